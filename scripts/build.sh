@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour: 64, 32 or asan. Usage: scripts/build.sh 64 [extra cmake args]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+flavour=${1:-64}; shift || true
+dir="$root/build/$flavour"
+jobs=$(nproc 2>/dev/null || echo 2)
+case "$flavour" in
+  64)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVX_BUILD_BENCH=ON) ;;
+  32)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386.cmake") ;;
+  asan) args=(-DCMAKE_BUILD_TYPE=Debug -DTVX_SANITIZE=ON) ;;
+  fuzz) args=(-DCMAKE_BUILD_TYPE=Debug -DTVX_BUILD_TESTS=OFF -DTVX_BUILD_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  *) echo "unknown flavour $flavour" >&2; exit 2 ;;
+esac
+cmake -S "$root" -B "$dir" "${args[@]}" "$@" >/dev/null
+cmake --build "$dir" -j "$jobs"
