@@ -1,0 +1,271 @@
+#include "net.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace tvx::oncrpc {
+
+Deadline Deadline::afterMs(uint32_t ms, uint32_t marginMs) {
+  if (ms == 0xFFFFFFFFu) return never();
+  return after(std::chrono::milliseconds(uint64_t{ms} + marginMs));
+}
+
+int Deadline::pollTimeout() const {
+  if (isNever()) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(at_ - Clock::now()).count();
+  if (left <= 0) return 0;
+  return left > INT_MAX ? INT_MAX : static_cast<int>(left);
+}
+
+uint32_t Deadline::remainingMs() const {
+  if (isNever()) return 0xFFFFFFFFu;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(at_ - Clock::now()).count();
+  if (left <= 0) return 0;
+  return left >= 0xFFFFFFFFll ? 0xFFFFFFFEu : static_cast<uint32_t>(left);
+}
+
+void Socket::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+namespace {
+
+sockaddr_in makeAddress(uint32_t addressHostOrder, uint16_t port) {
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(addressHostOrder);
+  return sa;
+}
+
+bool setNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Waits for `events` on fd (and readability of wakeFd); Woken when the wake fired.
+IoResult waitFor(int fd, short events, Deadline deadline, int wakeFd) {
+  for (;;) {
+    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+    const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, deadline.pollTimeout());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return IoResult::Error;
+    }
+    if (n == 0) return IoResult::Timeout;
+    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) return IoResult::Woken;
+    if (fds[0].revents & (events | POLLHUP | POLLERR | POLLNVAL)) return IoResult::Ok;
+  }
+}
+
+bool bindSocket(int fd, const std::string& address, uint16_t port, uint16_t& boundPort, std::string& error) {
+  uint32_t host = 0;
+  if (address.empty() || address == "0.0.0.0") {
+    host = INADDR_ANY;
+  } else if (!resolveIPv4(address, host, error)) {
+    return false;
+  }
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in sa = makeAddress(host, port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    error = errnoText(("bind " + address + ":" + std::to_string(port)).c_str());
+    return false;
+  }
+  uint32_t ignored = 0;
+  return localAddress(fd, ignored, boundPort) || (error = "getsockname failed", false);
+}
+
+}  // namespace
+
+bool resolveIPv4(const std::string& host, uint32_t& addressHostOrder, std::string& error) {
+  in_addr parsed{};
+  if (inet_pton(AF_INET, host.c_str(), &parsed) == 1) {
+    addressHostOrder = ntohl(parsed.s_addr);
+    return true;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (rc != 0 || found == nullptr) {
+    error = "cannot resolve host '" + host + "': " + gai_strerror(rc);
+    return false;
+  }
+  addressHostOrder = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+  freeaddrinfo(found);
+  return true;
+}
+
+std::string formatIPv4(uint32_t addressHostOrder) {
+  in_addr a{};
+  a.s_addr = htonl(addressHostOrder);
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &a, text, sizeof text);
+  return text;
+}
+
+IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline, Socket& out, std::string& error,
+                    bool reservedPort) {
+  Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!s.valid()) {
+    error = errnoText("socket");
+    return IoResult::Error;
+  }
+  if (reservedPort) {
+    for (uint16_t local = 1023; local >= 600; --local) {
+      sockaddr_in sa = makeAddress(INADDR_ANY, local);
+      if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) break;
+      if (errno == EACCES || errno == EPERM) break;
+    }
+  }
+  if (!setNonBlocking(s.fd())) {
+    error = errnoText("fcntl");
+    return IoResult::Error;
+  }
+  const int one = 1;
+  setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sockaddr_in sa = makeAddress(addressHostOrder, port);
+  const std::string where = formatIPv4(addressHostOrder) + ":" + std::to_string(port);
+  if (::connect(s.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    if (errno != EINPROGRESS && errno != EINTR) {
+      error = errnoText(("connect " + where).c_str());
+      return IoResult::Error;
+    }
+    const IoResult waited = waitFor(s.fd(), POLLOUT, deadline, -1);
+    if (waited == IoResult::Timeout) {
+      error = "connect " + where + ": timed out";
+      return IoResult::Timeout;
+    }
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (waited != IoResult::Ok || getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
+      errno = soError;
+      error = errnoText(("connect " + where).c_str());
+      return IoResult::Error;
+    }
+  }
+  out = std::move(s);
+  return IoResult::Ok;
+}
+
+bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error) {
+  Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!s.valid()) {
+    error = errnoText("socket");
+    return false;
+  }
+  if (!bindSocket(s.fd(), address, port, boundPort, error)) return false;
+  if (::listen(s.fd(), 64) != 0 || !setNonBlocking(s.fd())) {
+    error = errnoText("listen");
+    return false;
+  }
+  out = std::move(s);
+  return true;
+}
+
+bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error) {
+  Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!s.valid()) {
+    error = errnoText("socket");
+    return false;
+  }
+  if (!bindSocket(s.fd(), address, port, boundPort, error)) return false;
+  if (!setNonBlocking(s.fd())) {
+    error = errnoText("fcntl");
+    return false;
+  }
+  out = std::move(s);
+  return true;
+}
+
+IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int wakeFd) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
+    if (n > 0) {
+      p += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const IoResult waited = waitFor(fd, POLLOUT, deadline, wakeFd);
+      if (waited != IoResult::Ok) return waited;
+      continue;
+    }
+    return (errno == EPIPE || errno == ECONNRESET) ? IoResult::Closed : IoResult::Error;
+  }
+  return IoResult::Ok;
+}
+
+IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = ::recv(fd, data, size, 0);
+    if (n > 0) {
+      got = static_cast<size_t>(n);
+      return IoResult::Ok;
+    }
+    if (n == 0) return IoResult::Closed;
+    if (errno == EINTR) continue;
+    if (errno == ECONNRESET) return IoResult::Closed;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return IoResult::Error;
+    const IoResult waited = waitFor(fd, POLLIN, deadline, wakeFd);
+    if (waited != IoResult::Ok) return waited;
+  }
+}
+
+bool localAddress(int fd, uint32_t& address, uint16_t& port) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0 || sa.sin_family != AF_INET) return false;
+  address = ntohl(sa.sin_addr.s_addr);
+  port = ntohs(sa.sin_port);
+  return true;
+}
+
+bool peerAddress(int fd, uint32_t& address, uint16_t& port) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0 || sa.sin_family != AF_INET) return false;
+  address = ntohl(sa.sin_addr.s_addr);
+  port = ntohs(sa.sin_port);
+  return true;
+}
+
+WakePipe::WakePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    readFd_ = fds[0];
+    writeFd_ = fds[1];
+  }
+}
+
+WakePipe::~WakePipe() {
+  if (readFd_ >= 0) ::close(readFd_);
+  if (writeFd_ >= 0) ::close(writeFd_);
+}
+
+void WakePipe::fire() {
+  if (writeFd_ < 0) return;
+  const char byte = 1;
+  ssize_t ignored = ::write(writeFd_, &byte, 1);
+  (void)ignored;
+}
+
+}  // namespace tvx::oncrpc

@@ -1,0 +1,102 @@
+// Small blocking TCP/UDP helpers with deadlines: every wait goes through poll
+// with a bound, nothing blocks without one.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tvx::oncrpc {
+
+using Clock = std::chrono::steady_clock;
+
+// A point in time that may be "never".
+class Deadline {
+ public:
+  static Deadline never() { return Deadline(Clock::time_point::max()); }
+  static Deadline after(std::chrono::milliseconds ms) { return Deadline(Clock::now() + ms); }
+  // VISA-style milliseconds where 0xFFFFFFFF waits forever.
+  static Deadline afterMs(uint32_t ms, uint32_t marginMs = 0);
+  bool isNever() const { return at_ == Clock::time_point::max(); }
+  bool expired() const { return !isNever() && Clock::now() >= at_; }
+  // Milliseconds left for poll(): -1 for never, 0 once expired.
+  int pollTimeout() const;
+  // Milliseconds left as an unsigned count, 0xFFFFFFFF for never.
+  uint32_t remainingMs() const;
+  Clock::time_point at() const { return at_; }
+  Deadline earlier(Deadline other) const { return at_ < other.at_ ? *this : other; }
+
+ private:
+  explicit Deadline(Clock::time_point at) : at_(at) {}
+  Clock::time_point at_;
+};
+
+// Owns one file descriptor.
+class Socket {
+ public:
+  Socket() = default;
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket() { reset(); }
+  Socket(Socket&& other) noexcept : fd_(other.release()) {}
+  Socket& operator=(Socket&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+  int fd() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+enum class IoResult { Ok, Timeout, Closed, Error, Woken };
+
+// IPv4 only: instruments and the emulator speak IPv4. `host` is a dotted quad or a name.
+bool resolveIPv4(const std::string& host, uint32_t& addressHostOrder, std::string& error);
+std::string formatIPv4(uint32_t addressHostOrder);
+
+// Non-blocking connect bounded by the deadline; the socket stays non-blocking.
+// With `reservedPort` the local end binds a port below 1024 first (needs root;
+// falls back to any port).
+IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline, Socket& out, std::string& error,
+                    bool reservedPort = false);
+// A listening TCP socket (port 0 picks a free one); false with a reason.
+bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error);
+bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error);
+
+// Sends everything or fails; a valid `wakeFd` becoming readable ends the wait early.
+IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int wakeFd = -1);
+// Waits until readable, then reads what is there (at most `size`).
+IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd = -1);
+
+// Local and peer IPv4 addresses of a connected socket (host order).
+bool localAddress(int fd, uint32_t& address, uint16_t& port);
+bool peerAddress(int fd, uint32_t& address, uint16_t& port);
+
+// A pipe whose read end becomes readable once, for good, when fired: lets
+// every thread blocked in poll notice a shutdown.
+class WakePipe {
+ public:
+  WakePipe();
+  ~WakePipe();
+  WakePipe(const WakePipe&) = delete;
+  WakePipe& operator=(const WakePipe&) = delete;
+  bool valid() const { return readFd_ >= 0; }
+  int readFd() const { return readFd_; }
+  void fire();
+
+ private:
+  int readFd_ = -1, writeFd_ = -1;
+};
+
+}  // namespace tvx::oncrpc

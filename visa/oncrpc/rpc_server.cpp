@@ -1,0 +1,182 @@
+#include "rpc_server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tvx::oncrpc {
+
+void RpcServer::addProgram(uint32_t program, uint32_t version, Handler handler) {
+  programs_.push_back(Program{program, version, std::move(handler)});
+}
+
+bool RpcServer::start(const std::string& address, uint16_t port, std::string& error, bool withUdp) {
+  if (started_) return true;
+  if (!wake_.valid()) {
+    error = "cannot create a wake-up pipe";
+    return false;
+  }
+  if (!listenTcp(address, port, listener_, port_, error)) return false;
+  if (withUdp) {
+    uint16_t udpPort = 0;
+    if (!bindUdp(address, port_, udp_, udpPort, error)) {
+      listener_.reset();
+      return false;
+    }
+  }
+  started_ = true;
+  acceptThread_ = std::thread([this] { acceptLoop(); });
+  if (udp_.valid()) udpThread_ = std::thread([this] { udpLoop(); });
+  return true;
+}
+
+void RpcServer::stop() {
+  if (!started_) return;
+  stopping_ = true;
+  wake_.fire();
+  if (acceptThread_.joinable()) acceptThread_.join();
+  if (udpThread_.joinable()) udpThread_.join();
+  std::list<std::unique_ptr<Worker>> workers;
+  {
+    std::lock_guard<std::mutex> lock(workersMutex_);
+    workers.swap(workers_);
+  }
+  for (auto& w : workers) {
+    if (w->thread.joinable()) w->thread.join();
+  }
+  listener_.reset();
+  udp_.reset();
+  started_ = false;
+}
+
+void RpcServer::reapFinished() {
+  std::list<std::unique_ptr<Worker>> finished;
+  {
+    std::lock_guard<std::mutex> lock(workersMutex_);
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if ((*it)->done) {
+        finished.push_back(std::move(*it));
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& w : finished) w->thread.join();
+}
+
+void RpcServer::acceptLoop() {
+  while (!stopping_) {
+    pollfd fds[2] = {{listener_.fd(), POLLIN, 0}, {wake_.readFd(), POLLIN, 0}};
+    const int n = ::poll(fds, 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (fds[1].revents & POLLIN)) break;
+    reapFinished();
+    Socket client(::accept4(listener_.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!client.valid()) continue;
+    std::lock_guard<std::mutex> lock(workersMutex_);
+    if (workers_.size() >= limits_.maxConnections) continue;  // closes the socket
+    auto worker = std::make_unique<Worker>();
+    Worker* self = worker.get();
+    self->fd = client.fd();
+    const uint64_t id = nextConnection_++;
+    self->thread = std::thread([this, id, self, s = std::move(client)]() mutable { serve(std::move(s), id, self); });
+    workers_.push_back(std::move(worker));
+  }
+}
+
+void RpcServer::serve(Socket socket, uint64_t id, Worker* self) {
+  RpcRequest base;
+  base.connection = id;
+  uint16_t localPort = 0;
+  peerAddress(socket.fd(), base.peerAddress, base.peerPort);
+  localAddress(socket.fd(), base.localAddress, localPort);
+  RecordParser parser(limits_.maxFragment, limits_.maxRecord);
+  std::vector<char> buffer(65536);
+  bool open = true;
+  while (open && !stopping_) {
+    size_t got = 0;
+    if (receiveSome(socket.fd(), buffer.data(), buffer.size(), got, Deadline::never(), wake_.readFd()) !=
+        IoResult::Ok) {
+      break;
+    }
+    if (parser.feed(buffer.data(), got) != RecordParser::State::Ok) break;
+    while (open && parser.hasRecord()) {
+      RpcRequest request = base;
+      const std::string reply = dispatch(parser.takeRecord(), request);
+      if (request.dropConnection) {
+        open = false;
+      } else if (!reply.empty()) {
+        const std::string record = encodeRecord(reply);
+        open = sendAll(socket.fd(), record.data(), record.size(), Deadline::never(), wake_.readFd()) == IoResult::Ok;
+      }
+    }
+  }
+  socket.reset();
+  if (onDisconnect_) onDisconnect_(id);
+  self->done = true;
+}
+
+void RpcServer::udpLoop() {
+  std::vector<char> buffer(65536);
+  while (!stopping_) {
+    pollfd fds[2] = {{udp_.fd(), POLLIN, 0}, {wake_.readFd(), POLLIN, 0}};
+    const int n = ::poll(fds, 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (fds[1].revents & POLLIN)) break;
+    sockaddr_storage from{};
+    socklen_t fromLen = sizeof from;
+    const ssize_t got = ::recvfrom(udp_.fd(), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+    if (got <= 0) continue;
+    RpcRequest request;
+    const std::string reply = dispatch(std::string(buffer.data(), static_cast<size_t>(got)), request);
+    if (!reply.empty() && !request.dropConnection) {
+      ::sendto(udp_.fd(), reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLen);
+    }
+  }
+}
+
+std::string RpcServer::dispatch(const std::string& message, RpcRequest& request) {
+  XdrDecoder in(message);
+  CallHeader call;
+  if (!decodeCall(in, call)) {
+    // Not a call we can answer: a peer speaking something else is dropped.
+    request.dropConnection = true;
+    return {};
+  }
+  ReplyHeader reply;
+  reply.xid = call.xid;
+  if (call.rpcVersion != kRpcVersion) {
+    reply.accepted = false;
+    reply.rejectStat = RejectStat::RpcMismatch;
+    reply.mismatchLow = reply.mismatchHigh = kRpcVersion;
+    return encodeReply(reply, {});
+  }
+  const Program* match = nullptr;
+  uint32_t low = UINT32_MAX, high = 0;
+  for (const Program& p : programs_) {
+    if (p.program != call.program) continue;
+    low = std::min(low, p.version);
+    high = std::max(high, p.version);
+    if (p.version == call.version) match = &p;
+  }
+  XdrEncoder result;
+  if (match == nullptr) {
+    reply.acceptStat = high == 0 ? AcceptStat::ProgUnavail : AcceptStat::ProgMismatch;
+    reply.mismatchLow = low;
+    reply.mismatchHigh = high;
+  } else {
+    request.procedure = call.procedure;
+    try {
+      reply.acceptStat = match->handler(request, in, result);
+    } catch (...) {
+      reply.acceptStat = AcceptStat::SystemErr;
+    }
+    if (request.dropConnection) return {};
+  }
+  return encodeReply(reply, reply.acceptStat == AcceptStat::Success ? result.bytes() : std::string());
+}
+
+}  // namespace tvx::oncrpc
