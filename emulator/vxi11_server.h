@@ -29,6 +29,7 @@ class Vxi11Server {
   Vxi11Server(const Vxi11Server&) = delete;
   Vxi11Server& operator=(const Vxi11Server&) = delete;
 
+  // Starts once; a stopped server is not started again.
   bool start(std::string& error);
   void stop();
   uint16_t corePort() const;

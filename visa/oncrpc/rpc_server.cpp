@@ -1,5 +1,6 @@
 #include "rpc_server.h"
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -131,6 +132,11 @@ void RpcServer::udpLoop() {
     const ssize_t got = ::recvfrom(udp_.fd(), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
     if (got <= 0) continue;
     RpcRequest request;
+    if (from.ss_family == AF_INET) {
+      const auto* sin = reinterpret_cast<const sockaddr_in*>(&from);
+      request.peerAddress = ntohl(sin->sin_addr.s_addr);
+      request.peerPort = ntohs(sin->sin_port);
+    }
     const std::string reply = dispatch(std::string(buffer.data(), static_cast<size_t>(got)), request);
     if (!reply.empty() && !request.dropConnection) {
       ::sendto(udp_.fd(), reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLen);
