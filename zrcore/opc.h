@@ -41,10 +41,10 @@ ViStatus ZrCoreInt_GetOpcTimeout(ViSession handle, ViInt32* timeout);
 // by mode and time elapsed since the wait began (mode 0 for any unknown mode).
 ViInt32 ZrCoreInt_OpcPollInterval(ViInt32 mode, ViInt64 elapsedMs);
 
-// For a VI_ERROR_TMO `result` of a wait with `timeout` records the OPC timeout
-// message; any other result passes unchanged. `inOpcQueryMode` leaves out the
-// VISA timeout sentence (mode 4 and the line-feed query paths).
-ViStatus ZrCoreInt_ReportOpcTimeout(ViSession handle, ViStatus result, ViInt32 timeout, ViBoolean inOpcQueryMode);
+// For a VI_ERROR_TMO `result` of a wait with `timeout` (0 or less: the OPC
+// timeout attribute) records the OPC timeout message; any other result passes
+// unchanged.
+ViStatus ZrCoreInt_ReportOpcTimeout(ViSession handle, ViStatus result, ViInt32 timeout);
 
 // The end of every OPC operation: with `checkStatus`, the status check (skipped
 // after an OPC timeout) and, with `clearEsr`, "*ESR?" to clear the event status
