@@ -24,6 +24,7 @@ struct ResourceName {
   std::string devicePath;       // ASRL (/dev/tty...), USB (usbtmc device file)
   int gpibPrimary = -1, gpibSecondary = -1;
   std::string usbManufacturer, usbModel, usbSerial;
+  int usbInterface = -1;        // the optional USB interface number
   std::string canonical;
 };
 
@@ -54,6 +55,8 @@ class Connection {
   virtual ViStatus waitForServiceRequest(ViUInt32 timeoutMs) = 0;
   // Serial line settings and similar; transports without them answer VI_ERROR_NSUP_ATTR.
   virtual ViStatus setAttribute(ViAttr attribute, ViAttrState value) { return VI_ERROR_NSUP_ATTR; }
+  // Called from another thread when the session closes: blocked calls may end early.
+  virtual void abort() {}
 };
 
 struct TransportEntry {

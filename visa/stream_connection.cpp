@@ -1,0 +1,127 @@
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "transports.h"
+
+namespace tvx::visa {
+namespace {
+
+// Large enough that a long response arrives in few system calls.
+constexpr size_t kReadBufferSize = 64 * 1024;
+// What a device clear drops at most, so a peer that never stops sending cannot hold it.
+constexpr size_t kMaxClearDrain = 16 * kReadBufferSize;
+constexpr char kStatusByteQuery[] = "*STB?\n";
+constexpr size_t kMaxStatusByteAnswer = 32;
+
+}  // namespace
+
+StreamConnection::StreamConnection() : buffer_(kReadBufferSize) {}
+
+ViStatus StreamConnection::write(const ViByte* data, size_t count, bool end, ViUInt32 timeoutMs, size_t& written) {
+  written = 0;
+  if (count == 0) return VI_SUCCESS;
+  return sendBytes(data, count, Deadline::afterMs(timeoutMs), written);
+}
+
+ViStatus StreamConnection::read(ViByte* buffer, size_t count, const ReadSettings& settings, size_t& received,
+                                ReadEnd& why) {
+  return readUntil(buffer, count, settings, 0, received, why);
+}
+
+ViStatus StreamConnection::readUntil(ViByte* buffer, size_t count, const ReadSettings& settings, ViByte endMask,
+                                     size_t& received, ReadEnd& why) {
+  received = 0;
+  why = ReadEnd::MaxCount;
+  const Deadline deadline = Deadline::afterMs(settings.timeoutMs);
+  for (;;) {
+    if (head_ < tail_ && received < count) {
+      const ViByte* source = buffer_.data() + head_;
+      size_t take = std::min(tail_ - head_, count - received);
+      bool stopped = false;
+      if (settings.termCharEnabled) {
+        if (const void* hit = std::memchr(source, settings.termChar, take)) {
+          take = static_cast<size_t>(static_cast<const ViByte*>(hit) - source) + 1;
+          why = ReadEnd::TermChar;
+          stopped = true;
+        }
+      }
+      if (endMask != 0) {
+        for (size_t i = 0; i < take; ++i) {
+          if (source[i] & endMask) {
+            // The termination character wins when both fall on the same byte.
+            if (!(stopped && i + 1 == take)) why = ReadEnd::End;
+            take = i + 1;
+            stopped = true;
+            break;
+          }
+        }
+      }
+      std::memcpy(buffer + received, source, take);
+      received += take;
+      head_ += take;
+      if (stopped) return VI_SUCCESS;
+    }
+    if (received == count) {
+      why = ReadEnd::MaxCount;
+      return VI_SUCCESS;
+    }
+    head_ = tail_ = 0;
+    size_t got = 0;
+    const ViStatus status = receiveBytes(buffer_.data(), buffer_.size(), deadline, got);
+    if (status < 0) return status;
+    tail_ = got;
+  }
+}
+
+ViStatus StreamConnection::readStatusByte(ViUInt16& stb, ViUInt32 timeoutMs) {
+  const Deadline deadline = Deadline::afterMs(timeoutMs);
+  size_t written = 0;
+  ViStatus status = write(reinterpret_cast<const ViByte*>(kStatusByteQuery), sizeof kStatusByteQuery - 1, true,
+                          deadline.remainingMs(), written);
+  if (status < 0) return status;
+  ViByte answer[kMaxStatusByteAnswer + 1] = {};
+  size_t received = 0;
+  ReadEnd why = ReadEnd::End;
+  const ReadSettings line{.termCharEnabled = true, .termChar = '\n', .timeoutMs = deadline.remainingMs()};
+  status = read(answer, kMaxStatusByteAnswer, line, received, why);
+  if (status < 0) return status;
+  if (why != ReadEnd::TermChar) return VI_ERROR_IO;
+  // IEEE 488.2 NR1: optional sign, digits, then only white space.
+  const char* text = reinterpret_cast<const char*>(answer);
+  char* rest = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &rest, 10);
+  if (rest == text || errno != 0 || value < 0 || value > 255) return VI_ERROR_IO;
+  for (; *rest != '\0'; ++rest) {
+    if (*rest != '\r' && *rest != '\n' && *rest != ' ' && *rest != '\t') return VI_ERROR_IO;
+  }
+  stb = static_cast<ViUInt16>(value);
+  return VI_SUCCESS;
+}
+
+ViStatus StreamConnection::clear(ViUInt32 timeoutMs) {
+  head_ = tail_ = 0;
+  for (size_t dropped = 0; dropped < kMaxClearDrain;) {
+    const size_t n = receivePending(buffer_.data(), buffer_.size());
+    if (n == 0) break;
+    dropped += n;
+  }
+  return VI_SUCCESS;
+}
+
+ViStatus StreamConnection::waitForServiceRequest(ViUInt32 timeoutMs) {
+  const Deadline deadline = Deadline::afterMs(timeoutMs);
+  for (;;) {
+    pollfd wake = {wakeFd(), POLLIN, 0};
+    const int n = ::poll(&wake, 1, deadline.pollTimeout());
+    if (n > 0) return VI_ERROR_ABORT;
+    if (n == 0) return VI_ERROR_TMO;
+    if (errno != EINTR) return VI_ERROR_SYSTEM_ERROR;
+  }
+}
+
+}  // namespace tvx::visa

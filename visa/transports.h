@@ -1,0 +1,72 @@
+// The pieces of the VISA layer that its files share: resource-name parsing, the
+// transport registry and its entries, and the buffered byte stream on which the
+// raw-socket and serial transports are built.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net.h"
+#include "transport.h"
+
+namespace tvx::visa {
+
+using oncrpc::Deadline;
+
+extern const TransportEntry kSocketTransport;
+extern const TransportEntry kSerialTransport;
+extern const TransportEntry kGpibTransport;
+extern const TransportEntry kUsbInstrTransport;
+extern const TransportEntry kUsbRawTransport;
+extern const TransportEntry kVxi11Transport;
+
+// Parses a resource string as VISA does (keywords case-insensitive, "::"
+// separators, optional board numbers); VI_ERROR_INV_RSRC_NAME when it is not one.
+ViStatus parseResourceName(std::string_view text, ResourceName& out);
+
+// The transport for an interface type and resource class, or nullptr.
+const TransportEntry* findTransport(ViUInt16 interfaceType, std::string_view resourceClass);
+
+// Fills `desc` (at least 256 bytes) with "NAME: description." for a status;
+// VI_WARN_UNKNOWN_STATUS and an "Unknown status value" text for codes it does not know.
+ViStatus describeStatus(ViStatus status, ViChar* desc);
+
+// A byte stream (socket or tty) with a read buffer, so that bytes after a
+// termination character wait for the next read. Subclasses move the bytes.
+class StreamConnection : public Connection {
+ public:
+  StreamConnection();
+  ViStatus write(const ViByte* data, size_t count, bool end, ViUInt32 timeoutMs, size_t& written) override;
+  ViStatus read(ViByte* buffer, size_t count, const ReadSettings& settings, size_t& received, ReadEnd& why) override;
+  // IEEE 488.2 streams have no serial poll: the status byte is queried with "*STB?".
+  ViStatus readStatusByte(ViUInt16& stb, ViUInt32 timeoutMs) override;
+  // There is no device clear message on a byte stream: pending input is dropped.
+  ViStatus clear(ViUInt32 timeoutMs) override;
+  // No service-request line either: waits see no request and end with VI_ERROR_TMO.
+  ViStatus enableServiceRequests(bool enable, ViUInt32 timeoutMs) override { return VI_SUCCESS; }
+  ViStatus waitForServiceRequest(ViUInt32 timeoutMs) override;
+  void abort() override { wake_.fire(); }
+
+ protected:
+  // Sends all bytes or fails with a negative VISA status.
+  virtual ViStatus sendBytes(const ViByte* data, size_t count, Deadline deadline, size_t& sent) = 0;
+  // Waits for and takes at least one byte.
+  virtual ViStatus receiveBytes(ViByte* data, size_t count, Deadline deadline, size_t& got) = 0;
+  // Takes whatever is pending without waiting; 0 when nothing is.
+  virtual size_t receivePending(ViByte* data, size_t count) = 0;
+
+  // The read loop; a byte for which `endMask` has a bit set ends the read with END.
+  ViStatus readUntil(ViByte* buffer, size_t count, const ReadSettings& settings, ViByte endMask, size_t& received,
+                     ReadEnd& why);
+  int wakeFd() const { return wake_.readFd(); }
+
+ private:
+  oncrpc::WakePipe wake_;
+  std::vector<ViByte> buffer_;
+  size_t head_ = 0, tail_ = 0;
+};
+
+}  // namespace tvx::visa
