@@ -11,6 +11,9 @@
 #include "convert.h"
 #include "convert_test_support.h"
 
+// glibc's locale loader does not free its copy of the LOCPATH search list.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
