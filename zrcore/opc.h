@@ -5,6 +5,7 @@
 // service request, 4 sends "*OPC?" and waits for its answer.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "vitypes.h"
@@ -33,6 +34,15 @@ ViStatus ZrCoreInt_QueryWithOpc(ViSession handle, const char* query, ViBoolean c
                                 ViBoolean trim, ViInt32 bufferSize, char* buffer, ViInt32* length);
 
 // ---- Pieces shared with the other OPC-aware reads (binary blocks) ----
+
+// The frame of every query with OPC: on END-terminated interfaces outside mode 4
+// the query is written with ";*OPC" and waited for, then `read` runs; otherwise
+// the status is cleared, the query written and `read` runs with the VISA timeout
+// raised to the timeout, followed by "*OPC?". Ends with the status check and
+// "*ESR?" as the mode requires. The caller reports a negative result with its
+// context name. Not for simulation: callers answer that themselves.
+ViStatus ZrCoreInt_QueryWithOpcRead(ViSession handle, const char* query, ViBoolean checkStatus, ViInt32 timeout,
+                                    const std::function<ViStatus()>& read);
 
 // The OPC timeout attribute (1051001) in milliseconds.
 ViStatus ZrCoreInt_GetOpcTimeout(ViSession handle, ViInt32* timeout);
