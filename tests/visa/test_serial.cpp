@@ -1,0 +1,182 @@
+// The serial transport over a pseudo-terminal pair: the session opens the slave
+// side, the in-test peer answers on the master side.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "test_helpers.h"
+#include "visa.h"
+
+namespace tvx::visa {
+namespace {
+
+using test::LinePeer;
+using test::readText;
+using test::writeText;
+
+class SerialSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const char* slave = ptsname(master);
+    ASSERT_NE(slave, nullptr);
+    resource_ = std::string("ASRL") + slave + "::INSTR";
+    ASSERT_VI(viOpenDefaultRM(&rm_), VI_SUCCESS);
+    ASSERT_VI(viOpen(rm_, resource_.c_str(), VI_NULL, 0, &vi_), VI_SUCCESS);
+    peer_ = std::make_unique<LinePeer>(master);
+  }
+  void TearDown() override {
+    viClose(rm_);
+    peer_.reset();
+  }
+
+  std::string resource_;
+  std::unique_ptr<LinePeer> peer_;
+  ViSession rm_ = VI_NULL, vi_ = VI_NULL;
+};
+
+TEST_F(SerialSession, LineSettingsStartAt9600EightNoneOne) {
+  struct Case {
+    ViAttr id;
+    const char* name;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {VI_ATTR_ASRL_BAUD, "BAUD", 9600},
+      {VI_ATTR_ASRL_DATA_BITS, "DATA_BITS", 8},
+      {VI_ATTR_ASRL_PARITY, "PARITY", VI_ASRL_PAR_NONE},
+      {VI_ATTR_ASRL_STOP_BITS, "STOP_BITS", VI_ASRL_STOP_ONE},
+      {VI_ATTR_ASRL_FLOW_CNTRL, "FLOW_CNTRL", VI_ASRL_FLOW_NONE},
+      {VI_ATTR_ASRL_END_IN, "END_IN", VI_ASRL_END_TERMCHAR},
+      {VI_ATTR_ASRL_END_OUT, "END_OUT", VI_ASRL_END_NONE},
+      {VI_ATTR_INTF_TYPE, "INTF_TYPE", VI_INTF_ASRL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t value = 0;
+    ASSERT_VI(viGetAttribute(vi_, c.id, &value), VI_SUCCESS);
+    EXPECT_EQ(value, c.expected);
+  }
+  ViChar name[256];
+  ASSERT_VI(viGetAttribute(vi_, VI_ATTR_RSRC_NAME, name), VI_SUCCESS);
+  EXPECT_EQ(name, resource_);
+  EXPECT_VI(viGetAttribute(vi_, VI_ATTR_TCPIP_PORT, name), VI_ERROR_NSUP_ATTR);
+}
+
+TEST_F(SerialSession, LineSettingsAreCheckedAndApplied) {
+  struct Case {
+    ViAttr id;
+    const char* name;
+    ViAttrState value;
+    ViStatus expected;
+  };
+  const Case cases[] = {
+      {VI_ATTR_ASRL_BAUD, "BAUD 115200", 115200, VI_SUCCESS},
+      {VI_ATTR_ASRL_BAUD, "BAUD 12345", 12345, VI_ERROR_NSUP_ATTR_STATE},
+      {VI_ATTR_ASRL_DATA_BITS, "DATA_BITS 9", 9, VI_ERROR_NSUP_ATTR_STATE},
+      {VI_ATTR_ASRL_PARITY, "PARITY 5", 5, VI_ERROR_NSUP_ATTR_STATE},
+      {VI_ATTR_ASRL_STOP_BITS, "STOP_BITS TWO", VI_ASRL_STOP_TWO, VI_SUCCESS},
+      {VI_ATTR_ASRL_STOP_BITS, "STOP_BITS ONE5", VI_ASRL_STOP_ONE5, VI_ERROR_NSUP_ATTR_STATE},
+      {VI_ATTR_ASRL_FLOW_CNTRL, "FLOW XON/XOFF", VI_ASRL_FLOW_XON_XOFF, VI_SUCCESS},
+      {VI_ATTR_ASRL_FLOW_CNTRL, "FLOW DTR/DSR", VI_ASRL_FLOW_DTR_DSR, VI_ERROR_NSUP_ATTR_STATE},
+      {VI_ATTR_ASRL_FLOW_CNTRL, "FLOW NONE", VI_ASRL_FLOW_NONE, VI_SUCCESS},
+      {VI_ATTR_ASRL_END_IN, "END_IN BREAK", VI_ASRL_END_BREAK, VI_ERROR_NSUP_ATTR_STATE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViAttrState before = 0;
+    ASSERT_VI(viGetAttribute(vi_, c.id, &before), VI_SUCCESS);
+    EXPECT_VI(viSetAttribute(vi_, c.id, c.value), c.expected);
+    ViAttrState after = 0;
+    ASSERT_VI(viGetAttribute(vi_, c.id, &after), VI_SUCCESS);
+    EXPECT_EQ(after, c.expected == VI_SUCCESS ? c.value : before);
+  }
+}
+
+// A pseudo-terminal is always eight bits without parity: a line that cannot take
+// a setting refuses it and keeps the old one.
+TEST_F(SerialSession, SettingsTheLineCannotTakeAreRefused) {
+  for (ViAttr id : {ViAttr{VI_ATTR_ASRL_DATA_BITS}, ViAttr{VI_ATTR_ASRL_PARITY}}) {
+    SCOPED_TRACE(id);
+    const ViAttrState value = id == VI_ATTR_ASRL_DATA_BITS ? 7 : VI_ASRL_PAR_EVEN;
+    const ViStatus status = viSetAttribute(vi_, id, value);
+    ASSERT_TRUE(status == VI_SUCCESS || status == VI_ERROR_NSUP_ATTR_STATE) << test::describe(status);
+    ViAttrState after = 0;
+    ASSERT_VI(viGetAttribute(vi_, id, &after), VI_SUCCESS);
+    EXPECT_EQ(after, status == VI_SUCCESS ? value : (id == VI_ATTR_ASRL_DATA_BITS ? 8 : VI_ASRL_PAR_NONE));
+  }
+}
+
+TEST_F(SerialSession, QueryEndsOnLineFeedWithEndInTermchar) {
+  ASSERT_VI(writeText(vi_, "*IDN?\n"), VI_SUCCESS);
+  ViStatus status = VI_SUCCESS;
+  EXPECT_EQ(readText(vi_, 256, status), std::string(test::kIdn) + "\n");
+  EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
+}
+
+TEST_F(SerialSession, SmallBuffersAndPipelinedAnswers) {
+  ASSERT_VI(writeText(vi_, "PIPE?\n"), VI_SUCCESS);
+  ViStatus status = VI_SUCCESS;
+  EXPECT_EQ(readText(vi_, 4, status), "firs");
+  EXPECT_VI(status, VI_SUCCESS_MAX_CNT);
+  EXPECT_EQ(readText(vi_, 4, status), "t\n");
+  EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
+  EXPECT_EQ(readText(vi_, 256, status), "second\n");
+  EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
+}
+
+TEST_F(SerialSession, WithEndInNoneOnlyTermcharEnEndsReads) {
+  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_ASRL_END_IN, VI_ASRL_END_NONE), VI_SUCCESS);
+  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, 200), VI_SUCCESS);
+  ASSERT_VI(writeText(vi_, "*IDN?\n"), VI_SUCCESS);
+  ViStatus status = VI_SUCCESS;
+  EXPECT_EQ(readText(vi_, 256, status), std::string(test::kIdn) + "\n");
+  EXPECT_VI(status, VI_ERROR_TMO);
+  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TERMCHAR_EN, VI_TRUE), VI_SUCCESS);
+  ASSERT_VI(writeText(vi_, "*IDN?\n"), VI_SUCCESS);
+  EXPECT_EQ(readText(vi_, 256, status), std::string(test::kIdn) + "\n");
+  EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
+}
+
+TEST_F(SerialSession, EndOutTermcharTerminatesEveryWrite) {
+  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_ASRL_END_OUT, VI_ASRL_END_TERMCHAR), VI_SUCCESS);
+  ASSERT_VI(writeText(vi_, "*IDN?"), VI_SUCCESS);
+  ViStatus status = VI_SUCCESS;
+  EXPECT_EQ(readText(vi_, 256, status), std::string(test::kIdn) + "\n");
+  // SEND_END_EN off: no termination character goes out.
+  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_SEND_END_EN, VI_FALSE), VI_SUCCESS);
+  ASSERT_VI(writeText(vi_, "PART"), VI_SUCCESS);
+  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_SEND_END_EN, VI_TRUE), VI_SUCCESS);
+  ASSERT_VI(writeText(vi_, "ONE"), VI_SUCCESS);
+  ASSERT_TRUE(peer_->waitForLines(2));
+  EXPECT_EQ(peer_->lines()[1], "PARTONE");
+}
+
+TEST_F(SerialSession, StatusByteAndClear) {
+  ViUInt16 stb = 0;
+  ASSERT_VI(viReadSTB(vi_, &stb), VI_SUCCESS);
+  EXPECT_EQ(stb, 16);
+  ASSERT_VI(writeText(vi_, "PIPE?\n"), VI_SUCCESS);
+  ViStatus status = VI_SUCCESS;
+  ASSERT_EQ(readText(vi_, 256, status), "first\n");
+  ASSERT_VI(viClear(vi_), VI_SUCCESS);
+  ASSERT_VI(writeText(vi_, "*IDN?\n"), VI_SUCCESS);
+  EXPECT_EQ(readText(vi_, 256, status), std::string(test::kIdn) + "\n");
+}
+
+TEST_F(SerialSession, AHungUpLineIsAnError) {
+  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, 5000), VI_SUCCESS);
+  ASSERT_VI(writeText(vi_, "DROP\n"), VI_SUCCESS);
+  ViStatus status = VI_SUCCESS;
+  readText(vi_, 256, status);
+  EXPECT_TRUE(status == VI_ERROR_IO || status == VI_ERROR_CONN_LOST) << test::describe(status);
+}
+
+}  // namespace
+}  // namespace tvx::visa
