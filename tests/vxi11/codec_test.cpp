@@ -298,10 +298,12 @@ TEST(Vxi11Messages, RoundTripAndRefuseTruncation) {
 }
 
 TEST(Vxi11Messages, BoundsDeviceNamesAndSrqHandles) {
-  XdrDecoder longName(encoded(Vxi11CreateLinkParms{.device = std::string(kVxi11MaxDeviceName + 1, 'i')}));
+  const std::string name = encoded(Vxi11CreateLinkParms{.device = std::string(kVxi11MaxDeviceName + 1, 'i')});
+  XdrDecoder longName(name);
   Vxi11CreateLinkParms link;
   EXPECT_FALSE(decode(longName, link));
-  XdrDecoder longHandle(encoded(Vxi11EnableSrqParms{.handle = std::string(kVxi11MaxSrqHandle + 1, 'h')}));
+  const std::string handle = encoded(Vxi11EnableSrqParms{.handle = std::string(kVxi11MaxSrqHandle + 1, 'h')});
+  XdrDecoder longHandle(handle);
   Vxi11EnableSrqParms srq;
   EXPECT_FALSE(decode(longHandle, srq));
 }

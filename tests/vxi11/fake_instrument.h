@@ -38,6 +38,28 @@ class FakeInstrument : public emu::Instrument, public emu::Script {
     error = "not supported";
     return false;
   }
+  // Newer parts of the engine interface, declared without override so this
+  // stand-in builds against either revision.
+  uint64_t addServiceRequestListener(std::function<void()> callback) {
+    onServiceRequest(std::move(callback));
+    return 1;
+  }
+  void removeServiceRequestListener(uint64_t) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    srq_ = nullptr;
+  }
+  bool loadScriptText(const std::string&, std::string& error) {
+    error = "not supported";
+    return false;
+  }
+  void setLogSink(std::function<void(const emu::LoggedMessage&)>) {}
+  bool setting(const std::string&, std::string&) const { return false; }
+  void setSetting(const std::string&, const std::string&) {}
+  bool file(const std::string&, std::string&) const { return false; }
+  void putFile(const std::string&, const std::string&) {}
+  uint8_t statusByte() const { return stb; }
+  void answerRepeat(const std::string&, uint64_t, char = 'A', bool = false) {}
+
   void raiseServiceRequest() {
     std::function<void()> cb;
     {

@@ -32,6 +32,8 @@ class XdrDecoder {
  public:
   XdrDecoder(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
   explicit XdrDecoder(const std::string& bytes) : XdrDecoder(bytes.data(), bytes.size()) {}
+  // The decoder only points at its input, which must outlive it.
+  explicit XdrDecoder(std::string&&) = delete;
 
   bool getU32(uint32_t& value);
   bool getI32(int32_t& value);
