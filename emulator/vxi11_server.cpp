@@ -197,6 +197,11 @@ struct Vxi11Server::Impl {
         resp.error = kVxi11Abort;
         return AcceptStat::Success;
       }
+      // A client that went away gets no answer; its link goes with the connection.
+      if (peerClosed(request.socket)) {
+        request.dropConnection = true;
+        return AcceptStat::Success;
+      }
       const auto now = Clock::now();
       if (askedEngine && now >= deadline) {
         // Bytes already taken are sent; the client asks again for the rest.

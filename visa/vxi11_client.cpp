@@ -97,7 +97,7 @@ class Vxi11Connection : public Connection {
   ViStatus clear(ViUInt32 timeoutMs) override;
   ViStatus enableServiceRequests(bool enable, ViUInt32 timeoutMs) override;
   ViStatus waitForServiceRequest(ViUInt32 timeoutMs) override;
-  void abort() /* override */;
+  void abort() override;
 
  private:
   // One core-channel call with the lock held; Ok or a negative VISA status.

@@ -339,6 +339,27 @@ TEST_F(Vxi11Raw, LockKeepsOtherLinksOut) {
             kVxi11NoError);
 }
 
+TEST_F(Vxi11Raw, ClientVanishingDuringALongReadFreesItsLink) {
+  fake.neverAnswer("SILENT?");
+  RpcClient a, b;
+  connectRaw(a);
+  connectRaw(b);
+  const int32_t la = createLink(a);
+  const int32_t lb = createLink(b);
+  EXPECT_EQ(errorOf(a, kVxi11DeviceLock, encoded(Vxi11LockParms{.lid = la})), kVxi11NoError);
+  EXPECT_EQ(errorOf(a, kVxi11DeviceWrite,
+                    encoded(Vxi11WriteParms{.lid = la, .flags = kVxi11FlagEnd, .data = "SILENT?\n"})),
+            kVxi11NoError);
+  ASSERT_EQ(a.post(kVxi11DeviceRead, encoded(Vxi11ReadParms{.lid = la, .requestSize = 64, .ioTimeout = 600000}),
+                   Deadline::after(std::chrono::seconds(5))),
+            CallResult::Ok);
+  a.close();
+  // The lock goes with the vanished client's link, long before its read would time out.
+  EXPECT_EQ(errorOf(b, kVxi11DeviceLock,
+                    encoded(Vxi11LockParms{.lid = lb, .flags = kVxi11FlagWaitLock, .lockTimeout = 30000})),
+            kVxi11NoError);
+}
+
 TEST_F(Vxi11Raw, AbortChannelEndsABlockedRead) {
   fake.neverAnswer("SILENT?");
   RpcClient core, abortChannel;

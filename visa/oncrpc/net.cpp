@@ -230,6 +230,12 @@ IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline dead
   }
 }
 
+bool peerClosed(int fd) {
+  if (fd < 0) return false;
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 bool localAddress(int fd, uint32_t& address, uint16_t& port) {
   sockaddr_in sa{};
   socklen_t len = sizeof sa;

@@ -79,6 +79,9 @@ IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int w
 // Waits until readable, then reads what is there (at most `size`).
 IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd = -1);
 
+// True once the peer has closed or reset a connected socket (no waiting).
+bool peerClosed(int fd);
+
 // Local and peer IPv4 addresses of a connected socket (host order).
 bool localAddress(int fd, uint32_t& address, uint16_t& port);
 bool peerAddress(int fd, uint32_t& address, uint16_t& port);

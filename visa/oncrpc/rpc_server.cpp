@@ -91,6 +91,7 @@ void RpcServer::acceptLoop() {
 void RpcServer::serve(Socket socket, uint64_t id, Worker* self) {
   RpcRequest base;
   base.connection = id;
+  base.socket = socket.fd();
   uint16_t localPort = 0;
   peerAddress(socket.fd(), base.peerAddress, base.peerPort);
   localAddress(socket.fd(), base.localAddress, localPort);

@@ -24,6 +24,7 @@ struct RpcRequest {
   uint32_t peerAddress = 0, localAddress = 0;  // host order
   uint16_t peerPort = 0;
   uint32_t procedure = 0;
+  int socket = -1;          // the TCP connection, for peerClosed()
   // Set by a handler: close the connection without replying.
   bool dropConnection = false;
 };
