@@ -102,6 +102,8 @@ class Vxi11Connection : public Connection {
  private:
   // One core-channel call with the lock held; Ok or a negative VISA status.
   ViStatus call(uint32_t procedure, const std::string& args, std::string& result, Deadline deadline);
+  // A call whose result is a bare Device_Error, which lands in `error`.
+  ViStatus callForError(uint32_t procedure, const std::string& args, Deadline deadline, int32_t& error);
   ViStatus generic(uint32_t procedure, ViUInt32 timeoutMs, std::string& result);
   ViStatus startInterruptChannel(Deadline deadline);
   void onServiceRequest(const std::string& handle);
@@ -200,6 +202,15 @@ ViStatus Vxi11Connection::call(uint32_t procedure, const std::string& args, std:
   return statusOf(core_.call(procedure, args, result, deadline));
 }
 
+ViStatus Vxi11Connection::callForError(uint32_t procedure, const std::string& args, Deadline deadline,
+                                       int32_t& error) {
+  std::string result;
+  const ViStatus s = call(procedure, args, result, deadline);
+  if (s != VI_SUCCESS) return s;
+  XdrDecoder in(result);
+  return in.getI32(error) ? VI_SUCCESS : VI_ERROR_IO;
+}
+
 ViStatus Vxi11Connection::write(const ViByte* data, size_t count, bool end, ViUInt32 timeoutMs, size_t& written) {
   written = 0;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -295,8 +306,7 @@ ViStatus Vxi11Connection::clear(ViUInt32 timeoutMs) {
   if (s != VI_SUCCESS) return s;
   XdrDecoder in(result);
   int32_t error = 0;
-  if (!in.getI32(error)) return VI_ERROR_IO;
-  return statusOf(error);
+  return in.getI32(error) ? statusOf(error) : VI_ERROR_IO;
 }
 
 void Vxi11Connection::onServiceRequest(const std::string& handle) {
@@ -334,12 +344,9 @@ ViStatus Vxi11Connection::startInterruptChannel(Deadline deadline) {
   parms.progNum = kVxi11InterruptProgram;
   parms.progVers = kVxi11Version;
   parms.progFamily = kVxi11FamilyTcp;
-  std::string result;
-  const ViStatus s = call(kVxi11CreateIntrChan, encoded(parms), result, deadline);
-  if (s != VI_SUCCESS) return s;
-  XdrDecoder in(result);
   int32_t error = 0;
-  if (!in.getI32(error)) return VI_ERROR_IO;
+  const ViStatus s = callForError(kVxi11CreateIntrChan, encoded(parms), deadline, error);
+  if (s != VI_SUCCESS) return s;
   if (error != kVxi11NoError && error != kVxi11ChannelAlreadyEstablished) return statusOf(error);
   interruptChannel_ = true;
   return VI_SUCCESS;
@@ -362,13 +369,9 @@ ViStatus Vxi11Connection::enableServiceRequests(bool enable, ViUInt32 timeoutMs)
   parms.lid = lid_;
   parms.enable = enable;
   parms.handle = srqHandle_;
-  std::string result;
-  const ViStatus s = call(kVxi11DeviceEnableSrq, encoded(parms), result, deadline);
-  if (s != VI_SUCCESS) return s;
-  XdrDecoder in(result);
   int32_t error = 0;
-  if (!in.getI32(error)) return VI_ERROR_IO;
-  return statusOf(error);
+  const ViStatus s = callForError(kVxi11DeviceEnableSrq, encoded(parms), deadline, error);
+  return s != VI_SUCCESS ? s : statusOf(error);
 }
 
 ViStatus Vxi11Connection::waitForServiceRequest(ViUInt32 timeoutMs) {
