@@ -33,9 +33,6 @@ struct ZrRepCapTable {
   std::vector<ZrRepCapEntry> entries;
 };
 
-// Engine attribute that holds the number of registered repCaps.
-constexpr ViAttr kZrAttrRepCapCount = 1050203;
-
 constexpr ViInt32 kZrMaxPlaceholderSubstitutions = 10;
 
 // Number of items of a comma list: 1 plus the number of separators.

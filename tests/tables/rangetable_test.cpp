@@ -525,3 +525,61 @@ TEST(RangeTableTruncation, SaturatesInsteadOfOverflowing) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the driver's own tables ----------------------------------------------
+
+TEST(DriverRangeTables, EveryTableIsWellFormed) {
+  ASSERT_EQ(116u, kDriverRangeTableCount);
+  size_t discrete = 0, ranged = 0;
+  for (size_t t = 0; t < kDriverRangeTableCount; ++t) {
+    const char* name = kDriverRangeTables[t].name;
+    const ZrCoreRangeTable* table = kDriverRangeTables[t].table;
+    ASSERT_NE(nullptr, table) << name;
+    ASSERT_NE(nullptr, table->entries) << name;
+    EXPECT_EQ(VI_FALSE, table->flag1) << name;
+    EXPECT_EQ(VI_FALSE, table->flag2) << name;
+    size_t count = 0;
+    while (count < 64 && !ZrCoreInt_IsRangeTableEnd(table->entries[count])) ++count;
+    ASSERT_LT(count, 64u) << name << " has no end entry";
+    const ZrCoreRangeTableEntry& end = table->entries[count];
+    EXPECT_EQ(ZR_RT_END_VALUE, end.discreteOrMinValue) << name;
+    EXPECT_EQ(nullptr, end.cmdString) << name;
+    ASSERT_GE(count, 1u) << name;
+    if (table->kind == ZR_RT_DISCRETE) {
+      ++discrete;
+      EXPECT_LE(count, 38u) << name;
+      EXPECT_EQ(nullptr, table->unit) << name;
+      for (size_t i = 0; i < count; ++i) {
+        const ZrCoreRangeTableEntry& entry = table->entries[i];
+        ASSERT_NE(nullptr, entry.cmdString) << name << " entry " << i;
+        EXPECT_NE('\0', entry.cmdString[0]) << name << " entry " << i;
+        EXPECT_EQ(0, entry.cmdValue) << name;
+        // Each value and each token once, so both lookups are unambiguous.
+        for (size_t j = 0; j < i; ++j) {
+          EXPECT_NE(entry.discreteOrMinValue, table->entries[j].discreteOrMinValue) << name;
+          EXPECT_STRNE(entry.cmdString, table->entries[j].cmdString) << name;
+        }
+        // A written value's token reads back as the same value.
+        const char* token = nullptr;
+        ASSERT_EQ(VI_SUCCESS, ZrCoreInt_FindDiscreteRangeTableCmd(kNoSession, table, ZR_VAL_INT32,
+                                                                  entry.discreteOrMinValue, kZrExactPrecision, &token))
+            << name;
+        ViReal64 back = 1e9;
+        ASSERT_EQ(VI_SUCCESS, ZrCoreInt_FindDiscreteRangeTableValue(kNoSession, table, token, VI_FALSE, &back)) << name;
+        EXPECT_EQ(entry.discreteOrMinValue, back) << name << " " << token;
+      }
+    } else {
+      ASSERT_EQ(ZR_RT_RANGED, table->kind) << name;
+      ++ranged;
+      EXPECT_EQ(1u, count) << name;
+      EXPECT_LE(table->entries[0].discreteOrMinValue, table->entries[0].maxValue) << name;
+      EXPECT_EQ(nullptr, table->entries[0].cmdString) << name;
+    }
+  }
+  EXPECT_EQ(81u, discrete);
+  EXPECT_EQ(35u, ranged);
+}
+
+}  // namespace
