@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +51,20 @@ inline ViStatus writeText(ViSession vi, const std::string& text) {
   ViUInt32 written = 0;
   const ViStatus status = viWrite(vi, reinterpret_cast<ViConstBuf>(text.data()), static_cast<ViUInt32>(text.size()), &written);
   return status == VI_SUCCESS && written != text.size() ? VI_ERROR_IO : status;
+}
+
+// The master side of a new pseudo-terminal pair (or -1), and the ASRL resource
+// naming its slave side.
+inline int openPseudoTerminal(std::string& resource) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return -1;
+  const char* slave = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+  if (slave == nullptr) {
+    ::close(master);
+    return -1;
+  }
+  resource = std::string("ASRL") + slave + "::INSTR";
+  return master;
 }
 
 class LinePeer {

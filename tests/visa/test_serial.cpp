@@ -2,9 +2,6 @@
 // side, the in-test peer answers on the master side.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-
 #include <string>
 
 #include "test_helpers.h"
@@ -20,13 +17,8 @@ using test::writeText;
 class SerialSession : public testing::Test {
  protected:
   void SetUp() override {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int master = test::openPseudoTerminal(resource_);
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const char* slave = ptsname(master);
-    ASSERT_NE(slave, nullptr);
-    resource_ = std::string("ASRL") + slave + "::INSTR";
     ASSERT_VI(viOpenDefaultRM(&rm_), VI_SUCCESS);
     ASSERT_VI(viOpen(rm_, resource_.c_str(), VI_NULL, 0, &vi_), VI_SUCCESS);
     peer_ = std::make_unique<LinePeer>(master);
@@ -120,17 +112,6 @@ TEST_F(SerialSession, QueryEndsOnLineFeedWithEndInTermchar) {
   EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
 }
 
-TEST_F(SerialSession, SmallBuffersAndPipelinedAnswers) {
-  ASSERT_VI(writeText(vi_, "PIPE?\n"), VI_SUCCESS);
-  ViStatus status = VI_SUCCESS;
-  EXPECT_EQ(readText(vi_, 4, status), "firs");
-  EXPECT_VI(status, VI_SUCCESS_MAX_CNT);
-  EXPECT_EQ(readText(vi_, 4, status), "t\n");
-  EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
-  EXPECT_EQ(readText(vi_, 256, status), "second\n");
-  EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
-}
-
 TEST_F(SerialSession, WithEndInNoneOnlyTermcharEnEndsReads) {
   ASSERT_VI(viSetAttribute(vi_, VI_ATTR_ASRL_END_IN, VI_ASRL_END_NONE), VI_SUCCESS);
   ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, 200), VI_SUCCESS);
@@ -156,26 +137,6 @@ TEST_F(SerialSession, EndOutTermcharTerminatesEveryWrite) {
   ASSERT_VI(writeText(vi_, "ONE"), VI_SUCCESS);
   ASSERT_TRUE(peer_->waitForLines(2));
   EXPECT_EQ(peer_->lines()[1], "PARTONE");
-}
-
-TEST_F(SerialSession, StatusByteAndClear) {
-  ViUInt16 stb = 0;
-  ASSERT_VI(viReadSTB(vi_, &stb), VI_SUCCESS);
-  EXPECT_EQ(stb, 16);
-  ASSERT_VI(writeText(vi_, "PIPE?\n"), VI_SUCCESS);
-  ViStatus status = VI_SUCCESS;
-  ASSERT_EQ(readText(vi_, 256, status), "first\n");
-  ASSERT_VI(viClear(vi_), VI_SUCCESS);
-  ASSERT_VI(writeText(vi_, "*IDN?\n"), VI_SUCCESS);
-  EXPECT_EQ(readText(vi_, 256, status), std::string(test::kIdn) + "\n");
-}
-
-TEST_F(SerialSession, AHungUpLineIsAnError) {
-  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, 5000), VI_SUCCESS);
-  ASSERT_VI(writeText(vi_, "DROP\n"), VI_SUCCESS);
-  ViStatus status = VI_SUCCESS;
-  readText(vi_, 256, status);
-  EXPECT_TRUE(status == VI_ERROR_IO || status == VI_ERROR_CONN_LOST) << test::describe(status);
 }
 
 }  // namespace

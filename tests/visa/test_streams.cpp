@@ -1,9 +1,11 @@
-// Raw-socket reads, writes, status byte, device clear and failures against the
+// Reads, writes, status byte, device clear and failures that every byte-stream
+// transport shares, run over raw TCP and over a pseudo-terminal pair against the
 // in-test peer.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "test_helpers.h"
@@ -16,28 +18,52 @@ using test::LinePeer;
 using test::readText;
 using test::writeText;
 
-class SocketSession : public testing::Test {
+enum class Stream { Socket, Serial };
+
+class StreamSession : public testing::TestWithParam<Stream> {
  protected:
   void SetUp() override {
-    ASSERT_NE(peer_.port(), 0);
+    std::string resource;
+    if (GetParam() == Stream::Socket) {
+      peer_ = std::make_unique<LinePeer>();
+      ASSERT_NE(peer_->port(), 0);
+      resource = peer_->socketResource();
+    } else {
+      const int master = test::openPseudoTerminal(resource);
+      ASSERT_GE(master, 0);
+      peer_ = std::make_unique<LinePeer>(master);
+    }
     ASSERT_VI(viOpenDefaultRM(&rm_), VI_SUCCESS);
-    ASSERT_VI(viOpen(rm_, peer_.socketResource().c_str(), VI_NULL, 0, &vi_), VI_SUCCESS);
+    ASSERT_VI(viOpen(rm_, resource.c_str(), VI_NULL, 0, &vi_), VI_SUCCESS);
     ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TERMCHAR_EN, VI_TRUE), VI_SUCCESS);
   }
   void TearDown() override { viClose(rm_); }
 
-  LinePeer peer_;
+  // Serial lines also end reads on END_IN; both must be off.
+  void disableTermination() {
+    ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TERMCHAR_EN, VI_FALSE), VI_SUCCESS);
+    if (GetParam() == Stream::Serial) {
+      ASSERT_VI(viSetAttribute(vi_, VI_ATTR_ASRL_END_IN, VI_ASRL_END_NONE), VI_SUCCESS);
+    }
+  }
+
+  std::unique_ptr<LinePeer> peer_;
   ViSession rm_ = VI_NULL, vi_ = VI_NULL;
 };
 
-TEST_F(SocketSession, QueryEndsOnTheTerminationCharacter) {
+INSTANTIATE_TEST_SUITE_P(Transports, StreamSession, testing::Values(Stream::Socket, Stream::Serial),
+                         [](const testing::TestParamInfo<Stream>& info) {
+                           return info.param == Stream::Socket ? "Socket" : "Serial";
+                         });
+
+TEST_P(StreamSession, QueryEndsOnTheTerminationCharacter) {
   ASSERT_VI(writeText(vi_, "*IDN?\n"), VI_SUCCESS);
   ViStatus status = VI_SUCCESS;
   EXPECT_EQ(readText(vi_, 256, status), std::string(test::kIdn) + "\n");
   EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
 }
 
-TEST_F(SocketSession, SmallBuffersReportMaxCountUntilTheTerminationCharacter) {
+TEST_P(StreamSession, SmallBuffersReportMaxCountUntilTheTerminationCharacter) {
   const std::string expected = std::string(100, 'x') + "\n";
   for (size_t chunk : {1u, 7u, 64u, 100u, 101u, 4096u}) {
     SCOPED_TRACE(chunk);
@@ -56,7 +82,7 @@ TEST_F(SocketSession, SmallBuffersReportMaxCountUntilTheTerminationCharacter) {
   }
 }
 
-TEST_F(SocketSession, BytesAfterTheTerminationCharacterWaitForTheNextRead) {
+TEST_P(StreamSession, BytesAfterTheTerminationCharacterWaitForTheNextRead) {
   ASSERT_VI(writeText(vi_, "PIPE?\n"), VI_SUCCESS);
   ViStatus status = VI_SUCCESS;
   EXPECT_EQ(readText(vi_, 256, status), "first\n");
@@ -65,8 +91,8 @@ TEST_F(SocketSession, BytesAfterTheTerminationCharacterWaitForTheNextRead) {
   EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
 }
 
-TEST_F(SocketSession, WithoutTerminationCharacterReadsEndOnCountOrTimeout) {
-  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TERMCHAR_EN, VI_FALSE), VI_SUCCESS);
+TEST_P(StreamSession, WithoutTerminationCharacterReadsEndOnCountOrTimeout) {
+  disableTermination();
   ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, 200), VI_SUCCESS);
   ASSERT_VI(writeText(vi_, "PIPE?\n"), VI_SUCCESS);
   ViStatus status = VI_SUCCESS;
@@ -77,7 +103,7 @@ TEST_F(SocketSession, WithoutTerminationCharacterReadsEndOnCountOrTimeout) {
   EXPECT_VI(status, VI_ERROR_TMO);
 }
 
-TEST_F(SocketSession, ATerminationCharacterOtherThanLineFeed) {
+TEST_P(StreamSession, ATerminationCharacterOtherThanLineFeed) {
   ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TERMCHAR, ','), VI_SUCCESS);
   ASSERT_VI(writeText(vi_, "*IDN?\n"), VI_SUCCESS);
   ViStatus status = VI_SUCCESS;
@@ -86,7 +112,7 @@ TEST_F(SocketSession, ATerminationCharacterOtherThanLineFeed) {
   EXPECT_EQ(readText(vi_, 256, status), "VQM,");
 }
 
-TEST_F(SocketSession, AQueryWithoutAnswerTimesOut) {
+TEST_P(StreamSession, AQueryWithoutAnswerTimesOut) {
   ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, 100), VI_SUCCESS);
   ASSERT_VI(writeText(vi_, "SILENT?\n"), VI_SUCCESS);
   const auto start = std::chrono::steady_clock::now();
@@ -103,22 +129,22 @@ TEST_F(SocketSession, AQueryWithoutAnswerTimesOut) {
   EXPECT_EQ(readText(vi_, 256, status), std::string(test::kIdn) + "\n");
 }
 
-TEST_F(SocketSession, ImmediateTimeoutTakesOnlyWhatIsThere) {
+TEST_P(StreamSession, ImmediateTimeoutTakesOnlyWhatIsThere) {
   ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, VI_TMO_IMMEDIATE), VI_SUCCESS);
   ViStatus status = VI_SUCCESS;
   EXPECT_EQ(readText(vi_, 256, status), "");
   EXPECT_VI(status, VI_ERROR_TMO);
 }
 
-TEST_F(SocketSession, StatusByteIsQueried) {
+TEST_P(StreamSession, StatusByteIsQueried) {
   ViUInt16 stb = 0;
   ASSERT_VI(viReadSTB(vi_, &stb), VI_SUCCESS);
   EXPECT_EQ(stb, 16);
-  ASSERT_TRUE(peer_.waitForLines(1));
-  EXPECT_EQ(peer_.lines().back(), "*STB?");
+  ASSERT_TRUE(peer_->waitForLines(1));
+  EXPECT_EQ(peer_->lines().back(), "*STB?");
 }
 
-TEST_F(SocketSession, StatusByteAnswersThatAreNoNumberAreErrors) {
+TEST_P(StreamSession, StatusByteAnswersThatAreNoNumberAreErrors) {
   struct Case {
     const char* answer;
     ViStatus expected;
@@ -131,7 +157,7 @@ TEST_F(SocketSession, StatusByteAnswersThatAreNoNumberAreErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    peer_.setStatusByteAnswer(c.answer);
+    peer_->setStatusByteAnswer(c.answer);
     ASSERT_VI(viClear(vi_), VI_SUCCESS);
     ViUInt16 stb = 0xFFFF;
     EXPECT_VI(viReadSTB(vi_, &stb), c.expected);
@@ -141,7 +167,7 @@ TEST_F(SocketSession, StatusByteAnswersThatAreNoNumberAreErrors) {
   }
 }
 
-TEST_F(SocketSession, DeviceClearDropsPendingInput) {
+TEST_P(StreamSession, DeviceClearDropsPendingInput) {
   ASSERT_VI(writeText(vi_, "PIPE?\n"), VI_SUCCESS);
   ViStatus status = VI_SUCCESS;
   ASSERT_EQ(readText(vi_, 256, status), "first\n");
@@ -151,12 +177,14 @@ TEST_F(SocketSession, DeviceClearDropsPendingInput) {
   EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
 }
 
-TEST_F(SocketSession, LostConnectionIsAnErrorNeverAHang) {
+TEST_P(StreamSession, LostConnectionIsAnErrorNeverAHang) {
   ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, 5000), VI_SUCCESS);
   ASSERT_VI(writeText(vi_, "DROP\n"), VI_SUCCESS);
   ViStatus status = VI_SUCCESS;
   readText(vi_, 256, status);
-  EXPECT_VI(status, VI_ERROR_CONN_LOST);
+  // A hung-up line may also read as EIO.
+  EXPECT_TRUE(status == VI_ERROR_CONN_LOST || (GetParam() == Stream::Serial && status == VI_ERROR_IO))
+      << test::describe(status);
   // Writes notice as well (the first may still be taken by the kernel), without SIGPIPE.
   ViStatus written = VI_SUCCESS;
   for (int i = 0; i < 100 && written == VI_SUCCESS; ++i) written = writeText(vi_, "*IDN?\n");
@@ -166,7 +194,7 @@ TEST_F(SocketSession, LostConnectionIsAnErrorNeverAHang) {
   EXPECT_VI(viClose(vi_), VI_SUCCESS);
 }
 
-TEST_F(SocketSession, ClosingFromAnotherThreadEndsABlockedRead) {
+TEST_P(StreamSession, ClosingFromAnotherThreadEndsABlockedRead) {
   ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, VI_TMO_INFINITE), VI_SUCCESS);
   ASSERT_VI(writeText(vi_, "SILENT?\n"), VI_SUCCESS);
   auto reader = std::async(std::launch::async, [vi = vi_] {
@@ -174,14 +202,14 @@ TEST_F(SocketSession, ClosingFromAnotherThreadEndsABlockedRead) {
     readText(vi, 256, status);
     return status;
   });
-  ASSERT_TRUE(peer_.waitForLines(1));
+  ASSERT_TRUE(peer_->waitForLines(1));
   EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
   ASSERT_VI(viClose(vi_), VI_SUCCESS);
   ASSERT_EQ(reader.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_VI(reader.get(), VI_ERROR_ABORT);
 }
 
-TEST_F(SocketSession, ZeroCountsAndMissingCountPointers) {
+TEST_P(StreamSession, ZeroCountsAndMissingCountPointers) {
   ViByte byte = 0;
   EXPECT_VI(viWrite(vi_, &byte, 0, VI_NULL), VI_SUCCESS);
   EXPECT_VI(viRead(vi_, &byte, 0, VI_NULL), VI_SUCCESS_MAX_CNT);
