@@ -167,8 +167,8 @@ struct ZrOpcOptions {
 // array is one 0 and nothing is sent.
 ViStatus QueryFloatArray(ViSession handle, const char* query, ViInt32 prefixMax, ViChar stopCharacter, char* prefix,
                          const ZrOpcOptions* opc, ZrArray<ViReal64>& values, ViInt32* count);
-ViStatus QueryIntegerArray(ViSession handle, const char* query, ViInt32 prefixMax, ViChar stopCharacter,
-                           char* prefix, const ZrOpcOptions* opc, ZrArray<ViInt32>& values, ViInt32* count);
+ViStatus QueryIntegerArray(ViSession handle, const char* query, ViInt32 prefixMax, ViChar stopCharacter, char* prefix,
+                           const ZrOpcOptions* opc, ZrArray<ViInt32>& values, ViInt32* count);
 
 // The binary block query waiting for operation complete (the pattern of
 // ZrCoreInt_QueryUnknownLengthWithOpc). `kind` may be null; prefix as above.
@@ -181,6 +181,25 @@ ViStatus ZrCoreInt_QueryBinaryDataBlockWithOpc(ViSession handle, const char* que
 // The chunk size of block reads and writes: ioSegmentSize, or its default when
 // the session holds 0 or less (a zero chunk would never finish).
 ViInt32 ZrCoreInt_BlockChunkSize(ViSession handle);
+// What follows block data of `length` bytes whose last read answered
+// `lastRead`: the line feed (or junk) still pending is flushed, and on
+// line-feed sessions the termination character is switched on again first.
+ViStatus ZrCoreInt_FlushAfterKnownLength(ViSession handle, ViInt64 length, ViStatus lastRead, ViBoolean unlimited);
+// Where block data goes while it is read in chunks: memory or a host file.
+class ZrBlockSink {
+ public:
+  virtual ~ZrBlockSink() = default;
+  // Room for the next read of at most `size` bytes.
+  virtual ViByte* room(ViInt64 size) = 0;
+  // Takes `got` bytes just read into room(); `taken` is how many it kept.
+  virtual ViStatus take(ViInt64 got, ViInt64& taken) = 0;
+};
+// Reads exactly `length` bytes in ioSegmentSize chunks into `sink`, then
+// flushes what follows. Timeouts are reported with `context`.
+ViStatus ZrCoreInt_ReadKnownLengthChunks(ViSession handle, ViInt64 length, ZrBlockSink& sink, const char* context,
+                                         ViBoolean unlimitedFlush);
+// Reads chunks into `sink` until a read ends with END (indefinite blocks).
+ViStatus ZrCoreInt_ReadChunksUntilEnd(ViSession handle, ZrBlockSink& sink, const char* context);
 // 0xBFFC006C with its message for a length above kZrBlockMaxLength.
 ViStatus ZrCoreInt_CheckBlockLength(ViSession handle, ViInt64 length);
 

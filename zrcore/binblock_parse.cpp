@@ -149,12 +149,12 @@ ViStatus ZrCoreInt_BlockToReal64Array(ViSession handle, ViInt32 format, ZrBuffer
     case 1: {
       const size_t count = WholeValues(block, length, 4);
       std::vector<ViReal64> converted;
-      ViInt32 converted_count = 0;
-      const ViStatus status = ZrCoreInt_ConvertSingleBlockToViReal64Array(
-          handle, block.data(), static_cast<ViInt32>(count * 4), &converted, &converted_count,
-          format == 1 ? VI_TRUE : VI_FALSE);
+      ViInt32 convertedCount = 0;
+      const ViStatus status =
+          ZrCoreInt_ConvertSingleBlockToViReal64Array(handle, block.data(), static_cast<ViInt32>(count * 4), &converted,
+                                                      &convertedCount, format == 1 ? VI_TRUE : VI_FALSE);
       if (status < 0) return status;
-      TakeVector(converted, converted_count, values);
+      TakeVector(converted, convertedCount, values);
       return ZR_SUCCESS;
     }
     case 2:

@@ -1,0 +1,225 @@
+// Reading a 100 MB definite block from the emulator over raw socket: the
+// driver (ReadBinaryDataBlock) next to a bare socket client reading the same
+// block, in MB/s (goal: the driver reaches 90% of the bare client). Then the
+// memory high-water mark of a 100 MB file transfer in each direction, which
+// should stay near ioSegmentSize, not the file size.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "attributes.h"
+#include "binblock.h"
+#include "filetransfer.h"
+#include "instrument.h"
+#include "io.h"
+#include "session.h"
+#include "socket_server.h"
+
+namespace {
+
+constexpr uint64_t kBlockBytes = 100ull << 20;
+constexpr char kQuery[] = "TRAC:DATA?";
+
+struct Emulator {
+  std::unique_ptr<tvx::emu::Instrument> instrument = tvx::emu::Instrument::create();
+  tvx::emu::SocketServer server{*instrument, "127.0.0.1", 0};
+  Emulator() {
+    std::string error;
+    if (!server.start(error)) std::fprintf(stderr, "emulator: %s\n", error.c_str());
+    instrument->script().answerRepeat(kQuery, kBlockBytes, 'A', true);
+    instrument->script().answerRepeat("MMEM:DATA?", kBlockBytes, 'B', true);
+  }
+};
+
+Emulator& SharedEmulator() {
+  static Emulator emulator;
+  return emulator;
+}
+
+const ZrCoreAttribute* const* EngineTable() {
+  static const std::vector<const ZrCoreAttribute*> table = [] {
+    std::vector<const ZrCoreAttribute*> rows;
+    for (const ZrCoreAttribute& row : kZrEngineAttributes) rows.push_back(&row);
+    rows.push_back(nullptr);
+    return rows;
+  }();
+  return table.data();
+}
+
+ViSession OpenSession() {
+  ZrSessionDefaults defaults;
+  defaults.visaTimeout = 20000;
+  ViSession handle = 0;
+  const std::string resource = SharedEmulator().server.resourceString();
+  if (ZrCore_CreateSession(resource.c_str(), "tolvanex", "", EngineTable(), defaults, &handle) < 0) return 0;
+  return handle;
+}
+
+void CloseSession(ViSession handle) {
+  ZrCore_CloseVisaSessions(handle);
+  ZrCore_DisposeSession(handle);
+}
+
+double gDriverMBps = 0;
+double gBareMBps = 0;
+
+double MBps(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
+
+void BM_DriverBlockRead(benchmark::State& state) {
+  const ViSession handle = OpenSession();
+  if (handle == 0) {
+    state.SkipWithError("no session");
+    return;
+  }
+  double seconds = 0;
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ZrBuffer data;
+    ViInt64 length = 0;
+    ViInt32 kind = 0;
+    if (ZrCore_Write(handle, kQuery) < 0 || ReadBinaryDataBlock(handle, VI_TRUE, &kind, data, length) < 0 ||
+        static_cast<uint64_t>(length) != kBlockBytes) {
+      state.SkipWithError("block read failed");
+      break;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bytes += static_cast<uint64_t>(length);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  gDriverMBps = MBps(bytes, seconds);
+  state.counters["MB/s"] = gDriverMBps;
+  CloseSession(handle);
+}
+BENCHMARK(BM_DriverBlockRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What a minimal client does: one recv loop into one buffer.
+bool BareRead(int fd, std::vector<char>& buffer) {
+  const std::string query = std::string(kQuery) + "\n";
+  if (send(fd, query.data(), query.size(), 0) != static_cast<ssize_t>(query.size())) return false;
+  char header[16] = {};
+  if (recv(fd, header, 2, MSG_WAITALL) != 2 || header[0] != '#') return false;
+  const int digits = header[1] - '0';
+  if (recv(fd, header, static_cast<size_t>(digits), MSG_WAITALL) != digits) return false;
+  header[digits] = 0;
+  const size_t length = std::strtoull(header, nullptr, 10);
+  buffer.resize(length + 1);
+  size_t got = 0;
+  while (got < length + 1) {
+    const ssize_t n = recv(fd, buffer.data() + got, length + 1 - got, 0);
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return buffer[length] == '\n';
+}
+
+void BM_BareSocketBlockRead(benchmark::State& state) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(SharedEmulator().server.port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    state.SkipWithError("connect failed");
+    close(fd);
+    return;
+  }
+  double seconds = 0;
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<char> buffer;
+    if (!BareRead(fd, buffer)) {
+      state.SkipWithError("bare read failed");
+      break;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bytes += buffer.size() - 1;
+  }
+  close(fd);
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  gBareMBps = MBps(bytes, seconds);
+  state.counters["MB/s"] = gBareMBps;
+}
+BENCHMARK(BM_BareSocketBlockRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+long MaxRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Runs one transfer in a child process, whose high-water mark starts at its
+// size at fork, and answers the growth in KB (-1 on failure).
+template <typename Transfer>
+long ChildHighWaterKb(Transfer transfer) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    const long before = MaxRssKb();
+    long growth = transfer() ? MaxRssKb() - before : -1;
+    (void)!write(pipeFds[1], &growth, sizeof growth);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  long growth = -1;
+  if (read(pipeFds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  close(pipeFds[0]);
+  waitpid(child, nullptr, 0);
+  return growth;
+}
+
+void BM_FileTransferHighWater(benchmark::State& state) {
+  SharedEmulator();
+  const std::string path = "/tmp/tvx_bench_block_" + std::to_string(getpid()) + ".bin";
+  long toFileKb = -1;
+  long fromFileKb = -1;
+  for (auto _ : state) {
+    toFileKb = ChildHighWaterKb([&] {
+      const ViSession handle = OpenSession();
+      const bool ok = handle != 0 && ZrCore_ReadFileFromInstrument(handle, "big.bin", path.c_str()) == VI_SUCCESS;
+      if (handle) CloseSession(handle);
+      return ok;
+    });
+    fromFileKb = ChildHighWaterKb([&] {
+      const ViSession handle = OpenSession();
+      const bool ok = handle != 0 && ZrCore_WriteFileToInstrument(handle, path.c_str(), "copy.bin") == VI_SUCCESS;
+      if (handle) CloseSession(handle);
+      return ok;
+    });
+  }
+  std::remove(path.c_str());
+  if (toFileKb < 0 || fromFileKb < 0) state.SkipWithError("transfer failed");
+  state.counters["toFile_peak_KB"] = static_cast<double>(toFileKb);
+  state.counters["fromFile_peak_KB"] = static_cast<double>(fromFileKb);
+  state.counters["file_KB"] = static_cast<double>(kBlockBytes / 1024);
+  state.counters["ioSegmentSize_KB"] = 100000.0 / 1024;
+}
+BENCHMARK(BM_FileTransferHighWater)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gDriverMBps > 0 && gBareMBps > 0)
+    std::printf("driver block read: %.0f MB/s, bare socket: %.0f MB/s, ratio %.1f%% (goal >= 90%%)\n", gDriverMBps,
+                gBareMBps, 100.0 * gDriverMBps / gBareMBps);
+  return 0;
+}

@@ -1,0 +1,256 @@
+// Host files to and from the instrument. Host paths are the caller's and are
+// opened as given; instrument-side names travel as quoted SCPI strings.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64  // files above 2 GB on the i386 build too
+#endif
+
+#include "filetransfer.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "binblock.h"
+#include "errors.h"
+#include "io.h"
+#include "session.h"
+#include "status.h"
+
+namespace {
+
+constexpr char kContextToFile[] = "ZrCoreInt_ReadDataKnownLengthToFile";
+constexpr size_t kInstrumentNameMax = 4095;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a regular file (a directory opens on some systems but never reads) and
+// leaves it unbuffered: every chunk goes to the file at once, so a short write
+// is seen where it happens.
+File OpenFile(const char* path, const char* mode) {
+  if (path == nullptr || *path == '\0') return nullptr;
+  File file(std::fopen(path, mode));
+  if (!file) return nullptr;
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  return file;
+}
+
+ViStatus CannotOpen(ViSession handle, const char* format, const char* path) {
+  ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_CANNOT_OPEN_FILE, 0, format, path ? path : "");
+  return ZR_ERROR_CANNOT_OPEN_FILE;
+}
+
+ViStatus Unexpected(ViSession handle, const char* format, long long first, long long second) {
+  ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0, format, first, second);
+  return ZR_ERROR_UNEXPECTED_RESPONSE;
+}
+
+ViStatus Allocation(ViSession handle, const char* message) {
+  ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, message);
+  return ZR_ERROR_ALLOCATION;
+}
+
+// Chunks go through one fixed buffer into the file.
+class FileSink : public ZrBlockSink {
+ public:
+  FileSink(ViSession handle, std::FILE* file, ViByte* buffer) : handle_(handle), file_(file), buffer_(buffer) {}
+  ViByte* room(ViInt64) override { return buffer_; }
+  ViStatus take(ViInt64 got, ViInt64& taken) override {
+    taken = got > 0 ? static_cast<ViInt64>(std::fwrite(buffer_, 1, static_cast<size_t>(got), file_)) : 0;
+    written_ += taken;
+    if (taken < got)
+      return Unexpected(handle_, "Unexpected number of bytes written to file. Expected %lld bytes, written %lld bytes",
+                        static_cast<long long>(got), static_cast<long long>(taken));
+    return VI_SUCCESS;
+  }
+  ViInt64 written() const { return written_; }
+
+ private:
+  ViSession handle_;
+  std::FILE* file_;
+  ViByte* buffer_;
+  ViInt64 written_ = 0;
+};
+
+// The last piece of a block: with END, or followed by a line feed with END.
+ViStatus WriteLastPiece(ViSession handle, bool addLineFeed, const ViByte* data, ViUInt32 count) {
+  ViUInt32 written = 0;
+  ViStatus status;
+  if (addLineFeed) {
+    status = ZrCoreInt_WriteRaw(handle, data, count, &written);
+    if (status < 0) return status;
+    status = ZrCoreInt_SetVisaAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE);
+    if (status < 0) return status;
+    static const ViByte kLineFeed = '\n';
+    return ZrCoreInt_WriteRaw(handle, &kLineFeed, 1, &written);
+  }
+  status = ZrCoreInt_SetVisaAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE);
+  if (status < 0) return status;
+  return ZrCoreInt_WriteRaw(handle, data, count, &written);
+}
+
+ViInt64 FileSize(std::FILE* file) {
+  if (fseeko(file, 0, SEEK_END) != 0) return 0;
+  const off_t size = ftello(file);
+  if (fseeko(file, 0, SEEK_SET) != 0) return 0;
+  return size > 0 ? static_cast<ViInt64>(size) : 0;
+}
+
+}  // namespace
+
+ViStatus ReadDataKnownLengthToFile(ViSession handle, ViInt64 length, std::FILE* file, ViInt64* bytesWritten) {
+  if (bytesWritten) *bytesWritten = 0;
+  if (ZrCoreInt_Session(handle) == nullptr) return ZR_ERROR_INVALID_SESSION;
+  if (ZrCoreInt_IsSimulated(handle)) {
+    if (bytesWritten) *bytesWritten = length;
+    return VI_SUCCESS;
+  }
+  if (file == nullptr) return ZR_ERROR_NULL_POINTER;
+  const ViInt64 chunk = ZrCoreInt_BlockChunkSize(handle);
+  ZrBuffer buffer;
+  if (!buffer.allocate(static_cast<size_t>(length < chunk ? length : chunk)))
+    return Allocation(handle, length < chunk
+                                  ? "ReadDataKnownLengthToFile: Allocation of a buffer for reading to file"
+                                  : "ReadDataKnownLengthToFile: Allocation of a chunk-size buffer for reading to file");
+  FileSink sink(handle, file, buffer.data());
+  const ViStatus status = ZrCoreInt_ReadKnownLengthChunks(handle, length, sink, kContextToFile, VI_FALSE);
+  if (bytesWritten) *bytesWritten = sink.written();
+  return status;
+}
+
+ViStatus Zr_QueryBinaryDataBlockToFile(ViSession handle, const char* query, const char* path, ViInt32 mode) {
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (session == nullptr) return ZR_ERROR_INVALID_SESSION;
+  File file = OpenFile(path, mode == ZR_FILE_APPEND ? "ab" : "wb");
+  if (!file) return CannotOpen(handle, "Zr_QueryBinaryDataBlockToFile: File '%s' cannot be opened for writing", path);
+  // A simulated session only creates (or truncates) the file.
+  if (ZrCoreInt_IsSimulated(handle)) return VI_SUCCESS;
+
+  ViStatus status = ZrCore_Write(handle, query);
+  if (status < 0) return status;
+  ViInt32 kind = 0;
+  ViInt64 length = 0;
+  status = ZrCoreInt_ReadBlockHeader(handle, 1, VI_TRUE, &kind, &length, nullptr, nullptr);
+  if (status < 0) return status;
+  // A line feed alone: nothing follows, the file stays empty.
+  if (kind == ZR_BLOCK_KIND_EMPTY) return VI_SUCCESS;
+  status = ZrCoreInt_CheckBlockLength(handle, length);
+  if (status < 0) return status;
+
+  ZrTermCharOffGuard termCharOff(handle);
+  if (termCharOff.status() < 0) return termCharOff.status();
+  if (kind == ZR_BLOCK_KIND_INDEFINITE) {
+    if (!session->endTerminatesReads) {
+      ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_SESSION_TYPE_NOT_SUPPORTED, 0,
+                          "ReadBinaryDataBlock: Binary data block with unknown length is not supported on non-VXI11 "
+                          "interfaces");
+      return ZR_ERROR_SESSION_TYPE_NOT_SUPPORTED;
+    }
+    ZrBuffer buffer;
+    if (!buffer.allocate(static_cast<size_t>(ZrCoreInt_BlockChunkSize(handle))))
+      return Allocation(handle, "ReadDataKnownLengthToFile: Allocation of a chunk-size buffer for reading to file");
+    FileSink sink(handle, file.get(), buffer.data());
+    return ZrCoreInt_ReadChunksUntilEnd(handle, sink, kContextToFile);
+  }
+  return ReadDataKnownLengthToFile(handle, length, file.get(), nullptr);
+}
+
+ViStatus ZrCore_WriteBinaryDataFromFile(ViSession handle, const char* commandPrefix, const char* path) {
+  static constexpr char kCannotRead[] = "ZrCore_WriteBinaryDataFromFile: File '%s' cannot be opened for reading";
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (session == nullptr) return ZR_ERROR_INVALID_SESSION;
+  File file = OpenFile(path, "rb");
+  if (!file) return CannotOpen(handle, kCannotRead, path);
+  if (ZrCoreInt_IsSimulated(handle)) {
+    // Nothing is sent, but the file must be readable.
+    ViByte probe;
+    if (std::fread(&probe, 1, 1, file.get()) == 0 && std::ferror(file.get()))
+      return CannotOpen(handle, kCannotRead, path);
+    return VI_SUCCESS;
+  }
+
+  ViInt64 size = FileSize(file.get());
+  if (size <= 0) size = 1;
+  const ViInt64 chunk = ZrCoreInt_BlockChunkSize(handle);
+  const bool addLineFeed = session->addTermCharToWriteBinBlock != 0;
+  ZrSendEndRestore sendEndRestore(handle);
+  ZrBuffer buffer;
+
+  if (size < chunk) {
+    if (!buffer.allocate(static_cast<size_t>(size), true))
+      return Allocation(handle, "ZrCore_WriteBinaryDataFromFile: Allocation of the fileSize memory");
+    const ViInt64 got = static_cast<ViInt64>(std::fread(buffer.data(), 1, static_cast<size_t>(size), file.get()));
+    ViStatus status = ZrCoreInt_WriteBlockHeader(handle, commandPrefix, size);
+    if (status < 0) return status;
+    status = WriteLastPiece(handle, addLineFeed, buffer.data(), static_cast<ViUInt32>(size));
+    if (status < 0) return status;
+    if (got < size)
+      return Unexpected(handle,
+                        "ZrCore_WriteBinaryDataFromFile: Length of data read from the file %lld bytes does not match "
+                        "the file length %lld bytes",
+                        static_cast<long long>(got), static_cast<long long>(size));
+    return status;
+  }
+
+  if (!buffer.allocate(static_cast<size_t>(chunk)))
+    return Allocation(handle, "ZrCore_WriteBinaryDataFromFile: Allocation of the chunkSize memory");
+  ViStatus status = ZrCoreInt_WriteBlockHeader(handle, commandPrefix, size);
+  if (status < 0) return status;
+  ViInt64 remaining = size;
+  ViInt64 sent = 0;
+  while (remaining > chunk) {
+    const ViInt64 got = static_cast<ViInt64>(std::fread(buffer.data(), 1, static_cast<size_t>(chunk), file.get()));
+    if (got < chunk)
+      return Unexpected(handle,
+                        "ZrCore_WriteBinaryDataFromFile: Length of data read from the file %lld bytes does not match "
+                        "the chunk size %ld bytes",
+                        static_cast<long long>(got), static_cast<long>(chunk));
+    ViUInt32 written = 0;
+    status = ZrCoreInt_WriteRaw(handle, buffer.data(), static_cast<ViUInt32>(chunk), &written);
+    if (status < 0) return status;
+    remaining -= chunk;
+    sent += chunk;
+  }
+  std::memset(buffer.data(), 0, static_cast<size_t>(remaining));
+  const ViInt64 got = static_cast<ViInt64>(std::fread(buffer.data(), 1, static_cast<size_t>(remaining), file.get()));
+  status = WriteLastPiece(handle, addLineFeed, buffer.data(), static_cast<ViUInt32>(remaining));
+  if (status < 0) return status;
+  sent += got;
+  const bool grown = got == remaining && std::fgetc(file.get()) != EOF;
+  if (got < remaining || grown)
+    return Unexpected(handle,
+                      "ZrCore_WriteBinaryDataFromFile: Written data length %lld bytes is smaller than the indicated "
+                      "file size %lld bytes",
+                      static_cast<long long>(sent), static_cast<long long>(size));
+  return status;
+}
+
+std::string ZrCoreInt_SingleQuoted(const char* text) {
+  std::string quoted = "'";
+  if (text != nullptr) {
+    const size_t length = strnlen(text, kInstrumentNameMax);
+    for (size_t i = 0; i < length; ++i) {
+      if (text[i] == '\'') quoted += '\'';
+      quoted += text[i];
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+ViStatus ZrCore_ReadFileFromInstrument(ViSession handle, const char* instrumentFile, const char* hostPath) {
+  const std::string query = "MMEM:DATA? " + ZrCoreInt_SingleQuoted(instrumentFile);
+  return Zr_QueryBinaryDataBlockToFile(handle, query.c_str(), hostPath, ZR_FILE_CREATE);
+}
+
+ViStatus ZrCore_WriteFileToInstrument(ViSession handle, const char* hostPath, const char* instrumentFile) {
+  const std::string prefix = "MMEM:DATA " + ZrCoreInt_SingleQuoted(instrumentFile) + ",";
+  return ZrCore_WriteBinaryDataFromFile(handle, prefix.c_str(), hostPath);
+}
