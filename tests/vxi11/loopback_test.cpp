@@ -1,11 +1,11 @@
-// The VXI-11 client against the emulator's VXI-11 server over loopback, with a
-// portmapper of the server's own on a free port.
+// The VXI-11 client against the emulator (its engine and VXI-11 server) over
+// loopback, with a portmapper of the server's own on a free port.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <thread>
 
-#include "fake_instrument.h"
+#include "instrument.h"
 #include "portmap.h"
 #include "portmapper.h"
 #include "rpc_client.h"
@@ -32,9 +32,8 @@ std::string hex(ViStatus s) {
 class Vxi11Loopback : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake.answer("*IDN?", kIdn);
     server = std::make_unique<emu::Vxi11Server>(
-        fake, "127.0.0.1",
+        *instrument, "127.0.0.1",
         emu::Vxi11ServerOptions{.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort});
     std::string error;
     ASSERT_TRUE(server->start(error)) << error;
@@ -83,7 +82,9 @@ class Vxi11Loopback : public ::testing::Test {
     return s;
   }
 
-  test::FakeInstrument fake;
+  emu::Script& script() { return instrument->script(); }
+
+  std::unique_ptr<emu::Instrument> instrument = emu::Instrument::create();
   std::unique_ptr<emu::Vxi11Server> server;
   std::unique_ptr<Connection> connection;
   std::string reason;
@@ -97,9 +98,10 @@ TEST_F(Vxi11Loopback, QueryEndsWithEnd) {
   EXPECT_EQ(s, VI_SUCCESS) << hex(s);
   EXPECT_EQ(why, ReadEnd::End);
   EXPECT_EQ(text, std::string(kIdn) + "\n");
-  ASSERT_FALSE(fake.log().empty());
-  EXPECT_EQ(fake.log().back().text, "*IDN?");
-  EXPECT_EQ(fake.log().back().client.rfind("vxi11:", 0), 0u);
+  const auto log = instrument->log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().text, "*IDN?");
+  EXPECT_EQ(log.back().client.rfind("vxi11:", 0), 0u) << log.back().client;
 }
 
 struct ReadCase {
@@ -112,7 +114,7 @@ struct ReadCase {
 
 TEST_F(Vxi11Loopback, ReadsEndOnEndTermCharOrCount) {
   // Two lines in one response message: the term char splits, END ends.
-  fake.answerRaw("TWO?", "ab\ncd\n");
+  script().answerRaw("TWO?", "ab\ncd\n");
   const ReadCase cases[] = {
       {.name = "END, large buffer", .bufferSize = 64, .termChar = false, .reads = {{VI_SUCCESS, "ab\ncd\n"}}},
       {.name = "term char", .bufferSize = 64, .termChar = true,
@@ -141,22 +143,25 @@ TEST_F(Vxi11Loopback, ReadsEndOnEndTermCharOrCount) {
   }
 }
 
-TEST_F(Vxi11Loopback, WritesSplitAtMaxRecvSizeWithEndOnlyOnTheLast) {
-  const std::string big(2 * 1024 * 1024 + 10, 'x');
+TEST_F(Vxi11Loopback, LongWritesAreSplitWithEndOnlyOnTheLastPiece) {
+  // Longer than two of the server's 1 MiB pieces: END on any but the last
+  // would cut the message into several.
+  const std::string big = "SYST:BIG '" + std::string(2 * 1024 * 1024 + 10, 'x') + "'";
+  instrument->clearLog();
   ASSERT_EQ(send(big, true), VI_SUCCESS);
-  ASSERT_EQ(send("no end", false), VI_SUCCESS);
-  const auto writes = fake.writes();
-  ASSERT_EQ(writes.size(), 4u);
-  EXPECT_EQ(writes[0].size, 1024u * 1024);
-  EXPECT_FALSE(writes[0].end);
-  EXPECT_FALSE(writes[1].end);
-  EXPECT_EQ(writes[2].size, 10u);
-  EXPECT_TRUE(writes[2].end);
-  EXPECT_FALSE(writes[3].end);
+  ASSERT_EQ(send("*CLS", false), VI_SUCCESS);
+  auto log = instrument->log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text.size(), big.size());
+  // Without END the message waits for its terminator.
+  ASSERT_EQ(send("\n", false), VI_SUCCESS);
+  log = instrument->log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].text, "*CLS");
 }
 
 TEST_F(Vxi11Loopback, UnansweredQueryTimesOutAndTheLinkStaysUsable) {
-  fake.neverAnswer("SILENT?");
+  script().neverAnswer("SILENT?");
   ASSERT_EQ(send("SILENT?\n"), VI_SUCCESS);
   std::string text;
   ReadEnd why;
@@ -180,7 +185,6 @@ TEST_F(Vxi11Loopback, DeviceClearDropsPendingOutput) {
   ReadEnd why;
   ASSERT_EQ(receive(text, 3, why), VI_SUCCESS_MAX_CNT);
   ASSERT_EQ(connection->clear(2000), VI_SUCCESS);
-  EXPECT_EQ(fake.clears, 1);
   EXPECT_EQ(receive(text, 64, why, 200), VI_ERROR_TMO) << "'" << text << "' survived the clear";
   ASSERT_EQ(send("*IDN?\n"), VI_SUCCESS);
   EXPECT_EQ(receive(text, 64, why), VI_SUCCESS);
@@ -188,34 +192,44 @@ TEST_F(Vxi11Loopback, DeviceClearDropsPendingOutput) {
 }
 
 TEST_F(Vxi11Loopback, StatusByteBySerialPoll) {
-  fake.stb = 4;
   ViUInt16 stb = 0xFFFF;
   ASSERT_EQ(connection->readStatusByte(stb, 2000), VI_SUCCESS);
-  EXPECT_EQ(stb, 4);
-  ASSERT_EQ(send("*IDN?\n"), VI_SUCCESS);
+  EXPECT_EQ(stb, 0);
+  ASSERT_EQ(send("NO:SUCH:HEADER?\n"), VI_SUCCESS);
   ASSERT_EQ(connection->readStatusByte(stb, 2000), VI_SUCCESS);
-  EXPECT_EQ(stb, 4 | 16) << "MAV while the answer waits";
+  EXPECT_EQ(stb, 4) << "error queue not empty";
+  ASSERT_EQ(send("*CLS;*IDN?\n"), VI_SUCCESS);
+  ASSERT_EQ(connection->readStatusByte(stb, 2000), VI_SUCCESS);
+  EXPECT_EQ(stb, 16) << "MAV while the answer waits";
 }
 
 TEST_F(Vxi11Loopback, ServiceRequestArrivesOverTheInterruptChannel) {
+  script().completeAfter("INIT", 100);
   ASSERT_EQ(connection->enableServiceRequests(true, 2000), VI_SUCCESS);
+  ASSERT_EQ(send("*CLS;*SRE 32;*ESE 1\n"), VI_SUCCESS);
   EXPECT_EQ(connection->waitForServiceRequest(200), VI_ERROR_TMO) << "no request was raised";
-  std::thread raiser([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    fake.raiseServiceRequest();
-  });
-  const ViStatus s = connection->waitForServiceRequest(10000);
-  raiser.join();
+  ASSERT_EQ(send("INIT;*OPC\n"), VI_SUCCESS);
+  ViStatus s = connection->waitForServiceRequest(10000);
   EXPECT_EQ(s, VI_SUCCESS) << hex(s);
+  ViUInt16 stb = 0;
+  ASSERT_EQ(connection->readStatusByte(stb, 2000), VI_SUCCESS);
+  EXPECT_EQ(stb & 0x60, 0x60) << "RQS and ESB";
   // One request is one event.
   EXPECT_EQ(connection->waitForServiceRequest(100), VI_ERROR_TMO);
+
   ASSERT_EQ(connection->enableServiceRequests(false, 2000), VI_SUCCESS);
-  fake.raiseServiceRequest();
-  EXPECT_EQ(connection->waitForServiceRequest(200), VI_ERROR_TMO) << "disabled requests still arrive";
+  ASSERT_EQ(send("*CLS;INIT;*OPC\n"), VI_SUCCESS);
+  EXPECT_EQ(connection->waitForServiceRequest(500), VI_ERROR_TMO) << "disabled requests still arrive";
+
+  // Enabled again, the next request arrives on the channel already set up.
+  ASSERT_EQ(connection->enableServiceRequests(true, 2000), VI_SUCCESS);
+  ASSERT_EQ(send("*CLS;INIT;*OPC\n"), VI_SUCCESS);
+  s = connection->waitForServiceRequest(10000);
+  EXPECT_EQ(s, VI_SUCCESS) << hex(s);
 }
 
 TEST_F(Vxi11Loopback, DroppedConnectionIsReportedNotHung) {
-  fake.dropConnectionOn("DROP");
+  script().dropConnectionOn("DROP");
   const ViStatus w = send("DROP\n");
   std::string text;
   ReadEnd why;
@@ -340,7 +354,7 @@ TEST_F(Vxi11Raw, LockKeepsOtherLinksOut) {
 }
 
 TEST_F(Vxi11Raw, ClientVanishingDuringALongReadFreesItsLink) {
-  fake.neverAnswer("SILENT?");
+  script().neverAnswer("SILENT?");
   RpcClient a, b;
   connectRaw(a);
   connectRaw(b);
@@ -361,7 +375,7 @@ TEST_F(Vxi11Raw, ClientVanishingDuringALongReadFreesItsLink) {
 }
 
 TEST_F(Vxi11Raw, AbortChannelEndsABlockedRead) {
-  fake.neverAnswer("SILENT?");
+  script().neverAnswer("SILENT?");
   RpcClient core, abortChannel;
   connectRaw(core);
   const int32_t lid = createLink(core);

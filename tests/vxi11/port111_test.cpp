@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "fake_instrument.h"
+#include "instrument.h"
 #include "portmap.h"
 #include "vxi11_client.h"
 #include "vxi11_proto.h"
@@ -27,9 +27,8 @@ uint16_t registeredPort() {
 }
 
 TEST(Vxi11Port111, ClientFindsTheServerThroughTheStandardPortmapper) {
-  test::FakeInstrument fake;
-  fake.answer("*IDN?", "Orvanta,VQM,123456/789,1.23");
-  emu::Vxi11Server first(fake, "127.0.0.1");
+  const auto instrument = emu::Instrument::create();
+  emu::Vxi11Server first(*instrument, "127.0.0.1");
   std::string error;
   if (!first.start(error)) {
     if (geteuid() != 0 && !pmapPing(kLoopback, kPmapPort, Deadline::after(std::chrono::seconds(1)))) {
@@ -60,7 +59,7 @@ TEST(Vxi11Port111, ClientFindsTheServerThroughTheStandardPortmapper) {
 
   // A second server takes the registration over, and gives it up when it stops.
   {
-    emu::Vxi11Server second(fake, "127.0.0.1");
+    emu::Vxi11Server second(*instrument, "127.0.0.1");
     ASSERT_TRUE(second.start(error)) << error;
     EXPECT_EQ(registeredPort(), second.corePort());
   }
