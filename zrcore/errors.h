@@ -35,3 +35,8 @@ ViStatus InvalidViInt32RangeMin(ViSession handle, ViInt32 value, ViInt32 minimum
 ViStatus InvalidViInt32Value(ViSession handle, ViInt32 value);
 ViStatus InvalidNullPointer(ViSession handle, const void* pointer);
 ViStatus InvalidStringLength(ViSession handle, const char* text, ViInt32 minimumLength, ViInt32 maximumLength);
+
+// The core table's message for a code, or null.
+const char* ZrCoreInt_CoreStatusText(ViStatus status);
+// "The status code passed to the operation could not be interpreted."
+const char* ZrCoreInt_UnknownStatusText();

@@ -1,0 +1,368 @@
+#include "io.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "errors.h"
+#include "session.h"
+#include "status.h"
+#include "visa.h"
+
+namespace {
+
+constexpr ViUInt32 kFallbackTimeoutMs = 10000;  // shown when the VISA timeout cannot be read
+constexpr ViUInt32 kUnknownLengthFirstChunk = 1024;
+constexpr ViUInt32 kUnknownLengthUnlimitedChunk = 4096;
+constexpr ViUInt32 kLargestChunk = 0x40000000;  // keeps the growth within a VISA count
+
+ZrSession* Simulated(ZrSession* session) { return session && ZrCoreInt_IsSimulated(session->handle) ? session : nullptr; }
+
+std::string TrimmedCommand(const char* command) {
+  std::string text(command, strnlen(command, kZrCommandMax));
+  const char* blanks = " \t\r\n\v\f";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return std::string();
+  text.erase(text.find_last_not_of(blanks) + 1);
+  return text.substr(first);
+}
+
+ViStatus WriteBytes(ViSession handle, const void* data, size_t count) {
+  ViUInt32 written = 0;
+  return tvx::visa::viWrite(handle, static_cast<ViConstBuf>(data), static_cast<ViUInt32>(count), &written);
+}
+
+}  // namespace
+
+void ZrCoreInt_SleepMs(ViInt32 milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+ViStatus ZrCore_OpenResource(const char* resourceName, ViSession* rmSession, ViSession* instrSession) {
+  const char* name = resourceName ? resourceName : "";
+  ViSession rm = 0;
+  ViSession instrument = 0;
+  if (rmSession) *rmSession = 0;
+  if (instrSession) *instrSession = 0;
+  ViStatus status = tvx::visa::viOpenDefaultRM(&rm);
+  if (status < 0) {
+    ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, status, 0,
+                        ZrCore_Format(255,
+                                      "Opening VISA Resource Manager: Entered resource name: '%s' Make sure your VISA "
+                                      "installation is correct.",
+                                      name)
+                            .c_str());
+    return status;
+  }
+  status = tvx::visa::viOpen(rm, name, VI_NULL, 0, &instrument);
+  if (status < 0) {
+    tvx::visa::viClose(rm);
+    if (status == VI_ERROR_RSRC_NFOUND || status == VI_ERROR_INV_RSRC_NAME) {
+      status = VI_ERROR_RSRC_NFOUND;
+      ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, status, 0,
+                          ZrCore_Format(255,
+                                        "VISA Open error: The entered resource name '%s' is invalid or not found. Make "
+                                        "sure you enter a valid resource name.",
+                                        name)
+                              .c_str());
+    }
+    return status;
+  }
+  if (rmSession) *rmSession = rm;
+  if (instrSession) *instrSession = instrument;
+  return status;
+}
+
+ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt32 additionalFlags) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  using namespace tvx::visa;
+  if ((status = viSetAttribute(handle, VI_ATTR_USER_DATA, static_cast<ViAttrState>(reinterpret_cast<uintptr_t>(session)))) < 0)
+    return status;
+  if ((status = viSetAttribute(handle, VI_ATTR_TMO_VALUE, visaTimeout)) < 0) return status;
+  ViUInt16 interfaceType = 0;
+  if ((status = viGetAttribute(handle, VI_ATTR_INTF_TYPE, &interfaceType)) < 0) return status;
+  ViInt32 kind = ZR_INTF_NONE;
+  switch (interfaceType) {
+    case VI_INTF_GPIB:
+    case VI_INTF_GPIB_VXI:
+      kind = ZR_INTF_GPIB;
+      break;
+    case VI_INTF_ASRL:
+      kind = ZR_INTF_SERIAL;
+      break;
+    case VI_INTF_TCPIP: {
+      char resourceClass[VI_FIND_BUFLEN + 1] = {};
+      if ((status = viGetAttribute(handle, VI_ATTR_RSRC_CLASS, resourceClass)) < 0) return status;
+      kind = strcmp(resourceClass, "SOCKET") == 0 ? ZR_INTF_SOCKET : ZR_INTF_VXI11;
+      break;
+    }
+    case VI_INTF_USB:
+      kind = ZR_INTF_USB;
+      break;
+    default:
+      break;
+  }
+  session->interfaceKind = kind;
+  if ((status = viSetBuf(handle, VI_READ_BUF | VI_WRITE_BUF, kZrVisaBufferSize)) < 0) return status;
+  if ((status = viSetAttribute(handle, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS)) < 0) return status;
+  if ((status = viSetAttribute(handle, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS)) < 0) return status;
+  switch (kind) {
+    case ZR_INTF_SERIAL:
+      session->endTerminatesReads = VI_FALSE;
+      if ((status = viSetAttribute(handle, VI_ATTR_ASRL_END_IN, VI_ASRL_END_NONE)) < 0) return status;
+      if ((status = viSetAttribute(handle, VI_ATTR_ASRL_END_OUT, VI_ASRL_END_NONE)) < 0) return status;
+      break;
+    case ZR_INTF_SOCKET:
+      session->endTerminatesReads = VI_FALSE;
+      break;
+    case ZR_INTF_GPIB:
+      session->endTerminatesReads = (additionalFlags & ZR_ADDFLAG_GPIB) ? VI_FALSE : VI_TRUE;
+      break;
+    case ZR_INTF_VXI11:
+      session->endTerminatesReads = (additionalFlags & ZR_ADDFLAG_VXI11) ? VI_FALSE : VI_TRUE;
+      break;
+    case ZR_INTF_USB:
+      session->endTerminatesReads = (additionalFlags & ZR_ADDFLAG_USB) ? VI_FALSE : VI_TRUE;
+      break;
+    default: {
+      std::string text = ZrCore_Format(kZrMessageMax, "Unrecognized interface type no. %ld", static_cast<long>(interfaceType));
+      ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_TYPE, 0, text.c_str());
+      return ZR_ERROR_INVALID_TYPE;
+    }
+  }
+  if (session->endTerminatesReads == VI_TRUE) {
+    if ((status = viSetAttribute(handle, VI_ATTR_TERMCHAR_EN, VI_FALSE)) < 0) return status;
+    session->assureWriteWithLf = VI_FALSE;
+    session->addTermCharToWriteBinBlock = VI_FALSE;
+  } else {
+    session->assureWriteWithLf = VI_TRUE;
+    session->addTermCharToWriteBinBlock = VI_TRUE;
+    if ((status = viSetAttribute(handle, VI_ATTR_TERMCHAR, '\n')) < 0) return status;
+    if ((status = viSetAttribute(handle, VI_ATTR_TERMCHAR_EN, VI_TRUE)) < 0) return status;
+    if (session->opcWaitMode == 3) session->opcWaitMode = 1;
+  }
+  return 0;
+}
+
+ViStatus ZrCore_Write(ViSession handle, const char* command) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  if (!command || !*command) return ZR_ERROR_INVALID_VALUE;
+  ZrCoreInt_SleepMs(session->writeDelay);
+  size_t length = strlen(command);
+  if (session->assureWriteWithLf && command[length - 1] != '\n') {
+    if (length < kZrLongCommand) {
+      char buffer[4096];
+      memcpy(buffer, command, length);
+      buffer[length] = '\n';
+      return WriteBytes(handle, buffer, length + 1);
+    }
+    if ((status = tvx::visa::viSetAttribute(handle, VI_ATTR_SEND_END_EN, VI_FALSE)) < 0) return status;
+    if ((status = WriteBytes(handle, command, length)) < 0) return status;
+    if ((status = tvx::visa::viSetAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE)) < 0) return status;
+    return WriteBytes(handle, "\n", 1);
+  }
+  return WriteBytes(handle, command, length);
+}
+
+ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize, char* buffer, ViInt32* byteCount) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) {
+    if (byteCount) *byteCount = 0;
+    if (bufferSize >= 1 && buffer) {
+      buffer[0] = '\0';
+      if (byteCount) *byteCount = 1;
+    }
+    return 0;
+  }
+  if (bufferSize > 0 && !buffer) return ZR_ERROR_NULL_POINTER;
+  if (bufferSize <= 0) {
+    // Nothing fits: a read could only wait for the timeout.
+    if (byteCount) *byteCount = 0;
+    return 0;
+  }
+  ZrCoreInt_SleepMs(session->readDelay);
+  ViUInt32 received = 0;
+  status = tvx::visa::viRead(handle, reinterpret_cast<ViBuf>(buffer), static_cast<ViUInt32>(bufferSize), &received);
+  if (status == VI_SUCCESS_TERM_CHAR) status = 0;
+  if (status < 0) {
+    if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, "ZrCoreInt_Read", nullptr);
+    return status;
+  }
+  if (checkLf && session->assureResponseEndWithLf && received < static_cast<ViUInt32>(bufferSize) &&
+      (received == 0 || buffer[received - 1] != '\n')) {
+    ViUInt32 more = 0;
+    status = tvx::visa::viRead(handle, reinterpret_cast<ViBuf>(buffer + received),
+                               static_cast<ViUInt32>(bufferSize) - received, &more);
+    if (status == VI_SUCCESS_TERM_CHAR) status = 0;
+    if (status < 0) {
+      if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, "ZrCoreInt_Read", nullptr);
+      return status;
+    }
+    received += more;
+  }
+  if (byteCount) *byteCount = static_cast<ViInt32>(received);
+  return status;
+}
+
+ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, std::string& text, ViInt64& byteCount) {
+  text.clear();
+  byteCount = 0;
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  ViInt32 segment = session->ioSegmentSize;
+  // A segment size of 0 would read nothing for ever; it counts as no limit.
+  ViUInt32 chunk = segment <= 0 ? kUnknownLengthUnlimitedChunk
+                                : (segment > static_cast<ViInt32>(kUnknownLengthFirstChunk) ? kUnknownLengthFirstChunk
+                                                                                           : static_cast<ViUInt32>(segment));
+  std::string data;
+  try {
+    data.assign(chunk + 1, '\0');
+  } catch (const std::bad_alloc&) {
+    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "ZrCore_ReadViStringUnknownLength buffer allocation");
+    return ZR_ERROR_ALLOCATION;
+  }
+  ZrCoreInt_SleepMs(session->readDelay);
+  size_t total = 0;
+  for (;;) {
+    ViUInt32 received = 0;
+    status = tvx::visa::viRead(handle, reinterpret_cast<ViBuf>(&data[total]), chunk, &received);
+    if (status < 0) {
+      if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, "ZrCore_ReadViStringUnknownLength", nullptr);
+      return status;
+    }
+    if (received > chunk) received = chunk;
+    total += received;
+    bool endsWithLf = total > 0 && data[total - 1] == '\n';
+    bool more = status == VI_SUCCESS_MAX_CNT || (received == chunk && !endsWithLf) ||
+                (checkLf && session->assureResponseEndWithLf && !endsWithLf);
+    if (!more) break;
+    ViUInt64 next = static_cast<ViUInt64>(chunk) * 4;
+    if (segment > 0 && next > static_cast<ViUInt64>(segment)) next = static_cast<ViUInt64>(segment);
+    if (next > kLargestChunk) next = kLargestChunk;
+    chunk = static_cast<ViUInt32>(next);
+    try {
+      data.resize(total + chunk + 1, '\0');
+    } catch (const std::bad_alloc&) {
+      ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0,
+                          "ZrCore_ReadViStringUnknownLength buffer re-allocation");
+      return ZR_ERROR_ALLOCATION;
+    }
+  }
+  if (status == VI_SUCCESS_TERM_CHAR) status = 0;
+  data.resize(total);
+  text.swap(data);
+  byteCount = static_cast<ViInt64>(total);
+  return status;
+}
+
+ViStatus ZrCore_GetVisaTimeout(ViSession handle, ViUInt32* timeout) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  ViUInt32 value = 0;
+  status = tvx::visa::viGetAttribute(handle, VI_ATTR_TMO_VALUE, &value);
+  if (status >= 0 && timeout) *timeout = value;
+  return status;
+}
+
+ViStatus ZrCore_SetVisaTimeout(ViSession handle, ViUInt32 timeout) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  return tvx::visa::viSetAttribute(handle, VI_ATTR_TMO_VALUE, timeout);
+}
+
+ViStatus ZrCore_ReportVisaError(ViSession handle, ViStatus status, const char* context, const char* sentCommand) {
+  if (status != VI_ERROR_TMO && status != VI_ERROR_INV_OBJECT) return status;
+  const char* name = context ? context : "";
+  std::string piece;
+  if (sentCommand && *sentCommand) piece = ZrCore_Format(kZrElaborationMax, " Sent command: \"%s\". ", TrimmedCommand(sentCommand).c_str());
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (status == VI_ERROR_TMO) {
+    if (session && (session->elaboration.find("VISA Read resulted in timeout") != std::string::npos ||
+                    session->elaboration.find("Waiting for OPC resulted in timeout") != std::string::npos))
+      return status;
+    ViUInt32 timeout = kFallbackTimeoutMs;
+    if (session && !ZrCoreInt_IsSimulated(handle)) {
+      ViUInt32 value = 0;
+      if (tvx::visa::viGetAttribute(handle, VI_ATTR_TMO_VALUE, &value) >= 0) timeout = value;
+    }
+    std::string text = ZrCore_Format(
+        kZrElaborationMax,
+        "%s VISA Read resulted in timeout.%s This usually means the instrument is not responding to a query. Current "
+        "VISA timeout is set to %lu ms. You can change it with the %s_SetVisaTimeout.",
+        name, piece.c_str(), static_cast<unsigned long>(timeout), session ? session->driverPrefix.c_str() : "");
+    ZrCore_SetErrorInfo(handle, VI_TRUE, VI_ERROR_TMO, 0, text.c_str());
+    return status;
+  }
+  std::string text = ZrCore_Format(kZrElaborationMax,
+                                   "%s Invalid VISA session '%lu' (0x%lx).%sThe session might have been closed outside "
+                                   "the driver.",
+                                   name, static_cast<unsigned long>(handle), static_cast<unsigned long>(handle),
+                                   piece.c_str());
+  ZrCore_SetErrorInfo(handle, VI_TRUE, VI_ERROR_INV_OBJECT, 0, text.c_str());
+  return status;
+}
+
+ViStatus ZrCore_DeviceClear(ViSession handle) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  return tvx::visa::viClear(handle);
+}
+
+ViStatus ZrCoreInt_WriteRaw(ViSession handle, const void* data, ViUInt32 count, ViUInt32* written) {
+  if (written) *written = 0;
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  if (count > 0 && !data) return ZR_ERROR_NULL_POINTER;
+  ViUInt32 done = 0;
+  status = tvx::visa::viWrite(handle, static_cast<ViConstBuf>(data), count, &done);
+  if (written) *written = done;
+  return status;
+}
+
+ViStatus ZrCoreInt_ReadRaw(ViSession handle, void* buffer, ViUInt32 count, ViUInt32* received) {
+  if (received) *received = 0;
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  if (count > 0 && !buffer) return ZR_ERROR_NULL_POINTER;
+  ViUInt32 done = 0;
+  status = tvx::visa::viRead(handle, static_cast<ViBuf>(buffer), count, &done);
+  if (received) *received = done;
+  return status;
+}
+
+ViStatus ZrCoreInt_SetVisaAttribute(ViSession handle, ViAttr attribute, ViAttrState value) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  return tvx::visa::viSetAttribute(handle, attribute, value);
+}
+
+ViStatus ZrCoreInt_GetVisaAttribute(ViSession handle, ViAttr attribute, void* value) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  if (status < 0) return status;
+  if (Simulated(session)) return 0;
+  return tvx::visa::viGetAttribute(handle, attribute, value);
+}

@@ -1,0 +1,40 @@
+// The transport primitives on top of the VISA layer: opening and preparing the
+// VISA session, writing one command, one bounded read, a read of a response of
+// unknown length, timeouts, device clear and the VISA error messages. They run
+// inside the caller's session lock and keep no lock of their own.
+#pragma once
+
+#include <string>
+
+#include "vitypes.h"
+
+constexpr ViUInt32 kZrVisaBufferSize = 4000;
+constexpr size_t kZrCommandMax = 4095;
+constexpr size_t kZrLongCommand = 4092;  // from this length the line feed is written separately
+
+ViStatus ZrCore_OpenResource(const char* resourceName, ViSession* rmSession, ViSession* instrSession);
+ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt32 additionalFlags);
+
+ViStatus ZrCore_Write(ViSession handle, const char* command);
+// The buffer is not terminated. byteCount may be null.
+ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize, char* buffer, ViInt32* byteCount);
+// On failure `text` is empty and the status negative.
+ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, std::string& text, ViInt64& byteCount);
+
+ViStatus ZrCore_GetVisaTimeout(ViSession handle, ViUInt32* timeout);
+ViStatus ZrCore_SetVisaTimeout(ViSession handle, ViUInt32 timeout);
+// Records the timeout or invalid-session message; returns `status` unchanged.
+ViStatus ZrCore_ReportVisaError(ViSession handle, ViStatus status, const char* context, const char* sentCommand);
+// viClear; 0 without I/O in simulation.
+ViStatus ZrCore_DeviceClear(ViSession handle);
+
+// Raw bytes, for binary blocks. Statuses are VISA's, unchanged (also
+// VI_SUCCESS_TERM_CHAR / VI_SUCCESS_MAX_CNT); simulation writes nothing and
+// reads 0 bytes with status 0. No delays, no messages.
+ViStatus ZrCoreInt_WriteRaw(ViSession handle, const void* data, ViUInt32 count, ViUInt32* written);
+ViStatus ZrCoreInt_ReadRaw(ViSession handle, void* buffer, ViUInt32 count, ViUInt32* received);
+// viSetAttribute / viGetAttribute on the session; 0 without effect in simulation.
+ViStatus ZrCoreInt_SetVisaAttribute(ViSession handle, ViAttr attribute, ViAttrState value);
+ViStatus ZrCoreInt_GetVisaAttribute(ViSession handle, ViAttr attribute, void* value);
+// Sleeps that many milliseconds (nothing for 0 or less).
+void ZrCoreInt_SleepMs(ViInt32 milliseconds);

@@ -1,0 +1,206 @@
+// Sessions: the session record, the process-wide registry of 50 slots, session
+// creation and disposal, the per-session lock and the engine switches.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "attributes.h"
+#include "vitypes.h"
+
+struct ZrRepCapTable;  // repcap.h
+
+constexpr ViInt32 kZrMaxSessions = 50;
+constexpr size_t kZrSessionTextMax = 63;  // resourceName, driverPrefix
+constexpr size_t kZrIdnResponseMax = 254;
+
+// Interface kinds.
+enum : ViInt32 {
+  ZR_INTF_NONE = 0,
+  ZR_INTF_GPIB = 1,
+  ZR_INTF_SERIAL = 4,
+  ZR_INTF_VXI11 = 6,
+  ZR_INTF_USB = 7,
+  ZR_INTF_SOCKET = 8,
+};
+
+// additionalflags bits that force line-feed termination.
+enum : ViInt32 { ZR_ADDFLAG_USB = 0x1, ZR_ADDFLAG_GPIB = 0x2, ZR_ADDFLAG_VXI11 = 0x4 };
+
+// A robust recursive mutex: a thread that ended while holding it does not
+// block the others; the next owner takes it over.
+class ZrSessionLock {
+ public:
+  ZrSessionLock();
+  ~ZrSessionLock();
+  ZrSessionLock(const ZrSessionLock&) = delete;
+  ZrSessionLock& operator=(const ZrSessionLock&) = delete;
+
+  // False when the lock cannot be taken at all.
+  bool lock();
+  void unlock();
+  bool heldByThisThread() const;
+  // Releases every level this thread holds (the session is going away).
+  void releaseAllHeldByThisThread();
+
+ private:
+  pthread_mutex_t mutex_;
+  std::atomic<pthread_t> owner_{};
+  int depth_ = 0;  // touched only by the owner
+};
+
+struct ZrSession {
+  // Identity
+  ViSession handle = 0;
+  ViSession rmSession = 0;
+  ViInt32 slotIndex = 0;
+  std::string resourceName;  // cut at 63
+  std::string driverPrefix;  // cut at 63
+
+  // Locking
+  ZrSessionLock lock;
+  ViBoolean multiThreadLocking = VI_FALSE;
+
+  // Connection
+  ViInt32 interfaceKind = ZR_INTF_VXI11;
+  ViBoolean endTerminatesReads = VI_FALSE;
+  ViBoolean clearAtInit = VI_TRUE;
+  ViBoolean reuseSession = VI_FALSE;
+  ViBoolean useExternalSession = VI_FALSE;
+
+  // Synchronisation
+  ViInt32 opcWaitMode = 0;
+  ViInt32 fastSweep = 0;
+  ViInt32 selfTestTimeout = 600000;
+  ViInt32 viReadStbVisaTimeout = 0;
+
+  // I/O
+  ViInt32 readDelay = 0;
+  ViInt32 writeDelay = 0;
+  ViInt32 ioSegmentSize = 100000;
+  ViBoolean addTermCharToWriteBinBlock = VI_TRUE;
+  ViBoolean assureWriteWithLf = VI_TRUE;
+  ViBoolean assureResponseEndWithLf = VI_FALSE;
+  ViInt32 binaryFloatFormat = 0;
+  ViInt32 binaryIntegerFormat = 0;
+
+  // Status checking
+  ViBoolean optionChecking = VI_TRUE;
+  ViBoolean sendOpcQueryInCheckStatus = VI_FALSE;
+  ViBoolean autoSystemErrorQuery = VI_FALSE;
+  ViBoolean instrStatusStbQueryFirst = VI_TRUE;
+
+  // Attribute engine
+  ViBoolean recogniseLongResponses = VI_FALSE;
+  ViBoolean reportAttrDataTypeMismatch = VI_FALSE;
+  ViBoolean recogniseScalarNumberBinFormat = VI_TRUE;
+  ViBoolean allowK0Override = VI_TRUE;
+  ViBoolean useFullModelName = VI_FALSE;
+  ZrAttributeList attributes;
+  std::shared_ptr<ZrRepCapTable> repCaps;
+  ZrCoreAttribute* installedOptionsAttr = nullptr;  // 1050591
+  ZrCoreAttribute* instrumentModelAttr = nullptr;   // 1050512
+  ZrCoreAttribute* opcCallbackAttr = nullptr;       // 1050602
+  ZrCoreAttribute* queryStatusAttr = nullptr;       // 1050003
+  ZrCoreAttribute* rangeCheckAttr = nullptr;        // 1050002
+  ZrCoreAttribute* checkStatusCallbackAttr = nullptr;  // 1050603
+  ZrCoreAttribute* simulateAttr = nullptr;          // 1050005
+
+  // Identification
+  std::string idnResponse;  // cut at 254
+  std::string modelDescription;
+  ViBoolean hasK0Option = VI_FALSE;
+
+  // Errors
+  ViStatus primaryError = 0;
+  ViStatus secondaryError = 0;
+  std::string elaboration;  // cut at 4095
+
+  std::atomic<bool> disposed{false};  // set when the slot is emptied
+};
+
+// The registry.
+ViStatus ZrCore_FindSession(ViSession handle, ZrSession** session);
+// Null when the handle is unknown or 0.
+ZrSession* ZrCoreInt_Session(ViSession handle);
+// Number of occupied slots (-1 before the registry was first used).
+ViInt32 ZrCoreInt_SessionCount();
+
+ViStatus ZrCore_LockSession(ViSession handle);
+ViStatus ZrCore_UnlockSession(ViSession handle);
+
+// Takes the session lock for a scope; status() is the lock's result, which
+// exported functions return when it is negative.
+class ZrSessionGuard {
+ public:
+  explicit ZrSessionGuard(ViSession handle) : handle_(handle), status_(ZrCore_LockSession(handle)) {}
+  ~ZrSessionGuard() { ZrCore_UnlockSession(handle_); }
+  ZrSessionGuard(const ZrSessionGuard&) = delete;
+  ZrSessionGuard& operator=(const ZrSessionGuard&) = delete;
+  ViStatus status() const { return status_; }
+
+ private:
+  ViSession handle_;
+  ViStatus status_;
+};
+
+// What the pre-scan of the option string gives.
+struct ZrPrescan {
+  ViBoolean simulate = VI_FALSE;
+  ViBoolean reuseSession = VI_FALSE;
+  ViBoolean useExternalSession = VI_FALSE;
+  ViInt32 additionalFlags = 0;
+};
+ZrPrescan ZrCore_PrescanOptions(const char* optionString);
+
+// Reads the option-string boolean forms ("1", "TRUE", "On", "ALL", ... else a
+// decimal integer above 0).
+ViBoolean ZrCoreInt_OptionBoolean(const char* value);
+// The option string's items (split at every comma, each cut at 254 characters).
+std::vector<std::string> ZrCoreInt_OptionItems(const char* optionString);
+// A token assignment: the lowered, trimmed, unquoted name and the trimmed,
+// unquoted value. False for items without "=" or with an empty name.
+bool ZrCoreInt_SplitOption(const std::string& item, std::string& name, std::string& value);
+
+// The registry part of creation; `handle` carries the external session in
+// and the session's handle out (0 on failure).
+ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* const* table, ViBoolean simulate,
+                           ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle);
+
+// The numeric defaults the instrument layer passes.
+struct ZrSessionDefaults {
+  ViBoolean useFullModelName = VI_FALSE;
+  ViInt32 writeDelay = 0;
+  ViInt32 readDelay = 0;
+  ViInt32 ioSegmentSize = 100000;
+  ViInt32 opcWaitMode = 0;
+  ViInt32 opcTimeout = 5000;
+  ViUInt32 visaTimeout = 15000;
+  ViInt32 selfTestTimeout = 600000;
+  ViInt32 binaryFloatFormat = 0;
+  ViInt32 binaryIntegerFormat = 0;
+};
+
+// The core's part of initialisation; `handle` in: external session, out: the
+// session. `reused` (may be null) tells whether a registered session was
+// reused. A failure leaves no new record behind.
+ViStatus ZrCore_CreateSession(const char* resourceName, const char* driverPrefix, const char* optionString,
+                              const ZrCoreAttribute* const* table, const ZrSessionDefaults& defaults,
+                              ViSession* handle, ViBoolean* reused = nullptr);
+ViStatus ZrCore_CloseVisaSessions(ViSession handle);
+ViStatus ZrCore_DisposeSession(ViSession handle);
+
+// Engine switches; VI_TRUE for unknown handles.
+ViBoolean ZrCoreInt_IsSimulated(ViSession handle);
+ViBoolean ZrCoreInt_RangeCheckOn(ViSession handle);
+ViBoolean ZrCoreInt_QueryStatusOn(ViSession handle);
+
+// The core's version, 3.11.0.
+constexpr const char* kZrCoreRevision = "Rev 3.11.0, 10/2020";
+constexpr ViInt32 kZrCoreMajor = 3;
+constexpr ViInt32 kZrCoreMinor = 11;
+constexpr ViInt32 kZrCoreBuild = 0;
