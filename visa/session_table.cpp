@@ -260,7 +260,14 @@ std::shared_ptr<T> findAs(ViObject handle, Kind kind) {
   return std::static_pointer_cast<T>(object);
 }
 
-std::shared_ptr<Session> findSession(ViObject handle) { return findAs<Session>(handle, Kind::Session); }
+// An instrument session, or why not: unknown handles are invalid objects, resource
+// managers and events do not do instrument I/O.
+std::shared_ptr<Session> findSession(ViObject handle, ViStatus& why) {
+  std::shared_ptr<Object> object = table().find(handle);
+  why = !object ? VI_ERROR_INV_OBJECT : VI_ERROR_NSUP_OPER;
+  if (!object || object->kind != Kind::Session) return nullptr;
+  return std::static_pointer_cast<Session>(object);
+}
 
 // No exception crosses into the caller.
 template <typename F>
@@ -357,7 +364,7 @@ ViStatus viOpen(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt32 open
   return guarded([&]() -> ViStatus {
     if (vi != nullptr) *vi = VI_NULL;
     const auto manager = findAs<ResourceManager>(rm, Kind::ResourceManager);
-    if (!manager) return VI_ERROR_INV_OBJECT;
+    if (!manager) return table().find(rm) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
     if (vi == nullptr) return VI_ERROR_INV_PARAMETER;
     if ((mode & ~ViAccessMode{VI_EXCLUSIVE_LOCK | VI_SHARED_LOCK | VI_LOAD_CONFIG}) != 0 ||
         (mode & VI_EXCLUSIVE_LOCK && mode & VI_SHARED_LOCK)) {
@@ -456,8 +463,9 @@ ViStatus viSetAttribute(ViObject vi, ViAttr attribute, ViAttrState value) {
 
 ViStatus viSetBuf(ViSession vi, ViUInt16 mask, ViUInt32 size) {
   return guarded([&]() -> ViStatus {
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     constexpr ViUInt16 kKnown = VI_READ_BUF | VI_WRITE_BUF | VI_IO_IN_BUF | VI_IO_OUT_BUF;
     if (mask == 0 || (mask & ~kKnown) != 0) return VI_ERROR_INV_MASK;
     // Formatted I/O is not buffered here, so the sizes are only remembered.
@@ -471,8 +479,9 @@ ViStatus viSetBuf(ViSession vi, ViUInt16 mask, ViUInt32 size) {
 ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 count, ViPUInt32 written) {
   return guarded([&]() -> ViStatus {
     if (written != nullptr) *written = 0;
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     if (buf == nullptr && count > 0) return VI_ERROR_USER_BUF;
     std::lock_guard<std::mutex> guard(session->lock);
     size_t sent = 0;
@@ -487,8 +496,9 @@ ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 count, ViPUInt32 written
 ViStatus viRead(ViSession vi, ViBuf buf, ViUInt32 count, ViPUInt32 received) {
   return guarded([&]() -> ViStatus {
     if (received != nullptr) *received = 0;
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     if (buf == nullptr && count > 0) return VI_ERROR_USER_BUF;
     std::lock_guard<std::mutex> guard(session->lock);
     const ReadSettings settings{
@@ -497,11 +507,11 @@ ViStatus viRead(ViSession vi, ViBuf buf, ViUInt32 count, ViPUInt32 received) {
         .timeoutMs = static_cast<ViUInt32>(session->value(VI_ATTR_TMO_VALUE)),
     };
     size_t got = 0;
-    ReadEnd why = ReadEnd::MaxCount;
-    const ViStatus status = session->connection->read(buf, count, settings, got, why);
+    ReadEnd end = ReadEnd::MaxCount;
+    const ViStatus status = session->connection->read(buf, count, settings, got, end);
     if (received != nullptr) *received = static_cast<ViUInt32>(got);
     if (status < 0) return status;
-    switch (why) {
+    switch (end) {
       case ReadEnd::End: return VI_SUCCESS;
       case ReadEnd::TermChar: return VI_SUCCESS_TERM_CHAR;
       case ReadEnd::MaxCount: break;
@@ -512,8 +522,9 @@ ViStatus viRead(ViSession vi, ViBuf buf, ViUInt32 count, ViPUInt32 received) {
 
 ViStatus viReadSTB(ViSession vi, ViPUInt16 status) {
   return guarded([&]() -> ViStatus {
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     if (status == nullptr) return VI_ERROR_INV_PARAMETER;
     std::lock_guard<std::mutex> guard(session->lock);
     ViUInt16 stb = 0;
@@ -527,8 +538,9 @@ ViStatus viReadSTB(ViSession vi, ViPUInt16 status) {
 
 ViStatus viClear(ViSession vi) {
   return guarded([&]() -> ViStatus {
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     std::lock_guard<std::mutex> guard(session->lock);
     const ViStatus status = session->connection->clear(static_cast<ViUInt32>(session->value(VI_ATTR_TMO_VALUE)));
     return status < 0 ? status : VI_SUCCESS;
@@ -537,8 +549,9 @@ ViStatus viClear(ViSession vi) {
 
 ViStatus viEnableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism, ViEventFilter context) {
   return guarded([&]() -> ViStatus {
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     if (!isServiceRequest(event, false)) return VI_ERROR_INV_EVENT;
     if (mechanism == VI_HNDLR || mechanism == VI_SUSPEND_HNDLR) return VI_ERROR_HNDLR_NINSTALLED;
     if (mechanism != VI_QUEUE) return VI_ERROR_INV_MECH;
@@ -555,8 +568,9 @@ ViStatus viEnableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism, ViEv
 
 ViStatus viDisableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism) {
   return guarded([&]() -> ViStatus {
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     if (!isServiceRequest(event, true)) return VI_ERROR_INV_EVENT;
     if (mechanism == 0 || (mechanism & ~ViUInt16{VI_ALL_MECH}) != 0) return VI_ERROR_INV_MECH;
     std::lock_guard<std::mutex> guard(session->lock);
@@ -570,8 +584,9 @@ ViStatus viDisableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism) {
 
 ViStatus viDiscardEvents(ViSession vi, ViEventType event, ViUInt16 mechanism) {
   return guarded([&]() -> ViStatus {
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     if (!isServiceRequest(event, true)) return VI_ERROR_INV_EVENT;
     if (mechanism == 0 || (mechanism & ~ViUInt16{VI_ALL_MECH}) != 0) return VI_ERROR_INV_MECH;
     std::lock_guard<std::mutex> guard(session->lock);
@@ -589,8 +604,9 @@ ViStatus viWaitOnEvent(ViSession vi, ViEventType inEvent, ViUInt32 timeout, ViPE
   return guarded([&]() -> ViStatus {
     if (outEvent != nullptr) *outEvent = 0;
     if (outContext != nullptr) *outContext = VI_NULL;
-    const auto session = findSession(vi);
-    if (!session) return VI_ERROR_INV_OBJECT;
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
     if (!isServiceRequest(inEvent, true)) return VI_ERROR_INV_EVENT;
     {
       // The wait holds the session, as any other operation does: connections

@@ -167,6 +167,21 @@ TEST_F(Sessions, EveryOperationOnAClosedOrUnknownObjectIsInvalid) {
   EXPECT_VI(viClose(VI_NULL), VI_WARN_NULL_OBJECT);
 }
 
+TEST_F(Sessions, OperationsAnObjectDoesNotHaveAreNotSupported) {
+  ViByte buffer[8];
+  ViUInt16 stb = 0;
+  ViSession opened = 1;
+  EXPECT_VI(viRead(rm_, buffer, sizeof buffer, VI_NULL), VI_ERROR_NSUP_OPER);
+  EXPECT_VI(viWrite(rm_, buffer, 1, VI_NULL), VI_ERROR_NSUP_OPER);
+  EXPECT_VI(viReadSTB(rm_, &stb), VI_ERROR_NSUP_OPER);
+  EXPECT_VI(viClear(rm_), VI_ERROR_NSUP_OPER);
+  EXPECT_VI(viEnableEvent(rm_, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_ERROR_NSUP_OPER);
+  EXPECT_VI(viOpen(vi_, peer_.socketResource().c_str(), VI_NULL, 0, &opened), VI_ERROR_NSUP_OPER);
+  EXPECT_EQ(opened, ViSession{VI_NULL});
+  ViUInt16 intf = 0;
+  EXPECT_VI(viGetAttribute(rm_, VI_ATTR_INTF_TYPE, &intf), VI_ERROR_NSUP_ATTR);
+}
+
 TEST_F(Sessions, ClosingTheResourceManagerClosesItsSessions) {
   ASSERT_VI(viClose(rm_), VI_SUCCESS);
   ViUInt32 value = 0;
