@@ -16,6 +16,14 @@ namespace tvx::emu {
 struct InstrumentConfig {
   std::string idn = "Orvanta,VQM,123456/789,1.23";
   std::string options;  // the "*OPT?" answer; empty answers "0"
+  // A longer program message is discarded whole with -223 "Too much data".
+  size_t maxMessageBytes = 64u << 20;
+  // Unread responses a client may hold; beyond either limit the oldest are
+  // discarded with -410 "Query INTERRUPTED". Scripted repeated bytes do not count.
+  size_t maxOutputBytes = 256u << 20;
+  size_t maxOutputMessages = 1024;
+  size_t errorQueueCapacity = 100;
+  size_t logLimit = 100000;  // messages kept in memory; the oldest go first
 };
 
 // Result of waiting for response bytes.
@@ -29,18 +37,30 @@ struct ReadChunk {
 class Instrument;
 
 // One client connection (a socket or a VXI-11 link). Holds the input and output
-// buffers of that client; the status model is the instrument's.
+// buffers of that client; the status model is the instrument's. Front ends carry
+// bytes only: everything a client can observe at the SCPI level happens here,
+// so raw socket and VXI-11 behave alike.
 class Client {
  public:
   virtual ~Client() = default;
-  // Bytes of a program message; a message is executed when a line feed arrives or
-  // `end` is true (VXI-11 END).
+  // Bytes of program messages, in any pieces. A message is executed when its
+  // line feed arrives (outside block data) or when `end` is true (VXI-11 END);
+  // several messages in one write are executed in order. Never blocks: a
+  // message behind *WAI or *OPC? waits inside the instrument.
   virtual void write(const std::string& bytes, bool end) = 0;
-  // Up to `max` bytes of the pending response, waiting at most `timeout` for any.
+  // Up to `max` bytes of the oldest unread response message, waiting at most
+  // `timeout` for any. Never crosses into the next response message: `end` is
+  // set with its last byte (the line feed, or the last byte of a raw answer).
+  // Responses queue in order; reading is not needed before the next write.
   virtual ReadChunk read(size_t max, std::chrono::milliseconds timeout) = 0;
-  virtual uint8_t statusByte() = 0;        // serial poll: does not clear RQS
-  virtual void deviceClear() = 0;          // clears this client's input and output
-  virtual bool dropRequested() = 0;        // the script dropped this connection
+  // Serial poll: the status byte with this client's MAV; RQS is the summary
+  // of the enabled bits and is not cleared by polling.
+  virtual uint8_t statusByte() = 0;
+  // Device clear: drops this client's partial input, unread output and any
+  // messages waiting behind *WAI / *OPC?. Status registers stay.
+  virtual void deviceClear() = 0;
+  // The script dropped this connection: the front end closes it. Sticky.
+  virtual bool dropRequested() = 0;
 };
 
 struct LoggedMessage {
@@ -48,7 +68,11 @@ struct LoggedMessage {
   std::string client;   // "socket:3", "vxi11:1", ...
 };
 
-// Scripted behaviour, set from tests or from a script file.
+// Scripted behaviour, set from tests or from a script file. Rules are keyed by
+// a header as the instrument resolves it (upper case, path from the root, '?'
+// for queries), optionally with parameters ("MMEM:DATA? 'a.txt'"); a unit
+// matches a rule with its parameters first, else a rule of its header alone.
+// Rules apply before the built-in commands, store and files.
 struct Script {
   virtual ~Script() = default;
   // Fixed answer for a query header (case-insensitive, long or short form as given).
@@ -58,13 +82,23 @@ struct Script {
   // A raw answer sent exactly as given (no line feed added).
   virtual void answerRaw(const std::string& query, const std::string& bytes) = 0;
   // The command completes only after `ms`: *OPC, *OPC? and *WAI wait for it.
+  // A query with a delay answers only when all pending operations are done.
   virtual void completeAfter(const std::string& header, int ms) = 0;
-  // Executing `header` pushes this SCPI error into the error queue.
+  // Executing `header` pushes this SCPI error (empty message: the standard
+  // text) into the error queue; the unit still runs, but a query that nothing
+  // else answers then answers nothing (as after an execution error).
   virtual void injectError(const std::string& header, int code, const std::string& message) = 0;
   virtual void neverAnswer(const std::string& query) = 0;
+  // Executing `header` drops the connection; the rest of its message is lost.
   virtual void dropConnectionOn(const std::string& header) = 0;
+  // `count` bytes of `fill` (then a line feed), produced as they are read, so
+  // the answer can be longer than any buffer; as a definite block if `block`.
+  virtual void answerRepeat(const std::string& query, uint64_t count, char fill = 'A', bool block = false) = 0;
   virtual void clear() = 0;
 };
+
+// "socket:1 > *IDN?" with unprintable bytes as \xNN and long texts shortened.
+std::string printableMessage(const LoggedMessage& message);
 
 class Instrument {
  public:
@@ -74,10 +108,25 @@ class Instrument {
   virtual Script& script() = 0;
   virtual std::vector<LoggedMessage> log() const = 0;
   virtual void clearLog() = 0;
-  // Called (from any thread) whenever the status byte gains RQS.
+  // Called (from any thread, without the instrument's lock held) whenever the
+  // status byte gains RQS. Subscribers stay until removed.
   virtual void onServiceRequest(std::function<void()> callback) = 0;
-  // Loads a script file (one directive per line); false with a reason on error.
+  virtual uint64_t addServiceRequestListener(std::function<void()> callback) = 0;
+  virtual void removeServiceRequestListener(uint64_t id) = 0;
+  // Loads a script file (one directive per line, see README.md); false with a
+  // reason on error. Directives before a faulty line stay applied.
   virtual bool loadScript(const std::string& path, std::string& error) = 0;
+  virtual bool loadScriptText(const std::string& text, std::string& error) = 0;
+  // Called with every program message as it is logged, under the instrument's
+  // lock: it must not call back into the instrument.
+  virtual void setLogSink(std::function<void(const LoggedMessage&)> sink) = 0;
+  // The settings store and the files of "MMEM:DATA".
+  virtual bool setting(const std::string& header, std::string& value) const = 0;
+  virtual void setSetting(const std::string& header, const std::string& value) = 0;
+  virtual bool file(const std::string& name, std::string& bytes) const = 0;
+  virtual void putFile(const std::string& name, const std::string& bytes) = 0;
+  // Status as a serial poll without a client would see it (MAV clear).
+  virtual uint8_t statusByte() const = 0;
 };
 
 }  // namespace tvx::emu

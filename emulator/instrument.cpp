@@ -1,0 +1,762 @@
+#include "instrument.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "scpi_parser.h"
+#include "script.h"
+#include "settings_store.h"
+#include "status_model.h"
+
+namespace tvx::emu {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kPrintableLimit = 1000;
+
+Answer textAnswer(std::string text) {
+  Answer a;
+  a.segments.push_back(ResponseSegment{.bytes = std::move(text)});
+  return a;
+}
+
+// A response message on its way out, read front to back.
+struct OutputMessage {
+  std::vector<ResponseSegment> segments;
+  size_t segment = 0;
+  uint64_t offset = 0;
+  uint64_t materialised = 0;
+
+  bool done() const { return segment >= segments.size(); }
+  void take(size_t max, std::string& out) {
+    while (!done() && out.size() < max) {
+      const ResponseSegment& s = segments[segment];
+      const uint64_t left = s.size() - offset;
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(left, max - out.size()));
+      if (s.repeated) {
+        out.append(n, s.fill);
+      } else {
+        out.append(s.bytes, static_cast<size_t>(offset), n);
+      }
+      offset += n;
+      if (offset >= s.size()) {
+        ++segment;
+        offset = 0;
+      }
+    }
+  }
+};
+
+class ClientImpl;
+
+// Everything the clients share. One lock guards it all.
+struct Core {
+  explicit Core(const InstrumentConfig& c) : config(c), status(c.errorQueueCapacity) {}
+
+  mutable std::mutex mutex;
+  std::condition_variable changed;     // output, status or time moved on
+  std::condition_variable workerWake;  // a new pending operation
+  bool newOps = false;
+  InstrumentConfig config;
+  StatusModel status;
+  SettingsStore store;
+  ScriptRules rules;
+  std::deque<LoggedMessage> log;
+  std::function<void(const LoggedMessage&)> logSink;
+  std::vector<Clock::time_point> pendingOps;
+  bool opcArmed = false;
+  std::vector<std::weak_ptr<ClientImpl>> clients;
+  std::vector<std::weak_ptr<ClientImpl>> waiting;  // behind *WAI / *OPC? / a delayed query
+  bool rqs = false;
+  bool stopping = false;
+
+  std::mutex listenersMutex;
+  std::map<uint64_t, std::function<void()>> listeners;
+  uint64_t nextListener = 1;
+
+  // Completes operations that are due; true if that changed anything.
+  bool advance(Clock::time_point now);
+  void addOperation(int ms) {
+    pendingOps.push_back(Clock::now() + std::chrono::milliseconds(ms));
+    newOps = true;
+  }
+  bool anyMessageAvailable() const;
+  // True when RQS has just appeared; the caller fires after unlocking.
+  bool rqsRose() {
+    const bool now = (status.statusByte(anyMessageAvailable()) & kStbRqs) != 0;
+    const bool rose = now && !rqs;
+    rqs = now;
+    return rose;
+  }
+  void fireServiceRequest() {
+    std::vector<std::function<void()>> copy;
+    {
+      std::lock_guard<std::mutex> lock(listenersMutex);
+      for (auto& [id, fn] : listeners) copy.push_back(fn);
+    }
+    for (auto& fn : copy) fn();
+  }
+  void addLog(const std::string& text, const std::string& client) {
+    log.push_back(LoggedMessage{.text = text, .client = client});
+    if (logSink) logSink(log.back());
+    while (log.size() > config.logLimit) log.pop_front();
+  }
+};
+
+// Takes the lock, lets time pass, and on release wakes waiters and fires a
+// service request that appeared meanwhile.
+class Transaction {
+ public:
+  explicit Transaction(Core& core) : core_(core), lock_(core.mutex) { core_.advance(Clock::now()); }
+  ~Transaction() {
+    const bool fire = core_.rqsRose();
+    const bool wakeWorker = core_.newOps;
+    core_.newOps = false;
+    lock_.unlock();
+    core_.changed.notify_all();
+    if (wakeWorker) core_.workerWake.notify_one();
+    if (fire) core_.fireServiceRequest();
+  }
+  std::unique_lock<std::mutex>& lock() { return lock_; }
+
+ private:
+  Core& core_;
+  std::unique_lock<std::mutex> lock_;
+};
+
+class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl> {
+ public:
+  ClientImpl(std::shared_ptr<Core> core, std::string name)
+      : core_(std::move(core)), name_(std::move(name)), framer_(core_->config.maxMessageBytes) {}
+
+  void write(const std::string& bytes, bool end) override {
+    Transaction t(*core_);
+    if (dropped_) return;
+    std::vector<FramedMessage> messages;
+    framer_.feed(bytes, end, messages);
+    for (FramedMessage& m : messages) accept(std::move(m));
+  }
+
+  ReadChunk read(size_t max, std::chrono::milliseconds timeout) override {
+    Transaction t(*core_);
+    ReadChunk chunk;
+    if (max == 0) return chunk;
+    const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
+    for (;;) {
+      if (dropped_) {
+        chunk.dropped = true;
+        return chunk;
+      }
+      if (!output_.empty() && max > 0) {
+        OutputMessage& front = output_.front();
+        front.take(max, chunk.data);
+        if (front.done()) {
+          chunk.end = true;
+          outputBytes_ -= front.materialised;
+          output_.pop_front();
+        }
+        return chunk;
+      }
+      const auto now = Clock::now();
+      if (now >= deadline || core_->stopping) {
+        chunk.timedOut = true;
+        return chunk;
+      }
+      auto wake = deadline;
+      if (!core_->pendingOps.empty()) {
+        wake = std::min(wake, *std::min_element(core_->pendingOps.begin(), core_->pendingOps.end()));
+      }
+      core_->changed.wait_until(t.lock(), wake);
+      if (core_->advance(Clock::now())) core_->changed.notify_all();
+    }
+  }
+
+  uint8_t statusByte() override {
+    Transaction t(*core_);
+    return core_->status.statusByte(!output_.empty());
+  }
+
+  void deviceClear() override {
+    Transaction t(*core_);
+    framer_.reset();
+    output_.clear();
+    outputBytes_ = 0;
+    queued_.clear();
+    queuedBytes_ = 0;
+    run_ = Run();
+    waiting_ = false;
+  }
+
+  bool dropRequested() override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    return dropped_;
+  }
+
+  // Called with the lock held, when no operation is pending any more.
+  void resume() {
+    if (!waiting_) return;
+    waiting_ = false;
+    proceed();
+  }
+
+  bool messageAvailable() const { return !output_.empty(); }
+
+ private:
+  // The message being executed, kept when it must wait.
+  struct Run {
+    bool active = false;
+    std::string text;
+    size_t pos = 0;
+    std::string path;
+    std::vector<Answer> answers;
+    uint64_t answerBytes = 0;
+    size_t delayedUnitAt = static_cast<size_t>(-1);  // a delayed query already started
+  };
+
+  Core& core() { return *core_; }
+
+  void accept(FramedMessage m) {
+    if (m.oversized) {
+      core().addLog(m.text + "... (" + std::to_string(m.size) + " bytes)", name_);
+      core().status.pushError(kErrTooMuchData);
+      return;
+    }
+    core().addLog(m.text, name_);
+    if (waiting_ || run_.active) {
+      if (queuedBytes_ + m.text.size() > core().config.maxMessageBytes) {
+        core().status.pushError(kErrTooMuchData);
+        return;
+      }
+      queuedBytes_ += m.text.size();
+      queued_.push_back(std::move(m.text));
+      return;
+    }
+    start(std::move(m.text));
+    proceed();
+  }
+
+  void start(std::string text) {
+    run_ = Run();
+    run_.active = true;
+    run_.text = std::move(text);
+  }
+
+  // Runs the current message and then queued ones until one has to wait.
+  void proceed() {
+    for (;;) {
+      if (run_.active) {
+        if (!execute()) return;  // waiting or dropped
+        finishRun();
+      }
+      if (queued_.empty() || dropped_) return;
+      queuedBytes_ -= queued_.front().size();
+      start(std::move(queued_.front()));
+      queued_.pop_front();
+    }
+  }
+
+  // False when the message has to wait for pending operations, or was dropped.
+  bool execute() {
+    UnitReader reader(run_.text, run_.pos, run_.path);
+    for (;;) {
+      const size_t unitAt = reader.position();
+      const std::string pathBefore = reader.path();
+      ProgramUnit unit;
+      int errorCode = 0;
+      const UnitReader::Result r = reader.next(unit, errorCode);
+      if (r == UnitReader::Result::End) return true;
+      if (r == UnitReader::Result::Error) {
+        core().status.pushError(errorCode);
+        return true;
+      }
+      const ScriptRule* rule = core().rules.find(unit);
+      bool mustWait = unit.header == "*WAI" || unit.header == "*OPC?";
+      if (unit.query && rule && rule->delayMs >= 0 && run_.delayedUnitAt != unitAt) {
+        core().addOperation(rule->delayMs);
+        run_.delayedUnitAt = unitAt;
+        mustWait = true;
+      }
+      if (mustWait && !core().pendingOps.empty()) {
+        run_.pos = unitAt;
+        run_.path = pathBefore;
+        waiting_ = true;
+        core().waiting.push_back(weak_from_this());
+        return false;
+      }
+      run(unit, rule, unitAt);
+      if (dropped_) {
+        run_ = Run();
+        queued_.clear();
+        queuedBytes_ = 0;
+        output_.clear();
+        outputBytes_ = 0;
+        return false;
+      }
+    }
+  }
+
+  void run(const ProgramUnit& unit, const ScriptRule* rule, size_t unitAt) {
+    if (rule && rule->drop) {
+      dropped_ = true;
+      return;
+    }
+    if (rule && rule->errorCode) core().status.pushError(*rule->errorCode, rule->errorMessage);
+    if (!unit.query) {
+      if (rule && rule->delayMs >= 0) {
+        core().addOperation(rule->delayMs);
+      }
+      command(unit);
+      return;
+    }
+    if (rule && rule->neverAnswer) return;
+    if (rule && rule->answer) {
+      respond(*rule->answer);
+      return;
+    }
+    if (builtinQuery(unit)) return;
+    std::string value;
+    if (core().store.lookup(unit.storeHeader(), unit.params, value)) {
+      respond(textAnswer(value));
+      return;
+    }
+    if (!rule) core().status.pushError(kErrUndefinedHeader);
+  }
+
+  void respond(const Answer& answer) {
+    const uint64_t size = answer.materialisedSize();
+    if (run_.answerBytes + size > core().config.maxOutputBytes) {
+      core().status.pushError(kErrTooMuchData);
+      return;
+    }
+    run_.answerBytes += size;
+    run_.answers.push_back(answer);
+  }
+
+  // The answers of one message form one response message (IEEE 488.2 8.4.1):
+  // separated by ';' and ended by a line feed unless the last carries its own end.
+  void finishRun() {
+    std::vector<Answer> answers = std::move(run_.answers);
+    run_ = Run();
+    if (answers.empty()) return;
+    OutputMessage m;
+    for (size_t i = 0; i < answers.size(); ++i) {
+      if (i > 0) m.segments.push_back(ResponseSegment{.bytes = ";"});
+      for (ResponseSegment& s : answers[i].segments) m.segments.push_back(std::move(s));
+    }
+    if (!answers.back().terminated) m.segments.push_back(ResponseSegment{.bytes = "\n"});
+    m.segments.erase(std::remove_if(m.segments.begin(), m.segments.end(),
+                                    [](const ResponseSegment& s) { return s.size() == 0; }),
+                     m.segments.end());
+    if (m.segments.empty()) return;
+    for (const ResponseSegment& s : m.segments) {
+      if (!s.repeated) m.materialised += s.bytes.size();
+    }
+    outputBytes_ += m.materialised;
+    output_.push_back(std::move(m));
+    // A client that never reads must not hold memory without bound.
+    while (output_.size() > 1 && (output_.size() > core().config.maxOutputMessages ||
+                                  outputBytes_ > core().config.maxOutputBytes)) {
+      outputBytes_ -= output_.front().materialised;
+      output_.pop_front();
+      core().status.pushError(kErrQueryInterrupted);
+    }
+  }
+
+  bool numericParam(const ProgramUnit& unit, long long min, long long max, long long& value) {
+    if (unit.params.empty()) {
+      core().status.pushError(kErrMissingParameter);
+      return false;
+    }
+    if (!parseInteger(unit.params[0], value)) {
+      core().status.pushError(kErrDataType);
+      return false;
+    }
+    if (value < min || value > max) {
+      core().status.pushError(kErrDataOutOfRange);
+      return false;
+    }
+    return true;
+  }
+
+  void completeOperationIfIdle() {
+    if (core().opcArmed && core().pendingOps.empty()) {
+      core().opcArmed = false;
+      core().status.setEventBits(kEsrOperationComplete);
+    }
+  }
+
+  bool fileName(const ProgramUnit& unit, std::string& name) {
+    if (unit.params.empty()) {
+      core().status.pushError(kErrMissingParameter);
+      return false;
+    }
+    if (!unquote(unit.params[0], name)) {
+      core().status.pushError(kErrStringData);
+      return false;
+    }
+    return true;
+  }
+
+  static bool isMmemData(const std::string& header) {
+    return header == "MMEM:DATA" || header == "MMEMORY:DATA";
+  }
+  static bool isErrorNext(const std::string& h) {
+    return h == "SYST:ERR?" || h == "SYSTEM:ERROR?" || h == "SYST:ERR:NEXT?" || h == "SYSTEM:ERROR:NEXT?" ||
+           h == "SYST:ERROR?" || h == "SYSTEM:ERR?";
+  }
+  static bool isErrorAll(const std::string& h) {
+    return h == "SYST:ERR:ALL?" || h == "SYSTEM:ERROR:ALL?";
+  }
+  static bool isErrorCount(const std::string& h) {
+    return h == "SYST:ERR:COUN?" || h == "SYSTEM:ERROR:COUNT?";
+  }
+
+  void command(const ProgramUnit& unit) {
+    const std::string& h = unit.header;
+    StatusModel& status = core().status;
+    long long value = 0;
+    if (unit.common) {
+      if (h == "*RST") {
+        core().store.clear();
+        core().opcArmed = false;
+      } else if (h == "*CLS") {
+        status.clear();
+        core().opcArmed = false;
+      } else if (h == "*ESE") {
+        if (numericParam(unit, 0, 255, value)) status.setEse(static_cast<uint8_t>(value));
+      } else if (h == "*SRE") {
+        if (numericParam(unit, 0, 255, value)) status.setSre(static_cast<uint8_t>(value));
+      } else if (h == "*OPC") {
+        core().opcArmed = true;
+        completeOperationIfIdle();
+      } else if (h == "*WAI" || h == "*TRG") {
+      } else {
+        status.pushError(kErrUndefinedHeader);
+      }
+      return;
+    }
+    if (isMmemData(h)) {
+      std::string name, data;
+      if (!fileName(unit, name)) return;
+      if (unit.params.size() < 2) {
+        status.pushError(kErrMissingParameter);
+        return;
+      }
+      if (!parseBlock(unit.params[1], data)) {
+        status.pushError(kErrBlockData);
+        return;
+      }
+      core().store.putFile(name, std::move(data));
+      return;
+    }
+    if (!unit.params.empty()) core().store.configure(h, unit.params);
+  }
+
+  bool builtinQuery(const ProgramUnit& unit) {
+    const std::string& h = unit.header;
+    StatusModel& status = core().status;
+    std::string text;
+    if (h == "*IDN?") {
+      text = core().config.idn;
+    } else if (h == "*OPT?") {
+      text = core().config.options.empty() ? "0" : core().config.options;
+    } else if (h == "*ESE?") {
+      text = std::to_string(status.ese());
+    } else if (h == "*SRE?") {
+      text = std::to_string(status.sre());
+    } else if (h == "*ESR?") {
+      text = std::to_string(status.takeEsr());
+    } else if (h == "*STB?") {
+      text = std::to_string(status.statusByte(!output_.empty()));
+    } else if (h == "*OPC?") {
+      text = "1";
+    } else if (h == "*TST?") {
+      text = "0";
+    } else if (isErrorNext(h)) {
+      text = status.popError();
+    } else if (isErrorAll(h)) {
+      text = status.popAllErrors();
+    } else if (isErrorCount(h)) {
+      text = std::to_string(status.errorCount());
+    } else if (h == "MMEM:DATA?" || h == "MMEMORY:DATA?") {
+      std::string name;
+      if (!fileName(unit, name)) return true;
+      const std::string* bytes = core().store.file(name);
+      if (!bytes) {
+        status.pushError(kErrFileNameNotFound);
+        return true;
+      }
+      respond(textAnswer(definiteBlockHeader(bytes->size()) + *bytes));
+      return true;
+    } else if (unit.common) {
+      status.pushError(kErrUndefinedHeader);
+      return true;
+    } else {
+      return false;
+    }
+    respond(textAnswer(std::move(text)));
+    return true;
+  }
+
+  std::shared_ptr<Core> core_;
+  std::string name_;
+  MessageFramer framer_;
+  Run run_;
+  bool waiting_ = false;
+  bool dropped_ = false;
+  std::deque<std::string> queued_;
+  size_t queuedBytes_ = 0;
+  std::deque<OutputMessage> output_;
+  uint64_t outputBytes_ = 0;
+};
+
+bool Core::advance(Clock::time_point now) {
+  if (pendingOps.empty()) return false;
+  const size_t before = pendingOps.size();
+  pendingOps.erase(std::remove_if(pendingOps.begin(), pendingOps.end(), [now](auto t) { return t <= now; }),
+                   pendingOps.end());
+  if (!pendingOps.empty()) return pendingOps.size() != before;
+  if (opcArmed) {
+    opcArmed = false;
+    status.setEventBits(kEsrOperationComplete);
+  }
+  // Resumed messages may start new operations and wait again.
+  std::vector<std::weak_ptr<ClientImpl>> resumed;
+  resumed.swap(waiting);
+  for (auto& weak : resumed) {
+    if (auto client = weak.lock()) client->resume();
+  }
+  return true;
+}
+
+bool Core::anyMessageAvailable() const {
+  for (const auto& weak : clients) {
+    if (auto client = weak.lock()) {
+      if (client->messageAvailable()) return true;
+    }
+  }
+  return false;
+}
+
+class ScriptImpl : public Script {
+ public:
+  explicit ScriptImpl(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+
+  void answer(const std::string& query, const std::string& text) override {
+    setAnswer(query, textAnswer(text));
+  }
+  void answerBlock(const std::string& query, const std::string& bytes, bool indefinite) override {
+    if (indefinite) {
+      Answer a = textAnswer("#0" + bytes + "\n");
+      a.terminated = true;
+      setAnswer(query, std::move(a));
+    } else {
+      setAnswer(query, textAnswer(definiteBlockHeader(bytes.size()) + bytes));
+    }
+  }
+  void answerRaw(const std::string& query, const std::string& bytes) override {
+    Answer a = textAnswer(bytes);
+    a.terminated = true;
+    setAnswer(query, std::move(a));
+  }
+  void answerRepeat(const std::string& query, uint64_t count, char fill, bool block) override {
+    Answer a;
+    if (block) a.segments.push_back(ResponseSegment{.bytes = definiteBlockHeader(count)});
+    a.segments.push_back(ResponseSegment{.bytes = {}, .count = count, .fill = fill, .repeated = true});
+    setAnswer(query, std::move(a));
+  }
+  void completeAfter(const std::string& header, int ms) override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->rules.rule(header).delayMs = std::max(ms, 0);
+  }
+  void injectError(const std::string& header, int code, const std::string& message) override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    ScriptRule& r = core_->rules.rule(header);
+    r.errorCode = code;
+    r.errorMessage = message;
+  }
+  void neverAnswer(const std::string& query) override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->rules.rule(query).neverAnswer = true;
+  }
+  void dropConnectionOn(const std::string& header) override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->rules.rule(header).drop = true;
+  }
+  void clear() override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->rules.clear();
+  }
+
+ private:
+  void setAnswer(const std::string& query, Answer a) {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->rules.rule(query).answer = std::move(a);
+  }
+  std::shared_ptr<Core> core_;
+};
+
+// Store keys: the header without '?', then the parameters if any.
+std::string storeKey(const std::string& text) {
+  std::string key;
+  if (!normaliseKey(text, key)) return upper(text);
+  const size_t space = key.find(' ');
+  const size_t q = key.substr(0, space).rfind('?');
+  if (q != std::string::npos) key.erase(q, 1);
+  return key;
+}
+
+class InstrumentImpl : public Instrument {
+ public:
+  explicit InstrumentImpl(const InstrumentConfig& config)
+      : core_(std::make_shared<Core>(config)), script_(core_), worker_([this] { work(); }) {}
+
+  ~InstrumentImpl() override {
+    {
+      std::lock_guard<std::mutex> lock(core_->mutex);
+      core_->stopping = true;
+    }
+    core_->workerWake.notify_all();
+    worker_.join();
+  }
+
+  std::shared_ptr<Client> connect(const std::string& clientName) override {
+    auto client = std::make_shared<ClientImpl>(core_, clientName);
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    auto& clients = core_->clients;
+    clients.erase(std::remove_if(clients.begin(), clients.end(), [](auto& w) { return w.expired(); }),
+                  clients.end());
+    clients.push_back(client);
+    return client;
+  }
+
+  Script& script() override { return script_; }
+
+  std::vector<LoggedMessage> log() const override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    return {core_->log.begin(), core_->log.end()};
+  }
+  void clearLog() override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->log.clear();
+  }
+
+  void onServiceRequest(std::function<void()> callback) override { addServiceRequestListener(std::move(callback)); }
+  uint64_t addServiceRequestListener(std::function<void()> callback) override {
+    std::lock_guard<std::mutex> lock(core_->listenersMutex);
+    const uint64_t id = core_->nextListener++;
+    core_->listeners[id] = std::move(callback);
+    return id;
+  }
+  void removeServiceRequestListener(uint64_t id) override {
+    std::lock_guard<std::mutex> lock(core_->listenersMutex);
+    core_->listeners.erase(id);
+  }
+
+  bool loadScript(const std::string& path, std::string& error) override {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "cannot open script " + path;
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!loadScriptText(text.str(), error)) {
+      error = path + ": " + error;
+      return false;
+    }
+    return true;
+  }
+  bool loadScriptText(const std::string& text, std::string& error) override {
+    return applyScriptText(text, ScriptTarget{.script = script_, .instrument = *this}, error);
+  }
+
+  void setLogSink(std::function<void(const LoggedMessage&)> sink) override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->logSink = std::move(sink);
+  }
+
+  bool setting(const std::string& header, std::string& value) const override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    return core_->store.get(storeKey(header), value);
+  }
+  void setSetting(const std::string& header, const std::string& value) override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->store.set(storeKey(header), value);
+  }
+  bool file(const std::string& name, std::string& bytes) const override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    const std::string* f = core_->store.file(name);
+    if (f) bytes = *f;
+    return f != nullptr;
+  }
+  void putFile(const std::string& name, const std::string& bytes) override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->store.putFile(name, bytes);
+  }
+  uint8_t statusByte() const override {
+    Transaction t(*core_);
+    return core_->status.statusByte(false);
+  }
+
+ private:
+  // Completes delayed operations on time even when nobody polls, so *OPC
+  // raises its service request by itself.
+  void work() {
+    std::unique_lock<std::mutex> lock(core_->mutex);
+    while (!core_->stopping) {
+      if (core_->pendingOps.empty()) {
+        core_->workerWake.wait(lock);
+      } else {
+        core_->workerWake.wait_until(lock, *std::min_element(core_->pendingOps.begin(), core_->pendingOps.end()));
+      }
+      core_->newOps = false;
+      if (!core_->advance(Clock::now())) continue;
+      const bool fire = core_->rqsRose();
+      lock.unlock();
+      core_->changed.notify_all();
+      if (fire) core_->fireServiceRequest();
+      lock.lock();
+    }
+  }
+
+  std::shared_ptr<Core> core_;
+  ScriptImpl script_;
+  std::thread worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<Instrument> Instrument::create(const InstrumentConfig& config) {
+  return std::make_unique<InstrumentImpl>(config);
+}
+
+std::string printableMessage(const LoggedMessage& message) {
+  std::string out = message.client + " > ";
+  const size_t n = std::min(message.text.size(), kPrintableLimit);
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(message.text[i]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (message.text.size() > n) out += "... (" + std::to_string(message.text.size()) + " bytes)";
+  return out;
+}
+
+}  // namespace tvx::emu

@@ -1,0 +1,165 @@
+// tolvanex-emulator: the emulated instrument on a raw socket and VXI-11.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "instrument.h"
+#include "socket_server.h"
+#if __has_include("vxi11_server.h")
+#include "vxi11_server.h"
+#define TVX_HAVE_VXI11 1
+#endif
+
+namespace {
+
+struct Options {
+  std::string listen = "127.0.0.1";
+  long socketPort = 5025;
+  bool vxi11 = true;
+  std::string logPath;
+  std::string scriptPath;
+  std::string idn;
+  bool idnGiven = false;
+};
+
+void usage(FILE* out) {
+  std::fprintf(out,
+               "usage: tolvanex-emulator [--listen ADDR] [--socket-port N] [--no-vxi11] [--log FILE]\n"
+               "                         [--script FILE] [--idn TEXT]\n"
+               "  --listen ADDR      address to listen on (default 127.0.0.1)\n"
+               "  --socket-port N    raw socket port (default 5025, 0 picks a free port)\n"
+               "  --no-vxi11         no VXI-11 server\n"
+               "  --log FILE         append every program message received to FILE (- for stdout)\n"
+               "  --script FILE      load scripted behaviour (see emulator/README.md)\n"
+               "  --idn TEXT         the *IDN? answer\n");
+}
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tolvanex-emulator: %s needs a value\n", a.c_str());
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--listen") {
+      if (!value(o.listen)) return false;
+    } else if (a == "--socket-port") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      o.socketPort = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || o.socketPort < 0 || o.socketPort > 65535) {
+        std::fprintf(stderr, "tolvanex-emulator: bad port %s\n", v.c_str());
+        return false;
+      }
+    } else if (a == "--no-vxi11") {
+      o.vxi11 = false;
+    } else if (a == "--log") {
+      if (!value(o.logPath)) return false;
+    } else if (a == "--script") {
+      if (!value(o.scriptPath)) return false;
+    } else if (a == "--idn") {
+      if (!value(o.idn)) return false;
+      o.idnGiven = true;
+    } else if (a == "--help" || a == "-h") {
+      usage(stdout);
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "tolvanex-emulator: unknown argument %s\n", a.c_str());
+      usage(stderr);
+      return false;
+    }
+  }
+  return true;
+}
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f && f != stdout) std::fclose(f);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse(argc, argv, options)) return 2;
+
+  // Every thread started below inherits the blocked set; sigwait takes them here.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  tvx::emu::InstrumentConfig config;
+  if (options.idnGiven) config.idn = options.idn;
+  std::unique_ptr<tvx::emu::Instrument> instrument = tvx::emu::Instrument::create(config);
+
+  std::unique_ptr<FILE, FileCloser> log;
+  if (!options.logPath.empty()) {
+    log.reset(options.logPath == "-" ? stdout : std::fopen(options.logPath.c_str(), "a"));
+    if (!log) {
+      std::fprintf(stderr, "tolvanex-emulator: cannot open log %s: %s\n", options.logPath.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+    FILE* f = log.get();
+    instrument->setLogSink([f](const tvx::emu::LoggedMessage& m) {
+      std::fprintf(f, "%s\n", tvx::emu::printableMessage(m).c_str());
+      std::fflush(f);
+    });
+  }
+  if (!options.scriptPath.empty()) {
+    std::string error;
+    if (!instrument->loadScript(options.scriptPath, error)) {
+      std::fprintf(stderr, "tolvanex-emulator: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  std::string resources;
+  tvx::emu::SocketServer socketServer(*instrument, options.listen, static_cast<uint16_t>(options.socketPort));
+  std::string error;
+  if (!socketServer.start(error)) {
+    std::fprintf(stderr, "tolvanex-emulator: raw socket: %s\n", error.c_str());
+    return 1;
+  }
+  resources += socketServer.resourceString();
+
+#ifdef TVX_HAVE_VXI11
+  std::unique_ptr<tvx::emu::Vxi11Server> vxi11;
+  if (options.vxi11) {
+    vxi11 = std::make_unique<tvx::emu::Vxi11Server>(*instrument, options.listen);
+    if (vxi11->start(error)) {
+      resources += " " + vxi11->resourceString();
+    } else {
+      std::fprintf(stderr, "tolvanex-emulator: VXI-11 not available: %s\n", error.c_str());
+      vxi11.reset();
+    }
+  }
+#else
+  if (options.vxi11) std::fprintf(stderr, "tolvanex-emulator: VXI-11 not available in this build\n");
+#endif
+
+  std::printf("tolvanex-emulator ready: %s\n", resources.c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&signals, &received);
+
+#ifdef TVX_HAVE_VXI11
+  if (vxi11) vxi11->stop();
+#endif
+  socketServer.stop();
+  std::fprintf(stderr, "tolvanex-emulator: stopped (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The raw-socket front end ("TCPIP::host::port::SOCKET"): bytes in, bytes out,
+// no logic of its own. A connection has a reader thread that hands received
+// bytes to its Client and a writer thread that sends responses the moment the
+// instrument has them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "instrument.h"
+
+namespace tvx::emu {
+
+class SocketServer {
+ public:
+  SocketServer(Instrument& instrument, const std::string& address, uint16_t port);
+  ~SocketServer();
+  SocketServer(const SocketServer&) = delete;
+  SocketServer& operator=(const SocketServer&) = delete;
+
+  // Binds and listens (port 0 picks a free one); starts once.
+  bool start(std::string& error);
+  // Closes the listener and every connection and joins all threads.
+  void stop();
+  uint16_t port() const;
+  // "TCPIP0::<address>::<port>::SOCKET"
+  std::string resourceString() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tvx::emu
