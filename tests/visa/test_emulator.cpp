@@ -3,11 +3,15 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "instrument.h"
 #include "socket_server.h"
 #include "test_helpers.h"
 #include "visa.h"
+#include "vxi11_client.h"
+#include "vxi11_server.h"
 
 namespace tvx::visa {
 namespace {
@@ -122,6 +126,90 @@ TEST_F(EmulatorSocket, ServerGoneMeansNotFound) {
   server_.stop();
   ViSession vi = VI_NULL;
   EXPECT_VI(viOpen(rm_, resource.c_str(), VI_NULL, 0, &vi), VI_ERROR_RSRC_NFOUND);
+}
+
+// Service requests come through the event queue as event objects the caller closes.
+class EmulatorVxi11 : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!server_.start(error)) GTEST_SKIP() << "no VXI-11 server: " << error;
+    vxi11SetPortmapperPort(server_.portmapperPort());
+    ASSERT_VI(viOpenDefaultRM(&rm_), VI_SUCCESS);
+    const ViStatus opened = viOpen(rm_, server_.resourceString().c_str(), VI_NULL, 0, &vi_);
+    if (opened == VI_ERROR_RSRC_NFOUND) GTEST_SKIP() << "the VXI-11 transport is not there yet";
+    ASSERT_VI(opened, VI_SUCCESS);
+  }
+  void TearDown() override {
+    if (rm_ != VI_NULL) viClose(rm_);
+    vxi11SetPortmapperPort(0);
+  }
+
+  std::unique_ptr<emu::Instrument> instrument_ = emu::Instrument::create();
+  emu::Vxi11Server server_{*instrument_, "127.0.0.1",
+                           emu::Vxi11ServerOptions{.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort}};
+  ViSession rm_ = VI_NULL, vi_ = VI_NULL;
+};
+
+TEST_F(EmulatorVxi11, ServiceRequestArrivesAsAnEventObject) {
+  EXPECT_VI(viWaitOnEvent(vi_, VI_EVENT_SERVICE_REQ, 0, VI_NULL, VI_NULL), VI_ERROR_NENABLED);
+  ASSERT_VI(viDiscardEvents(vi_, VI_EVENT_SERVICE_REQ, VI_ALL_MECH), VI_SUCCESS_QUEUE_EMPTY);
+  ASSERT_VI(viEnableEvent(vi_, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_SUCCESS);
+  EXPECT_VI(viWaitOnEvent(vi_, VI_EVENT_SERVICE_REQ, 50, VI_NULL, VI_NULL), VI_ERROR_TMO);
+  // Operation complete sets ESR bit 0; *ESE 1 makes it ESB, *SRE 32 a service request.
+  ASSERT_VI(writeText(vi_, "*CLS;*ESE 1;*SRE 32;*OPC"), VI_SUCCESS);
+  ViEventType type = 0;
+  ViEvent event = VI_NULL;
+  ASSERT_VI(viWaitOnEvent(vi_, VI_EVENT_SERVICE_REQ, 10000, &type, &event), VI_SUCCESS);
+  EXPECT_EQ(type, ViEventType{VI_EVENT_SERVICE_REQ});
+  ASSERT_NE(event, ViEvent{VI_NULL});
+  ViEventType attribute = 0;
+  EXPECT_VI(viGetAttribute(event, VI_ATTR_EVENT_TYPE, &attribute), VI_SUCCESS);
+  EXPECT_EQ(attribute, ViEventType{VI_EVENT_SERVICE_REQ});
+  ViUInt16 stb = 0;
+  ASSERT_VI(viReadSTB(vi_, &stb), VI_SUCCESS);
+  EXPECT_EQ(stb & 0x60, 0x60);
+  EXPECT_VI(viClose(event), VI_SUCCESS);
+  EXPECT_VI(viClose(event), VI_ERROR_INV_OBJECT);
+  EXPECT_VI(viDisableEvent(vi_, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS);
+}
+
+TEST_F(EmulatorVxi11, ClosingTheSessionClosesItsEvents) {
+  ASSERT_VI(viEnableEvent(vi_, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_SUCCESS);
+  ASSERT_VI(writeText(vi_, "*CLS;*ESE 1;*SRE 32;*OPC"), VI_SUCCESS);
+  ViEvent event = VI_NULL;
+  ASSERT_VI(viWaitOnEvent(vi_, VI_EVENT_SERVICE_REQ, 10000, VI_NULL, &event), VI_SUCCESS);
+  ASSERT_VI(viClose(vi_), VI_SUCCESS);
+  EXPECT_VI(viClose(event), VI_ERROR_INV_OBJECT);
+}
+
+// Several threads, each with its own session to one emulator, while the table
+// changes under them: every answer must be its own and nothing may crash.
+TEST_F(EmulatorSocket, SessionsOnManyThreads) {
+  constexpr int kThreads = 8, kQueries = 50;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ViSession vi = VI_NULL;
+      if (viOpen(rm_, server_.resourceString().c_str(), VI_NULL, 0, &vi) != VI_SUCCESS) {
+        ++failures[t];
+        return;
+      }
+      viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+      viSetAttribute(vi, VI_ATTR_TMO_VALUE, 10000);
+      const std::string header = "THREAD" + std::to_string(t) + ":VALUE";
+      for (int q = 0; q < kQueries; ++q) {
+        ViStatus status = writeText(vi, header + " " + std::to_string(q) + "\n");
+        if (status == VI_SUCCESS) status = writeText(vi, header + "?\n");
+        const std::string answer = status == VI_SUCCESS ? readText(vi, 256, status) : "";
+        if (answer != std::to_string(q) + "\n") ++failures[t];
+      }
+      if (viClose(vi) != VI_SUCCESS) ++failures[t];
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
 }  // namespace
