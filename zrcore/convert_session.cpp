@@ -1,5 +1,12 @@
 // The session settings the scalar conversions use.
 #include "convert.h"
+#include "session.h"
 
-// Until the session record is in the tree every handle uses the defaults.
-ZrScalarFormat ZrCoreInt_ScalarFormat(ViSession) { return ZrScalarFormat{}; }
+// The binary scalar modes are not session options in this driver: always 0.
+ZrScalarFormat ZrCoreInt_ScalarFormat(ViSession handle) {
+  ZrScalarFormat format;
+  if (const ZrSession* session = ZrCoreInt_Session(handle)) {
+    format.recogniseBinFormat = session->recogniseScalarNumberBinFormat;
+  }
+  return format;
+}
