@@ -198,7 +198,7 @@ struct Vxi11Server::Impl {
         return AcceptStat::Success;
       }
       // A client that went away gets no answer; its link goes with the connection.
-      if (peerClosed(request.socket)) {
+      if (askedEngine && peerClosed(request.socket)) {
         request.dropConnection = true;
         return AcceptStat::Success;
       }

@@ -213,8 +213,12 @@ IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int w
   return IoResult::Ok;
 }
 
-IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd) {
+IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd, bool waitFirst) {
   got = 0;
+  if (waitFirst) {
+    const IoResult waited = waitFor(fd, POLLIN, deadline, wakeFd);
+    if (waited != IoResult::Ok) return waited;
+  }
   for (;;) {
     const ssize_t n = ::recv(fd, data, size, 0);
     if (n > 0) {

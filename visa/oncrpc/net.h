@@ -76,8 +76,11 @@ bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& b
 
 // Sends everything or fails; a valid `wakeFd` becoming readable ends the wait early.
 IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int wakeFd = -1);
-// Waits until readable, then reads what is there (at most `size`).
-IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd = -1);
+// Reads what is there (at most `size`), waiting until something is. With
+// `waitFirst` it polls before the first read, which saves a call when the
+// peer is known to be still working on its answer.
+IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd = -1,
+                     bool waitFirst = false);
 
 // True once the peer has closed or reset a connected socket (no waiting).
 bool peerClosed(int fd);

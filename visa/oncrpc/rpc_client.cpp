@@ -58,6 +58,7 @@ CallResult RpcClient::call(uint32_t procedure, const std::string& args, std::str
   const CallResult sent = send(procedure, args, xid, deadline);
   if (sent != CallResult::Ok) return sent;
   char buffer[16384];
+  bool first = true;
   for (;;) {
     while (parser_.hasRecord()) {
       const std::string reply = parser_.takeRecord();
@@ -75,12 +76,13 @@ CallResult RpcClient::call(uint32_t procedure, const std::string& args, std::str
       return CallResult::Ok;
     }
     size_t got = 0;
-    switch (receiveSome(socket_.fd(), buffer, sizeof buffer, got, deadline)) {
+    switch (receiveSome(socket_.fd(), buffer, sizeof buffer, got, deadline, -1, first)) {
       case IoResult::Ok: break;
       case IoResult::Timeout: return fail(CallResult::Timeout, "no reply in time");
       case IoResult::Closed: return fail(CallResult::ConnLost, "connection closed by the peer");
       default: return fail(CallResult::IoError, "receiving the reply failed");
     }
+    first = false;
     if (parser_.feed(buffer, got) != RecordParser::State::Ok) {
       return fail(CallResult::Protocol, "reply record too large");
     }

@@ -1,6 +1,7 @@
 #include "rpc_server.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -77,6 +78,9 @@ void RpcServer::acceptLoop() {
     reapFinished();
     Socket client(::accept4(listener_.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!client.valid()) continue;
+    // Replies are small and answered one at a time: never hold them back.
+    const int one = 1;
+    setsockopt(client.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::lock_guard<std::mutex> lock(workersMutex_);
     if (workers_.size() >= limits_.maxConnections) continue;  // closes the socket
     auto worker = std::make_unique<Worker>();
@@ -100,7 +104,7 @@ void RpcServer::serve(Socket socket, uint64_t id, Worker* self) {
   bool open = true;
   while (open && !stopping_) {
     size_t got = 0;
-    if (receiveSome(socket.fd(), buffer.data(), buffer.size(), got, Deadline::never(), wake_.readFd()) !=
+    if (receiveSome(socket.fd(), buffer.data(), buffer.size(), got, Deadline::never(), wake_.readFd(), true) !=
         IoResult::Ok) {
       break;
     }
