@@ -1,16 +1,13 @@
 #include "rangetable.h"
 
-#include <cinttypes>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include "attributes.h"
 #include "errors.h"
 #include "status.h"
-
-// Until zrcore/attributes.h is in the tree.
-ViStatus ZrCoreInt_InvalidDataType(ViSession handle, ViInt32 code, const char* context);
 
 namespace {
 
