@@ -27,21 +27,6 @@ constexpr BaudRate kBaudRates[] = {
     {.value = 460800, .speed = B460800}, {.value = 921600, .speed = B921600},
 };
 
-// Waits for `events` on fd or for the wake pipe.
-ViStatus waitFor(int fd, short events, int wakeFd, Deadline deadline) {
-  for (;;) {
-    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-    const int n = ::poll(fds, 2, deadline.pollTimeout());
-    if (n == 0) return VI_ERROR_TMO;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return VI_ERROR_IO;
-    }
-    if (fds[1].revents & POLLIN) return VI_ERROR_ABORT;
-    if (fds[0].revents) return VI_SUCCESS;
-  }
-}
-
 class SerialConnection final : public StreamConnection {
  public:
   SerialConnection(int fd, const termios& raw) : fd_(fd), line_(raw) {}
@@ -147,7 +132,7 @@ class SerialConnection final : public StreamConnection {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return VI_ERROR_IO;
-      const ViStatus status = waitFor(fd_.fd(), POLLOUT, wakeFd(), deadline);
+      const ViStatus status = waitReady(fd_.fd(), POLLOUT, wakeFd(), deadline);
       if (status < 0) return status;
     }
     return VI_SUCCESS;
@@ -156,7 +141,7 @@ class SerialConnection final : public StreamConnection {
   ViStatus receiveBytes(ViByte* data, size_t count, Deadline deadline, size_t& got) override {
     got = 0;
     for (;;) {
-      const ViStatus status = waitFor(fd_.fd(), POLLIN, wakeFd(), deadline);
+      const ViStatus status = waitReady(fd_.fd(), POLLIN, wakeFd(), deadline);
       if (status < 0) return status;
       const ssize_t n = ::read(fd_.fd(), data, count);
       if (n > 0) {

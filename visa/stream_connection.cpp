@@ -19,6 +19,20 @@ constexpr size_t kMaxStatusByteAnswer = 32;
 
 }  // namespace
 
+ViStatus waitReady(int fd, short events, int wakeFd, Deadline deadline) {
+  for (;;) {
+    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+    const int n = ::poll(fds, 2, deadline.pollTimeout());
+    if (n == 0) return VI_ERROR_TMO;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return VI_ERROR_IO;
+    }
+    if (fds[1].revents & POLLIN) return VI_ERROR_ABORT;
+    if (fds[0].revents) return VI_SUCCESS;
+  }
+}
+
 StreamConnection::StreamConnection() : buffer_(kReadBufferSize) {}
 
 ViStatus StreamConnection::write(const ViByte* data, size_t count, bool end, ViUInt32 timeoutMs, size_t& written) {

@@ -34,6 +34,11 @@ const TransportEntry* findTransport(ViUInt16 interfaceType, std::string_view res
 // VI_WARN_UNKNOWN_STATUS and an "Unknown status value" text for codes it does not know.
 ViStatus describeStatus(ViStatus status, ViChar* desc);
 
+// Waits until fd is ready for `events` (VI_SUCCESS, also for hang-ups and errors,
+// which the next call reports), the deadline passes (VI_ERROR_TMO) or the wake
+// descriptor becomes readable (VI_ERROR_ABORT).
+ViStatus waitReady(int fd, short events, int wakeFd, Deadline deadline);
+
 // A byte stream (socket or tty) with a read buffer, so that bytes after a
 // termination character wait for the next read. Subclasses move the bytes.
 class StreamConnection : public Connection {
