@@ -63,6 +63,14 @@ ViStatus QueryIntoOptionalBuffer(ViSession handle, const char* query, ViInt32 si
   return ZrCore_QueryViString(handle, query, VI_TRUE, size, scratch.data(), nullptr);
 }
 
+// Typed responses are read untrimmed so that binary scalars keep every byte; a
+// text response loses its line feed, or "NAN\n" would match no special token.
+ViInt32 TrimTextScalar(char* response, ViInt32 count) {
+  if (response[0] == '#') return count;
+  ZrCore_TrimString(response, ZR_TRIM_WHITESPACE);
+  return static_cast<ViInt32>(std::strlen(response));
+}
+
 }  // namespace
 
 ViStatus ZrCore_QueryViString(ViSession handle, const char* query, ViBoolean trim, ViInt32 bufferSize, char* buffer,
@@ -112,6 +120,7 @@ ViStatus ZrCore_QueryViInt32(ViSession handle, const char* query, ViInt32* value
   ViInt32 count = 0;
   ViStatus status = ZrCore_QueryViString(handle, query, VI_FALSE, kZrShortQuerySize, response.data(), &count);
   if (status < 0 || !value) return status;
+  count = TrimTextScalar(response.data(), count);
   return Convert_BinOrAsciiData_To_ScalarInteger(handle, response.data(), count, value);
 }
 
@@ -125,6 +134,7 @@ ViStatus ZrCore_QueryViReal64(ViSession handle, const char* query, ViReal64* val
   ViInt32 count = 0;
   ViStatus status = ZrCore_QueryViString(handle, query, VI_FALSE, kZrShortQuerySize, response.data(), &count);
   if (status < 0 || !value) return status;
+  count = TrimTextScalar(response.data(), count);
   return Convert_BinOrAsciiData_To_ScalarFloat(handle, response.data(), count, value);
 }
 

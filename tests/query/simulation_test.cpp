@@ -1,0 +1,101 @@
+// In simulation nothing reaches the instrument and every query has its
+// simulated answer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "emulator_session.h"
+#include "instrument.h"
+#include "io.h"
+#include "opc.h"
+#include "query.h"
+#include "socket_server.h"
+#include "status.h"
+#include "status_check.h"
+
+namespace tvx::test {
+namespace {
+
+class SimulationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    instrument_ = emu::Instrument::create();
+    server_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
+    std::string error;
+    ASSERT_TRUE(server_->start(error)) << error;
+    const std::string resource = "TCPIP0::127.0.0.1::" + std::to_string(server_->port()) + "::SOCKET";
+    ASSERT_EQ(OpenCoreSession(resource, "Simulate=1", &handle_), VI_SUCCESS) << ErrorText(VI_NULL);
+  }
+  void TearDown() override {
+    CloseCoreSession(handle_);
+    EXPECT_TRUE(instrument_->log().empty()) << instrument_->log().front().text;
+    server_->stop();
+  }
+
+  std::unique_ptr<emu::Instrument> instrument_;
+  std::unique_ptr<emu::SocketServer> server_;
+  ViSession handle_ = 0;
+};
+
+TEST_F(SimulationTest, QueriesGiveTheirSimulatedAnswers) {
+  ViInt32 int32 = 0;
+  EXPECT_EQ(ZrCore_QueryViInt32(handle_, "VAL?", &int32), VI_SUCCESS);
+  EXPECT_EQ(int32, 1);
+  ViReal64 real64 = 0;
+  EXPECT_EQ(ZrCore_QueryViReal64(handle_, "VAL?", &real64), VI_SUCCESS);
+  EXPECT_EQ(real64, 1.0);
+  ViBoolean boolean = VI_TRUE;
+  EXPECT_EQ(ZrCore_QueryViBoolean(handle_, "VAL?", &boolean), VI_SUCCESS);
+  EXPECT_EQ(boolean, VI_FALSE);
+  char buffer[kZrShortQuerySize] = "old";
+  ViInt32 length = -1;
+  EXPECT_EQ(ZrCore_QueryViString(handle_, "TEXT?", VI_TRUE, sizeof buffer, buffer, &length), VI_SUCCESS);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(length, 0);
+  std::string response = "old";
+  EXPECT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "TEXT?", response), VI_SUCCESS);
+  EXPECT_EQ(response, "");
+  EXPECT_EQ(ZrCoreInt_QueryViString4096(handle_, "TEXT?", nullptr), VI_SUCCESS);
+}
+
+TEST_F(SimulationTest, WaitsAndChecksDoNothing) {
+  for (ViInt32 mode = 0; mode <= 4; ++mode) {
+    ZrCoreInt_Session(handle_)->opcWaitMode = mode;
+    EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 0), VI_SUCCESS) << mode;
+    std::string response = "old";
+    ViInt64 length = 0;
+    EXPECT_EQ(ZrCoreInt_QueryUnknownLengthWithOpc(handle_, "MEAS?", VI_TRUE, 0, response, &length), VI_SUCCESS);
+    EXPECT_EQ(response, "");
+    EXPECT_EQ(length, 1);
+    char buffer[kZrShortQuerySize] = "old";
+    EXPECT_EQ(ZrCoreInt_QueryWithOpc(handle_, "MEAS?", VI_TRUE, 0, VI_TRUE, sizeof buffer, buffer, nullptr),
+              VI_SUCCESS);
+    EXPECT_STREQ(buffer, "");
+  }
+  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS);
+  EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_SUCCESS), VI_SUCCESS);
+  EXPECT_EQ(ZrCore_ClearDeviceAndStatus(handle_), VI_SUCCESS);
+  char text[64] = "old";
+  ViInt32 code = -5;
+  EXPECT_EQ(ZrCore_ReadErrorQueue(handle_, &code, sizeof text, text), VI_SUCCESS);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(code, 0);
+}
+
+TEST(UnknownSession, IsRefusedEverywhere) {
+  constexpr ViSession kUnknown = 0x12345;
+  char buffer[kZrShortQuerySize];
+  std::string response;
+  ViInt32 value = 0;
+  EXPECT_EQ(ZrCore_QueryViString(kUnknown, "*IDN?", VI_TRUE, sizeof buffer, buffer, nullptr),
+            ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(ZrCore_QueryViStringUnknownLength(kUnknown, "*IDN?", response), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(ZrCore_QueryViInt32(kUnknown, "*STB?", &value), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(ZrCore_WriteCommandWithOpc(kUnknown, "X", 0), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(ZrCoreInt_CheckStatus(kUnknown, 0), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(ZrCore_ClearInstrumentStatus(kUnknown), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(FlushJunkData(kUnknown, VI_TRUE), ZR_ERROR_INVALID_SESSION);
+}
+
+}  // namespace
+}  // namespace tvx::test
