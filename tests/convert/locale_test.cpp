@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,15 @@ namespace {
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
 
 // Makes the German locale loadable: installed, or compiled into a private
-// directory that LOCPATH points to. Empty when neither works.
-std::string PrepareCommaLocale() {
+// directory (kept in `generated`) that LOCPATH points to. Empty when neither works.
+std::string PrepareCommaLocale(std::string& generated) {
   if (locale_t probe = newlocale(LC_NUMERIC_MASK, kCommaLocale, static_cast<locale_t>(nullptr))) {
     freelocale(probe);
     return kCommaLocale;
   }
   char directory[] = "/tmp/tvx-convert-locale-XXXXXX";
   if (mkdtemp(directory) == nullptr) return std::string();
+  generated = directory;
   const std::string command =
       std::string("localedef -i de_DE -f UTF-8 ") + directory + "/" + kCommaLocale + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return std::string();
@@ -40,7 +42,10 @@ std::string PrepareCommaLocale() {
 
 class CommaLocale : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { available_ = PrepareCommaLocale(); }
+  static void SetUpTestSuite() { available_ = PrepareCommaLocale(generated_); }
+  static void TearDownTestSuite() {
+    if (!generated_.empty()) std::filesystem::remove_all(generated_);
+  }
 
   void SetUp() override {
     if (available_.empty()) GTEST_SKIP() << "no comma-decimal locale could be loaded or generated (" << kCommaLocale << ")";
@@ -65,9 +70,11 @@ class CommaLocale : public ::testing::Test {
   }
 
   static std::string available_;
+  static std::string generated_;
 };
 
 std::string CommaLocale::available_;
+std::string CommaLocale::generated_;
 
 TEST_F(CommaLocale, ProcessLocaleDoesNotChangeConversions) {
   ASSERT_NE(setlocale(LC_ALL, kCommaLocale), nullptr);
