@@ -3,6 +3,7 @@
 // values and back. Every conversion is independent of the process locale.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ ViBoolean ZrCore_ParseViBoolean(const char* text);
 // digits with optional point and exponent, or INF/INFINITY in any case.
 // Stops at the first character that does not fit; no digits gives 0.
 ViReal64 ZrCoreInt_DecimalToReal64(const char* text);
-// "%.12lG", always with a decimal point.
+// printf in the neutral locale (decimal point "."), cut at maxChars characters;
+// for commands that carry numbers, whatever locale the caller's thread uses.
+std::string ZrCoreInt_FormatNeutral(size_t maxChars, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// "%.12lG" in the neutral locale, as numbers go on the wire.
 std::string ZrCoreInt_FormatReal64(ViReal64 value);
 
 // Index of the first entry of a null-terminated list equal to text, or -1.

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -150,14 +151,37 @@ ViReal64 ZrCoreInt_DecimalToReal64(const char* text) {
   return c ? strtod_l(number.c_str(), nullptr, c) : strtod(number.c_str(), nullptr);
 }
 
-std::string ZrCoreInt_FormatReal64(ViReal64 value) {
-  char buffer[64];
-  const locale_t c = CLocale();
-  const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
-  std::snprintf(buffer, sizeof buffer, "%.12lG", value);
-  if (previous) uselocale(previous);
-  return buffer;
+std::string ZrCoreInt_FormatNeutral(size_t maxChars, const char* format, ...) {
+  // The thread's locale only, and only for this call.
+  struct CLocaleScope {
+    locale_t previous = static_cast<locale_t>(nullptr);
+    CLocaleScope() {
+      if (const locale_t c = CLocale()) previous = uselocale(c);
+    }
+    ~CLocaleScope() {
+      if (previous) uselocale(previous);
+    }
+  } scope;
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  char small[256];
+  const int needed = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  std::string text;
+  if (needed >= 0 && static_cast<size_t>(needed) < sizeof small) {
+    text.assign(small, static_cast<size_t>(needed));
+  } else if (needed >= 0) {
+    text.resize(static_cast<size_t>(needed) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    text.resize(static_cast<size_t>(needed));
+  }
+  va_end(again);
+  if (text.size() > maxChars) text.resize(maxChars);
+  return text;
 }
+
+std::string ZrCoreInt_FormatReal64(ViReal64 value) { return ZrCoreInt_FormatNeutral(64, "%.12lG", value); }
 
 ViInt32 ZrCore_FindStringIndex(const char* const* list, const char* text) {
   if (list == nullptr || text == nullptr) return -1;

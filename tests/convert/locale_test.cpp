@@ -67,6 +67,7 @@ class CommaLocale : public ::testing::Test {
     EXPECT_EQ(values, (std::vector<ViReal64>{1.5, 2.25}));
     EXPECT_EQ(ZrCoreInt_FormatReal64(1.5), "1.5");
     EXPECT_EQ(ZrCoreInt_FormatReal64(-0.125), "-0.125");
+    EXPECT_EQ(ZrCoreInt_FormatNeutral(254, "SOUR:X %.12lG,%.12lG", 0.5, 1e-3), "SOUR:X 0.5,0.001");
   }
 
   static std::string available_;

@@ -158,4 +158,11 @@ TEST(FormatReal64, TwelveSignificantDigits) {
   for (const auto& c : cases) EXPECT_EQ(ZrCoreInt_FormatReal64(c.value), c.expected) << c.value;
 }
 
+TEST(FormatNeutral, FormatsLongTextsAndCuts) {
+  const std::string longWord(1000, 'a');
+  EXPECT_EQ(ZrCoreInt_FormatNeutral(4095, "CONF:X %s,%.12lG", longWord.c_str(), 2.5), "CONF:X " + longWord + ",2.5");
+  EXPECT_EQ(ZrCoreInt_FormatNeutral(5, "%ld-%ld", 12345L, 678L), "12345");
+  EXPECT_EQ(ZrCoreInt_FormatNeutral(0, "%s", "x"), "");
+}
+
 }  // namespace
