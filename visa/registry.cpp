@@ -8,8 +8,9 @@ namespace {
 // Interfaces whose names we know but for which this library has no driver:
 // opening them tells the caller so instead of pretending the device is absent.
 ViStatus openUnavailable(const ResourceName& resource, ViUInt32, std::unique_ptr<Connection>&, std::string& reason) {
-  const char* what = resource.interfaceType == VI_INTF_GPIB ? "GPIB" : "USB";
-  reason = std::string("no ") + what + " interface driver is available in this VISA library; use TCPIP or ASRL";
+  reason = resource.interfaceType == VI_INTF_GPIB
+               ? "no GPIB interface driver is available in this VISA library; use TCPIP, USB INSTR or ASRL"
+               : "USB RAW resources are not available in this VISA library; use USB INSTR (usbtmc)";
   return VI_ERROR_RSRC_NFOUND;
 }
 
@@ -23,13 +24,6 @@ constexpr const TransportEntry* kTransports[] = {
 extern const TransportEntry kGpibTransport = {
     .name = "gpib",
     .interfaceType = VI_INTF_GPIB,
-    .resourceClass = "INSTR",
-    .open = openUnavailable,
-};
-
-extern const TransportEntry kUsbInstrTransport = {
-    .name = "usb-instr",
-    .interfaceType = VI_INTF_USB,
     .resourceClass = "INSTR",
     .open = openUnavailable,
 };

@@ -280,8 +280,8 @@ TEST(OpenFailures, InterfacesWithoutTransportAreNotFoundAndSayWhy) {
   const Case cases[] = {
       {"GPIB0::5::INSTR", VI_ERROR_RSRC_NFOUND, "GPIB"},
       {"GPIB0::INTFC", VI_ERROR_RSRC_NFOUND, "no transport"},
-      {"USB::0x0AAD::0x0117::123::INSTR", VI_ERROR_RSRC_NFOUND, "USB"},
-      {"USB::0x0AAD::0x0117::123::RAW", VI_ERROR_RSRC_NFOUND, "USB"},
+      {"USB::0x0AAD::0x0117::123::INSTR", VI_ERROR_RSRC_NFOUND, "no USBTMC device 0x0AAD:0x0117"},
+      {"USB::0x0AAD::0x0117::123::RAW", VI_ERROR_RSRC_NFOUND, "USB RAW"},
       {"ASRL/dev/tolvanex-no-such-tty::INSTR", VI_ERROR_RSRC_NFOUND, "no-such-tty"},
       {"ASRL/dev/null::INSTR", VI_ERROR_RSRC_NFOUND, "not a serial line"},
       {refused.c_str(), VI_ERROR_RSRC_NFOUND, "refused"},
