@@ -439,3 +439,17 @@ ViStatus InvalidStringLength(ViSession handle, const char* text, ViInt32 minimum
                             "InvalidStringLength: string length %ld is out of defined range %ld..%ld. String value: '%s'",
                             length, static_cast<long>(minimumLength), static_cast<long>(maximumLength), text));
 }
+
+void ZrCoreInt_PeekErrorInfo(ViSession handle, ViStatus* primary, ViStatus* secondary, std::string* elaboration) {
+  if (ZrSession* session = ZrCoreInt_Session(handle)) {
+    if (primary) *primary = session->primaryError;
+    if (secondary) *secondary = session->secondaryError;
+    if (elaboration) *elaboration = session->elaboration;
+    return;
+  }
+  ZrProcessErrorInfo& process = ProcessErrorInfo();
+  std::lock_guard<std::mutex> guard(process.mutex);
+  if (primary) *primary = process.primary;
+  if (secondary) *secondary = process.secondary;
+  if (elaboration) *elaboration = process.elaboration;
+}

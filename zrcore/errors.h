@@ -40,3 +40,6 @@ ViStatus InvalidStringLength(ViSession handle, const char* text, ViInt32 minimum
 const char* ZrCoreInt_CoreStatusText(ViStatus status);
 // "The status code passed to the operation could not be interpreted."
 const char* ZrCoreInt_UnknownStatusText();
+// The error information without clearing it (the session's, or the process's
+// for an unknown handle), for diagnostics and tests.
+void ZrCoreInt_PeekErrorInfo(ViSession handle, ViStatus* primary, ViStatus* secondary, std::string* elaboration);

@@ -1,0 +1,74 @@
+// Helpers shared by the core tests: readable error texts for failure messages
+// and sessions that close themselves.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "attributes.h"
+#include "errors.h"
+#include "session.h"
+
+namespace tvx::coretest {
+
+inline std::string Hex(ViStatus status) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(static_cast<ViUInt32>(status)));
+  return text;
+}
+
+// "0x... / 0x...: elaboration" without clearing anything.
+inline std::string ErrorText(ViSession handle) {
+  ViStatus primary = 0, secondary = 0;
+  std::string elaboration;
+  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &elaboration);
+  return Hex(primary) + " / " + Hex(secondary) + ": " + elaboration;
+}
+
+inline std::string Elaboration(ViSession handle) {
+  std::string elaboration;
+  ZrCoreInt_PeekErrorInfo(handle, nullptr, nullptr, &elaboration);
+  return elaboration;
+}
+
+// The engine's rows followed by `extra`, as the null-terminated table the core copies.
+class AttributeTable {
+ public:
+  explicit AttributeTable(std::vector<ZrCoreAttribute> extra = {}) : extra_(std::move(extra)) {
+    for (const ZrCoreAttribute& row : kZrEngineAttributes) pointers_.push_back(&row);
+    for (const ZrCoreAttribute& row : extra_) pointers_.push_back(&row);
+    pointers_.push_back(nullptr);
+  }
+  const ZrCoreAttribute* const* data() const { return pointers_.data(); }
+
+ private:
+  std::vector<ZrCoreAttribute> extra_;
+  std::vector<const ZrCoreAttribute*> pointers_;
+};
+
+// A core session (ZrCore_CreateSession) that is disposed at scope end.
+class CoreSession {
+ public:
+  CoreSession(const std::string& resource, const std::string& options, const AttributeTable& table,
+              const ZrSessionDefaults& defaults = {}) {
+    status_ = ZrCore_CreateSession(resource.c_str(), "tolvanex", options.c_str(), table.data(), defaults, &handle_);
+  }
+  ~CoreSession() {
+    if (handle_) {
+      ZrCore_CloseVisaSessions(handle_);
+      ZrCore_DisposeSession(handle_);
+    }
+  }
+  CoreSession(const CoreSession&) = delete;
+  CoreSession& operator=(const CoreSession&) = delete;
+  ViSession handle() const { return handle_; }
+  ViStatus status() const { return status_; }
+  ZrSession& record() const { return *ZrCoreInt_Session(handle_); }
+
+ private:
+  ViSession handle_ = 0;
+  ViStatus status_ = 0;
+};
+
+}  // namespace tvx::coretest
