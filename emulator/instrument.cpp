@@ -77,6 +77,7 @@ struct Core {
   std::vector<std::weak_ptr<ClientImpl>> clients;
   std::vector<std::weak_ptr<ClientImpl>> waiting;  // behind *WAI / *OPC? / a delayed query
   bool rqs = false;
+  int serviceRequests = 0;  // raised, not yet reported to the listeners
   bool stopping = false;
 
   std::mutex listenersMutex;
@@ -91,11 +92,18 @@ struct Core {
   }
   bool anyMessageAvailable() const;
   // True when RQS has just appeared; the caller fires after unlocking.
-  bool rqsRose() {
+  // Counts each appearance of RQS; checked after every unit so that
+  // "*CLS" and a new event in one message still make a new request.
+  void noteRqs() {
     const bool now = (status.statusByte(anyMessageAvailable()) & kStbRqs) != 0;
-    const bool rose = now && !rqs;
+    if (now && !rqs) ++serviceRequests;
     rqs = now;
-    return rose;
+  }
+  int takeServiceRequests() {
+    noteRqs();
+    const int n = serviceRequests;
+    serviceRequests = 0;
+    return n;
   }
   void fireServiceRequest() {
     std::vector<std::function<void()>> copy;
@@ -118,13 +126,13 @@ class Transaction {
  public:
   explicit Transaction(Core& core) : core_(core), lock_(core.mutex) { core_.advance(Clock::now()); }
   ~Transaction() {
-    const bool fire = core_.rqsRose();
+    const int fire = core_.takeServiceRequests();
     const bool wakeWorker = core_.newOps;
     core_.newOps = false;
     lock_.unlock();
     core_.changed.notify_all();
     if (wakeWorker) core_.workerWake.notify_one();
-    if (fire) core_.fireServiceRequest();
+    for (int i = 0; i < fire; ++i) core_.fireServiceRequest();
   }
   std::unique_lock<std::mutex>& lock() { return lock_; }
 
@@ -292,7 +300,8 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
         core().waiting.push_back(weak_from_this());
         return false;
       }
-      run(unit, rule, unitAt);
+      run(unit, rule);
+      core().noteRqs();
       if (dropped_) {
         run_ = Run();
         queued_.clear();
@@ -304,7 +313,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     }
   }
 
-  void run(const ProgramUnit& unit, const ScriptRule* rule, size_t unitAt) {
+  void run(const ProgramUnit& unit, const ScriptRule* rule) {
     if (rule && rule->drop) {
       dropped_ = true;
       return;
@@ -528,6 +537,7 @@ bool Core::advance(Clock::time_point now) {
   if (opcArmed) {
     opcArmed = false;
     status.setEventBits(kEsrOperationComplete);
+    noteRqs();
   }
   // Resumed messages may start new operations and wait again.
   std::vector<std::weak_ptr<ClientImpl>> resumed;
@@ -721,10 +731,10 @@ class InstrumentImpl : public Instrument {
       }
       core_->newOps = false;
       if (!core_->advance(Clock::now())) continue;
-      const bool fire = core_->rqsRose();
+      const int fire = core_->takeServiceRequests();
       lock.unlock();
       core_->changed.notify_all();
-      if (fire) core_->fireServiceRequest();
+      for (int i = 0; i < fire; ++i) core_->fireServiceRequest();
       lock.lock();
     }
   }

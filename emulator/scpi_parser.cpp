@@ -224,17 +224,40 @@ std::string ProgramUnit::key() const {
 }
 
 bool UnitReader::scanParams(std::vector<std::string>& params, int& errorCode) {
-  size_t start = pos_;
+  // A token runs from its first significant byte to its last; white space
+  // around it is dropped, but never bytes of a string or block inside it.
+  size_t start = std::string_view::npos;
+  size_t last = 0;
   int depth = 0;
+  auto emit = [&]() {
+    if (start == std::string_view::npos) {
+      errorCode = kErrSyntax;
+      return false;
+    }
+    params.emplace_back(text_.substr(start, last - start));
+    start = std::string_view::npos;
+    return true;
+  };
   while (pos_ < text_.size()) {
     const char c = text_[pos_];
+    if (depth == 0 && (c == ',' || c == ';')) {
+      if (!emit()) return false;
+      if (c == ';') return true;
+      ++pos_;
+      continue;
+    }
+    if (isSpace(c)) {
+      ++pos_;
+      continue;
+    }
+    if (start == std::string_view::npos) start = pos_;
     if (c == '\'' || c == '"') {
       const size_t close = text_.find(c, pos_ + 1);
       if (close == std::string_view::npos) {
         errorCode = kErrStringData;
         return false;
       }
-      pos_ = close + 1;
+      pos_ = last = close + 1;
       continue;
     }
     if (c == '#') {
@@ -245,31 +268,15 @@ bool UnitReader::scanParams(std::vector<std::string>& params, int& errorCode) {
         return false;
       }
       if (extent > 0) {
-        pos_ += extent;
+        pos_ = last = pos_ + extent;
         continue;
       }
     }
     if (c == '(') ++depth;
     if (c == ')' && depth > 0) --depth;
-    if (depth == 0 && (c == ',' || c == ';')) {
-      const std::string_view token = trim(text_.substr(start, pos_ - start));
-      if (token.empty()) {
-        errorCode = kErrSyntax;
-        return false;
-      }
-      params.emplace_back(token);
-      if (c == ';') return true;
-      start = pos_ + 1;
-    }
-    ++pos_;
+    last = ++pos_;
   }
-  const std::string_view token = trim(text_.substr(start));
-  if (token.empty()) {
-    errorCode = kErrSyntax;
-    return false;
-  }
-  params.emplace_back(token);
-  return true;
+  return emit();
 }
 
 UnitReader::Result UnitReader::next(ProgramUnit& unit, int& errorCode) {

@@ -1,0 +1,191 @@
+// The tolvanex-emulator program as a user runs it: ready line, a query over
+// its raw socket, clean exit on SIGTERM and SIGINT.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emulator_test_support.h"
+
+namespace tvx::emu::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program with its stdout on a pipe; killed if a test leaves it running.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> args) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      std::vector<char*> argv;
+      std::string path = TVX_EMULATOR_BINARY;
+      argv.push_back(path.data());
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(path.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    stdout_ = out[0];
+  }
+  ~Program() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (stdout_ >= 0) ::close(stdout_);
+  }
+
+  std::string readLine(std::chrono::milliseconds wait = kGenerous) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{.fd = stdout_, .events = POLLIN, .revents = 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c;
+      if (::read(stdout_, &c, 1) != 1) break;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return line;
+  }
+
+  // The exit status, or -1 if it did not end within `wait`.
+  int waitExit(std::chrono::milliseconds wait = kGenerous) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return status;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int stdout_ = -1;
+  bool reaped_ = false;
+};
+
+uint16_t socketPortOf(const std::string& ready) {
+  std::smatch m;
+  static const std::regex pattern("TCPIP0::127\\.0\\.0\\.1::([0-9]+)::SOCKET");
+  if (!std::regex_search(ready, m, pattern)) return 0;
+  return static_cast<uint16_t>(std::stoi(m[1]));
+}
+
+std::string tempPath(const char* name) {
+  return ::testing::TempDir() + "tvx_emulator_" + std::to_string(::getpid()) + "_" + name;
+}
+
+struct StopSignal {
+  const char* name;
+  int signal;
+};
+
+class ProgramStops : public ::testing::TestWithParam<StopSignal> {};
+
+TEST_P(ProgramStops, ServesAQueryAndExitsCleanly) {
+  Program program({"--socket-port", "0", "--no-vxi11"});
+  const std::string ready = program.readLine();
+  ASSERT_EQ(ready.rfind("tolvanex-emulator ready: TCPIP0::127.0.0.1::", 0), 0u) << ready;
+  const uint16_t port = socketPortOf(ready);
+  ASSERT_NE(port, 0) << ready;
+  EXPECT_EQ(ready.find("INSTR"), std::string::npos) << "VXI-11 was turned off";
+
+  SocketClient client;
+  ASSERT_TRUE(client.connect(port));
+  ASSERT_TRUE(client.send("*IDN?\n"));
+  EXPECT_EQ(client.readLine(), "Orvanta,VQM,123456/789,1.23\n");
+
+  ASSERT_EQ(::kill(program.pid(), GetParam().signal), 0);
+  const int status = program.waitExit();
+  ASSERT_NE(status, -1) << "did not stop";
+  EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(client.closedByPeer());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramStops,
+                         ::testing::Values(StopSignal{.name = "SIGTERM", .signal = SIGTERM},
+                                           StopSignal{.name = "SIGINT", .signal = SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Program, IdnScriptAndLogOptions) {
+  const std::string script = tempPath("script.txt");
+  const std::string log = tempPath("log.txt");
+  std::remove(log.c_str());
+  {
+    std::ofstream out(script);
+    out << "answer FETC:DATA:MEAS:PING? => 0,1,2\n";
+  }
+  Program program({"--socket-port", "0", "--no-vxi11", "--idn", "Orvanta,VQM,1/2,9.9", "--script", script,
+                   "--log", log});
+  const uint16_t port = socketPortOf(program.readLine());
+  ASSERT_NE(port, 0);
+  SocketClient client;
+  ASSERT_TRUE(client.connect(port));
+  ASSERT_TRUE(client.send("*IDN?\nFETC:DATA:MEAS:PING?\n"));
+  EXPECT_EQ(client.readLine(), "Orvanta,VQM,1/2,9.9\n");
+  EXPECT_EQ(client.readLine(), "0,1,2\n");
+  ::kill(program.pid(), SIGTERM);
+  ASSERT_NE(program.waitExit(), -1);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "socket:1 > *IDN?\nsocket:1 > FETC:DATA:MEAS:PING?\n");
+  std::remove(script.c_str());
+  std::remove(log.c_str());
+}
+
+struct BadStart {
+  const char* name;
+  std::vector<std::string> args;
+  int exitCode;
+};
+
+class ProgramRefuses : public ::testing::TestWithParam<BadStart> {};
+
+TEST_P(ProgramRefuses, BadArguments) {
+  Program program(GetParam().args);
+  const int status = program.waitExit();
+  ASSERT_NE(status, -1);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramRefuses,
+    ::testing::Values(BadStart{.name = "UnknownOption", .args = {"--bogus"}, .exitCode = 2},
+                      BadStart{.name = "PortTooBig", .args = {"--socket-port", "70000"}, .exitCode = 2},
+                      BadStart{.name = "PortNotNumber", .args = {"--socket-port", "x"}, .exitCode = 2},
+                      BadStart{.name = "MissingValue", .args = {"--log"}, .exitCode = 2},
+                      BadStart{.name = "MissingScript", .args = {"--no-vxi11", "--socket-port", "0", "--script",
+                                                                  "/nonexistent/script.txt"},
+                               .exitCode = 1},
+                      BadStart{.name = "BadListenAddress", .args = {"--no-vxi11", "--listen", "999.1.1.1"},
+                               .exitCode = 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tvx::emu::test
