@@ -1,0 +1,138 @@
+// Sessions and transport primitives over loopback against the emulated
+// instrument, on a raw socket and on VXI-11.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core_test_support.h"
+#include "instrument.h"
+#include "io.h"
+#include "socket_server.h"
+#include "tolvanex.h"
+#include "vxi11_client.h"
+#include "vxi11_server.h"
+
+namespace {
+
+using tvx::coretest::ErrorText;
+namespace emu = tvx::emu;
+
+enum class Kind { RawSocket, Vxi11 };
+
+class OverEmulator : public ::testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override {
+    instrument_ = emu::Instrument::create();
+    std::string error;
+    if (GetParam() == Kind::RawSocket) {
+      socket_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
+      ASSERT_TRUE(socket_->start(error)) << error;
+      resource_ = socket_->resourceString();
+    } else {
+      emu::Vxi11ServerOptions options;
+      options.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
+      vxi11_ = std::make_unique<emu::Vxi11Server>(*instrument_, "127.0.0.1", options);
+      ASSERT_TRUE(vxi11_->start(error)) << error;
+      tvx::visa::vxi11SetPortmapperPort(vxi11_->portmapperPort());
+      resource_ = vxi11_->resourceString();
+    }
+    ASSERT_EQ(tolvanex_InitWithOptions(const_cast<char*>(resource_.c_str()), VI_FALSE, VI_FALSE,
+                                       const_cast<char*>(""), &handle_),
+              VI_SUCCESS)
+        << ErrorText(VI_NULL);
+  }
+  void TearDown() override {
+    if (handle_) EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS);
+    if (socket_) socket_->stop();
+    if (vxi11_) vxi11_->stop();
+  }
+  size_t Received(const std::string& text) const {
+    size_t count = 0;
+    for (const auto& message : instrument_->log())
+      if (message.text == text) ++count;
+    return count;
+  }
+  ZrSession& record() { return *ZrCoreInt_Session(handle_); }
+
+  std::unique_ptr<emu::Instrument> instrument_;
+  std::unique_ptr<emu::SocketServer> socket_;
+  std::unique_ptr<emu::Vxi11Server> vxi11_;
+  std::string resource_;
+  ViSession handle_ = 0;
+};
+
+TEST_P(OverEmulator, TheSessionIsPreparedForItsInterface) {
+  bool socket = GetParam() == Kind::RawSocket;
+  EXPECT_EQ(record().interfaceKind, socket ? ZR_INTF_SOCKET : ZR_INTF_VXI11);
+  EXPECT_EQ(record().endTerminatesReads, socket ? VI_FALSE : VI_TRUE);
+  EXPECT_EQ(record().assureWriteWithLf, socket ? VI_TRUE : VI_FALSE);
+  EXPECT_FALSE(ZrCoreInt_IsSimulated(handle_));
+  ViUInt32 timeout = 0;
+  EXPECT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
+  EXPECT_EQ(timeout, 15000u);
+}
+
+TEST_P(OverEmulator, ALongCommandArrivesWhole) {
+  std::string command = "CONF:DATA:CONT:NOTE '" + std::string(5000 - 22, 'x') + "'";
+  ASSERT_EQ(command.size(), 5000u);
+  ASSERT_EQ(ZrCore_Write(handle_, command.c_str()), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_Write(handle_, "*OPC?"), VI_SUCCESS);
+  std::string text;
+  ViInt64 count = 0;
+  ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(text, "1\n");
+  EXPECT_EQ(Received(command), 1u);
+}
+
+TEST_P(OverEmulator, ResponsesOfUnknownLength) {
+  ASSERT_EQ(ZrCore_Write(handle_, "*IDN?"), VI_SUCCESS);
+  std::string text;
+  ViInt64 count = 0;
+  ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(text, "Orvanta,VQM,123456/789,1.23\n");
+  EXPECT_EQ(count, static_cast<ViInt64>(text.size()));
+
+  for (ViInt32 segment : {512, 0, 100000}) {
+    record().ioSegmentSize = segment;
+    instrument_->script().answerRepeat("SENS:DATA:MEAS:BIG?", 70000, 'r');
+    ASSERT_EQ(ZrCore_Write(handle_, "SENS:DATA:MEAS:BIG?"), VI_SUCCESS);
+    ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS)
+        << "segment " << segment << ": " << ErrorText(handle_);
+    EXPECT_EQ(count, 70001) << segment;
+    EXPECT_EQ(text, std::string(70000, 'r') + "\n") << segment;
+  }
+}
+
+TEST_P(OverEmulator, ATimeoutNamesTheReadAndTheVisaTimeout) {
+  instrument_->script().neverAnswer("SENS:DATA:MEAS:SILENT?");
+  ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 300), VI_SUCCESS);
+  ASSERT_EQ(ZrCore_Write(handle_, "SENS:DATA:MEAS:SILENT?"), VI_SUCCESS);
+  char buffer[64];
+  ViInt32 received = 0;
+  ZrCore_ClearErrorInfo(handle_);
+  EXPECT_EQ(ZrCoreInt_Read(handle_, VI_TRUE, sizeof buffer, buffer, &received), VI_ERROR_TMO);
+  EXPECT_EQ(tvx::coretest::Elaboration(handle_),
+            "ZrCoreInt_Read VISA Read resulted in timeout. This usually means the instrument is not responding to a "
+            "query. Current VISA timeout is set to 300 ms. You can change it with the tolvanex_SetVisaTimeout.");
+  ZrCore_ReportVisaError(handle_, VI_ERROR_TMO, "Query", "SENS:DATA:MEAS:SILENT?");
+  EXPECT_EQ(tvx::coretest::Elaboration(handle_).rfind("ZrCoreInt_Read VISA Read", 0), 0u)
+      << "a second timeout of the same call replaced the first message";
+  ZrCore_ClearErrorInfo(handle_);
+  ZrCore_ReportVisaError(handle_, VI_ERROR_TMO, "Query", "SENS:DATA:MEAS:SILENT?");
+  EXPECT_NE(tvx::coretest::Elaboration(handle_).find("Sent command: \"SENS:DATA:MEAS:SILENT?\"."), std::string::npos);
+  EXPECT_EQ(ZrCore_DeviceClear(handle_), VI_SUCCESS);
+}
+
+TEST_P(OverEmulator, CloseEndsTheConnectionAndTheHandle) {
+  ViSession handle = handle_;
+  EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
+  handle_ = 0;
+  EXPECT_EQ(tolvanex_close(handle), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(ZrCore_Write(handle, "*RST"), ZR_ERROR_INVALID_SESSION);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, OverEmulator, ::testing::Values(Kind::RawSocket, Kind::Vxi11),
+                         [](const auto& info) { return info.param == Kind::RawSocket ? "RawSocket" : "Vxi11"; });
+
+}  // namespace
