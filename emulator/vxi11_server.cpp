@@ -90,6 +90,7 @@ struct Vxi11Server::Impl {
   std::atomic<uint32_t> clientCounter{0};
 
   std::shared_ptr<SrqSignal> srq = std::make_shared<SrqSignal>();
+  uint64_t srqListener = 0;
   std::thread srqThread;
 
   Impl(Instrument& i, std::string a, Vxi11ServerOptions o) : instrument(i), address(std::move(a)), options(o) {}
@@ -540,12 +541,8 @@ bool Vxi11Server::start(std::string& error) {
     d.abortChannel.stop();
     return false;
   }
-  {
-    std::lock_guard<std::mutex> lock(d.srq->mutex);
-    d.srq->closing = false;
-  }
   std::weak_ptr<SrqSignal> weak = d.srq;
-  d.instrument.onServiceRequest([weak] {
+  d.srqListener = d.instrument.addServiceRequestListener([weak] {
     if (auto signal = weak.lock()) {
       std::lock_guard<std::mutex> lock(signal->mutex);
       ++signal->raised;
@@ -561,6 +558,7 @@ void Vxi11Server::stop() {
   Impl& d = *impl_;
   if (!d.running) return;
   d.running = false;
+  d.instrument.removeServiceRequestListener(d.srqListener);
   d.unregister();
   {
     std::lock_guard<std::mutex> lock(d.mutex);
