@@ -319,6 +319,8 @@ TEST_P(BlockOverLink, TenMegabyteFileRoundTrip) {
   emulator.instrument().clearWrites();
 
   ASSERT_EQ(ZrCore_WriteFileToInstrument(handle(), source.c_str(), "big.bin"), VI_SUCCESS) << emulator.failure();
+  const auto writes = emulator.instrument().writes();
+  expectInStep();  // a raw socket write is done once a later query is answered
   std::string stored;
   ASSERT_TRUE(emulator.instrument().file("big.bin", stored));
   EXPECT_TRUE(stored == bytes) << "stored " << stored.size() << " bytes";
@@ -326,7 +328,6 @@ TEST_P(BlockOverLink, TenMegabyteFileRoundTrip) {
   if (endTerminated()) {
     // Over VXI-11 every write is one device_write: the header, 104 chunks of
     // 100000 bytes and the last 85760 bytes with END.
-    const auto writes = emulator.instrument().writes();
     ASSERT_EQ(writes.size(), 106u);
     EXPECT_FALSE(writes[0].end);
     for (size_t i = 1; i <= 104; ++i) {
@@ -384,6 +385,7 @@ TEST_P(BlockOverLink, InstrumentFileNameKeepsItsQuote) {
   const std::string source = TempPath("quote.bin");
   WriteHostFile(source, "x'y");
   ASSERT_EQ(ZrCore_WriteFileToInstrument(handle(), source.c_str(), "it's.bin"), VI_SUCCESS) << emulator.failure();
+  expectInStep();
   std::string stored;
   ASSERT_TRUE(emulator.instrument().file("it's.bin", stored));
   EXPECT_EQ(stored, "x'y");
