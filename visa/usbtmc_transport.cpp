@@ -22,7 +22,7 @@ constexpr int kMaxUsbtmcDevices = 64;
 constexpr ViUInt32 kMinDriverTimeoutMs = 100;
 // Waits for a service request in slices, so that a close from another thread is seen.
 constexpr ViUInt32 kSrqSliceMs = 500;
-// bmTransferAttributes of the last DEV_DEP_MSG_IN (USBTMC specification, table 9).
+// bmTransferAttributes of the last DEV_DEP_MSG_IN (USBTMC 1.0, table 9).
 constexpr __u8 kAttrEom = 0x01;
 constexpr __u8 kAttrTermChar = 0x02;
 
