@@ -2,6 +2,10 @@
 // loopback, with a portmapper of the server's own on a free port.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -460,6 +464,37 @@ TEST(Vxi11Portmapper, SetGetUnsetDumpOverTheWire) {
   std::vector<PortMapping> list;
   ASSERT_EQ(pmapDump(0x7F000001u, pm.port(), list, deadline(), error), PmapResult::Ok) << error;
   EXPECT_EQ(list.size(), 3u) << "itself over TCP and UDP, and the core channel";
+
+  // Clients built on some RPC libraries ask over UDP: one datagram, no record marking.
+  Socket udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(udp.valid());
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(pm.port());
+  to.sin_addr.s_addr = htonl(0x7F000001u);
+  XdrEncoder query;
+  encodeMapping(query, core);
+  CallHeader call;
+  call.xid = 99;
+  call.program = kPmapProgram;
+  call.version = kPmapVersion;
+  call.procedure = kPmapProcGetPort;
+  const std::string datagram = encodeCall(call, query.bytes());
+  ASSERT_EQ(::sendto(udp.fd(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+            static_cast<ssize_t>(datagram.size()));
+  pollfd p{udp.fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1) << "no UDP answer";
+  char reply[512];
+  const ssize_t n = ::recv(udp.fd(), reply, sizeof reply, 0);
+  ASSERT_GT(n, 0);
+  const std::string message(reply, static_cast<size_t>(n));
+  XdrDecoder in(message);
+  ReplyHeader header;
+  uint32_t udpPort = 0;
+  ASSERT_TRUE(decodeReply(in, header) && in.getU32(udpPort));
+  EXPECT_EQ(header.xid, 99u);
+  EXPECT_EQ(udpPort, 4321u);
+
   EXPECT_EQ(pmapSet(0x7F000001u, pm.port(), core, true, deadline(), error), PmapResult::Ok) << error;
   EXPECT_EQ(pmapGetPort(0x7F000001u, pm.port(), core, port, deadline(), error), PmapResult::NotRegistered);
 }
