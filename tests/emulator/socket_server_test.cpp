@@ -79,7 +79,7 @@ TEST_F(SocketFront, LongResponseStreamsOut) {
 TEST_F(SocketFront, ConnectionsShareTheInstrument) {
   SocketClient other;
   ASSERT_TRUE(other.connect(server_.port()));
-  ASSERT_TRUE(client_.send("NOPE?\n"));
+  EXPECT_EQ(ask("NOPE?;*OPC?"), "1\n");
   EXPECT_EQ(ask(other, "*STB?"), "4\n");
   EXPECT_EQ(ask("*STB?;SYST:ERR?"), "4;-113,\"Undefined header\"\n");
   const auto log = instrument_->log();
