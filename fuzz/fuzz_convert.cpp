@@ -1,4 +1,5 @@
 // Value conversions and the catalog parser on arbitrary responses.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,6 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ViInt32 index = 0, offset = 0;
     (void)ZrCoreInt_FindListItem(listPart.c_str(), ',', item.c_str(), &index, &offset);
   }
+  // Round trips through the wire formats.
+  if (response.size() >= 8) {
+    ViInt32 whole;
+    double real64;
+    std::memcpy(&whole, response.data(), sizeof whole);
+    std::memcpy(&real64, response.data(), sizeof real64);
+    if (ZrCore_ParseViInt32(ZrCoreInt_FormatNeutral(32, "%ld", static_cast<long>(whole)).c_str()) != whole) {
+      __builtin_trap();
+    }
+    if (std::isfinite(real64) &&
+        ZrCore_ParseViReal64(ZrCoreInt_FormatNeutral(64, "%.17lG", real64).c_str()) != real64) {
+      __builtin_trap();
+    }
+  }
+
   ViStatus primary = 0, secondary = 0;
   ZrCore_GetErrorInfo(0, &primary, &secondary, nullptr);
   return 0;
