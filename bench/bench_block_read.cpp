@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -77,83 +78,90 @@ double gBareMBps = 0;
 
 double MBps(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
 
-void BM_DriverBlockRead(benchmark::State& state) {
-  const ViSession handle = OpenSession();
-  if (handle == 0) {
-    state.SkipWithError("no session");
-    return;
-  }
-  double seconds = 0;
-  uint64_t bytes = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    ZrBuffer data;
-    ViInt64 length = 0;
-    ViInt32 kind = 0;
-    if (ZrCore_Write(handle, kQuery) < 0 || ReadBinaryDataBlock(handle, VI_TRUE, &kind, data, length) < 0 ||
-        static_cast<uint64_t>(length) != kBlockBytes) {
-      state.SkipWithError("block read failed");
-      break;
-    }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    bytes += static_cast<uint64_t>(length);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  gDriverMBps = MBps(bytes, seconds);
-  state.counters["MB/s"] = gDriverMBps;
-  CloseSession(handle);
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_DriverBlockRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// What a minimal client does: one recv loop into one buffer.
-bool BareRead(int fd, std::vector<char>& buffer) {
+// One block through the driver: the query and ReadBinaryDataBlock.
+bool DriverRead(ViSession handle) {
+  ZrBuffer data;
+  ViInt64 length = 0;
+  ViInt32 kind = 0;
+  return ZrCore_Write(handle, kQuery) >= 0 && ReadBinaryDataBlock(handle, VI_TRUE, &kind, data, length) >= 0 &&
+         static_cast<uint64_t>(length) == kBlockBytes;
+}
+
+// What a minimal client does: one recv loop into one fresh buffer, as the
+// driver allocates one per block.
+bool BareRead(int fd) {
   const std::string query = std::string(kQuery) + "\n";
   if (send(fd, query.data(), query.size(), 0) != static_cast<ssize_t>(query.size())) return false;
   char header[16] = {};
   if (recv(fd, header, 2, MSG_WAITALL) != 2 || header[0] != '#') return false;
   const int digits = header[1] - '0';
-  if (recv(fd, header, static_cast<size_t>(digits), MSG_WAITALL) != digits) return false;
+  if (digits < 1 || digits > 9 || recv(fd, header, static_cast<size_t>(digits), MSG_WAITALL) != digits) return false;
   header[digits] = 0;
   const size_t length = std::strtoull(header, nullptr, 10);
-  buffer.resize(length + 1);
+  std::unique_ptr<char[]> buffer(new char[length + 1]);
   size_t got = 0;
   while (got < length + 1) {
-    const ssize_t n = recv(fd, buffer.data() + got, length + 1 - got, 0);
+    const ssize_t n = recv(fd, buffer.get() + got, length + 1 - got, 0);
     if (n <= 0) return false;
     got += static_cast<size_t>(n);
   }
-  return buffer[length] == '\n';
+  return length == kBlockBytes && buffer[length] == '\n';
 }
 
-void BM_BareSocketBlockRead(benchmark::State& state) {
+int ConnectBare() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(SharedEmulator().server.port());
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    state.SkipWithError("connect failed");
     close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The two clients take turns on the same emulator, so a busy machine slows
+// both alike; the best round of each is compared.
+void BM_BlockRead100MB(benchmark::State& state) {
+  const ViSession handle = OpenSession();
+  const int fd = ConnectBare();
+  if (handle == 0 || fd < 0) {
+    state.SkipWithError("no connection to the emulator");
+    if (handle) CloseSession(handle);
+    if (fd >= 0) close(fd);
     return;
   }
-  double seconds = 0;
-  uint64_t bytes = 0;
+  double driverBest = 0;
+  double bareBest = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<char> buffer;
-    if (!BareRead(fd, buffer)) {
-      state.SkipWithError("bare read failed");
+    auto start = std::chrono::steady_clock::now();
+    if (!DriverRead(handle)) {
+      state.SkipWithError("driver block read failed");
       break;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    bytes += buffer.size() - 1;
+    driverBest = std::max(driverBest, MBps(kBlockBytes, SecondsSince(start)));
+    start = std::chrono::steady_clock::now();
+    if (!BareRead(fd)) {
+      state.SkipWithError("bare block read failed");
+      break;
+    }
+    bareBest = std::max(bareBest, MBps(kBlockBytes, SecondsSince(start)));
   }
   close(fd);
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  gBareMBps = MBps(bytes, seconds);
-  state.counters["MB/s"] = gBareMBps;
+  CloseSession(handle);
+  state.SetBytesProcessed(static_cast<int64_t>(2 * kBlockBytes * state.iterations()));
+  state.counters["driver_MB/s"] = driverBest;
+  state.counters["bare_MB/s"] = bareBest;
+  state.counters["ratio_%"] = bareBest > 0 ? 100.0 * driverBest / bareBest : 0;
+  gDriverMBps = driverBest;
+  gBareMBps = bareBest;
 }
-BENCHMARK(BM_BareSocketBlockRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BlockRead100MB)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 long MaxRssKb() {
   rusage usage{};
@@ -186,9 +194,17 @@ long ChildHighWaterKb(Transfer transfer) {
 void BM_FileTransferHighWater(benchmark::State& state) {
   SharedEmulator();
   const std::string path = "/tmp/tvx_bench_block_" + std::to_string(getpid()) + ".bin";
+  long sessionKb = -1;
   long toFileKb = -1;
   long fromFileKb = -1;
   for (auto _ : state) {
+    // What a session and one small query cost, without any transfer.
+    sessionKb = ChildHighWaterKb([&] {
+      const ViSession handle = OpenSession();
+      const bool ok = handle != 0 && ZrCore_Write(handle, "*CLS") == VI_SUCCESS;
+      if (handle) CloseSession(handle);
+      return ok;
+    });
     toFileKb = ChildHighWaterKb([&] {
       const ViSession handle = OpenSession();
       const bool ok = handle != 0 && ZrCore_ReadFileFromInstrument(handle, "big.bin", path.c_str()) == VI_SUCCESS;
@@ -204,6 +220,7 @@ void BM_FileTransferHighWater(benchmark::State& state) {
   }
   std::remove(path.c_str());
   if (toFileKb < 0 || fromFileKb < 0) state.SkipWithError("transfer failed");
+  state.counters["session_peak_KB"] = static_cast<double>(sessionKb);
   state.counters["toFile_peak_KB"] = static_cast<double>(toFileKb);
   state.counters["fromFile_peak_KB"] = static_cast<double>(fromFileKb);
   state.counters["file_KB"] = static_cast<double>(kBlockBytes / 1024);
