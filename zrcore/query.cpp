@@ -54,7 +54,8 @@ ViStatus BoundedQuery(ViSession handle, const char* query, ViBoolean trim, ViInt
   } else if (length) {
     *length = count;
   }
-  return status;
+  // A complete response is a plain success, however the read ended.
+  return VI_SUCCESS;
 }
 
 ViStatus QueryIntoOptionalBuffer(ViSession handle, const char* query, ViInt32 size, char* buffer) {

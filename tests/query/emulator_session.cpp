@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "attributes.h"
 #include "io.h"
+#include "query.h"
 #include "socket_server.h"
 #include "vxi11_client.h"
 #include "vxi11_server.h"
@@ -97,12 +98,18 @@ void EmulatorSession::Reopen(const std::string& options) {
   ASSERT_NE(ZrCoreInt_Session(handle_), nullptr);
   // The event registers of the default setup: operation complete reaches ESB.
   ASSERT_EQ(ZrCore_Write(handle_, "*ESE 1"), VI_SUCCESS);
+  Sync();
   instrument_->clearLog();
 }
 
 void EmulatorSession::Close() {
   if (handle_) CloseCoreSession(handle_);
   handle_ = 0;
+}
+
+void EmulatorSession::Sync() {
+  char answer[kZrShortQuerySize];
+  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", answer), VI_SUCCESS) << ErrorText(handle_);
 }
 
 size_t EmulatorSession::CountReceived(const std::string& text) const {

@@ -44,6 +44,8 @@ class EmulatorSession : public ::testing::TestWithParam<Transport> {
   emu::Script& script() { return instrument_->script(); }
   // Program messages the instrument received that equal `text` exactly.
   size_t CountReceived(const std::string& text) const;
+  // Returns once the instrument has handled everything sent before.
+  void Sync();
   bool endMode() const { return GetParam() == Transport::Vxi11; }
 
   std::unique_ptr<emu::Instrument> instrument_;

@@ -150,6 +150,28 @@ TEST_P(OpcTest, UnknownWaitModeIsRefused) {
   EXPECT_EQ(ZrCoreInt_WriteWithOpc(handle_, "FAST", VI_FALSE, 1000), ZR_ERROR_INVALID_VALUE);
 }
 
+ViInt32 installedWaitTimeout = 0;
+ViStatus InstalledWait(ViSession handle, ViInt32 timeout) {
+  installedWaitTimeout = timeout;
+  return VI_SUCCESS;
+}
+
+TEST_P(OpcTest, InstalledWaitReplacesThePolling) {
+  ZrCoreInt_StoreAddr(session().opcCallbackAttr, reinterpret_cast<void*>(&InstalledWait));
+  installedWaitTimeout = 0;
+  ASSERT_EQ(ZrCoreInt_WriteWithOpc(handle_, "FAST", VI_FALSE, 0), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(installedWaitTimeout, 5000);
+  Sync();
+  EXPECT_EQ(CountReceived("FAST;*OPC"), 1u);
+}
+
+TEST_P(OpcTest, LongCommandKeepsEveryCharacter) {
+  const std::string command = "FAST '" + std::string(5000, 'q') + "'";
+  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, command.c_str(), kGenerousTimeoutMs), VI_SUCCESS)
+      << ErrorText(handle_);
+  EXPECT_EQ(CountReceived(command + ";*OPC"), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, OpcTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
                          TransportName);
 

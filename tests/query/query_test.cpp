@@ -100,7 +100,9 @@ TEST_P(QueryTest, TypedQueriesConvertTextAndBinaryScalars) {
     EXPECT_EQ(int32, c.int32);
     ViReal64 real64 = 0;
     ASSERT_EQ(ZrCore_QueryViReal64(handle_, "VAL?", &real64), c.realStatus) << ErrorText(handle_);
-    if (c.realStatus == VI_SUCCESS) EXPECT_DOUBLE_EQ(real64, c.real64);
+    if (c.realStatus == VI_SUCCESS) {
+      EXPECT_DOUBLE_EQ(real64, c.real64);
+    }
   }
   script().answerBlock("BIN?", singleBytes);
   ViReal64 real64 = 0;

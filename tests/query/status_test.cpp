@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "attributes.h"
 #include "emulator_session.h"
 #include "errors.h"
 #include "io.h"
@@ -171,6 +172,62 @@ TEST_P(StatusTest, TimeoutWithInstrumentErrors) {
     ASSERT_EQ(ZrCore_ClearDeviceAndStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
     ZrCore_ClearErrorInfo(handle_);
   }
+}
+
+TEST_P(StatusTest, TimeoutWithErrorsWhenTheQueueIsReadFirst) {
+  session().instrStatusStbQueryFirst = 0;
+  script().neverAnswer("SILENT?");
+  script().injectError("BAD1", -222, "Data out of range");
+  ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 300), VI_SUCCESS);
+  std::string response;
+  ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "SILENT?", response), VI_ERROR_TMO);
+  ASSERT_EQ(ZrCore_Write(handle_, "BAD1"), VI_SUCCESS);
+  EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_ERROR_TMO), VI_ERROR_TMO);
+  const std::string text = Elaboration(handle_);
+  EXPECT_EQ(Secondary(handle_), ZR_ERROR_INSTRUMENT_STATUS) << text;
+  EXPECT_TRUE(EndsWith(text, "\nAdditionally, the instrument reports error(s) in the error queue:\nData out of range"))
+      << text;
+}
+
+TEST_P(StatusTest, CheckIsOffWithoutTheStatusQueryAttribute) {
+  script().injectError("BAD1", -222, "Data out of range");
+  ASSERT_EQ(ZrCore_Write(handle_, "BAD1"), VI_SUCCESS);
+  ASSERT_EQ(ZrCoreInt_SetAttributeBoolean(handle_, ZR_ATTR_QUERY_INSTRUMENT_STATUS, VI_FALSE), VI_SUCCESS);
+  Sync();
+  instrument_->clearLog();
+  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS);
+  EXPECT_TRUE(instrument_->log().empty());
+}
+
+ViStatus RecordingCheck(ViSession handle, ViStatus previous) { return previous == 0 ? TVX_WARN_OVERRANGE : previous; }
+
+TEST_P(StatusTest, InstalledCheckReplacesTheDefault) {
+  ZrCoreInt_StoreAddr(session().checkStatusCallbackAttr, reinterpret_cast<void*>(&RecordingCheck));
+  EXPECT_EQ(ZrCore_CheckStatus(handle_), TVX_WARN_OVERRANGE);
+  EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, ZR_ERROR_INVALID_VALUE), ZR_ERROR_INVALID_VALUE);
+  EXPECT_EQ(CountReceived("*STB?"), 0u);
+}
+
+TEST_P(StatusTest, ClearByFastSerialPoll) {
+  if (!endMode()) GTEST_SKIP() << "serial polls need END-terminated reads";
+  session().fastSweep = 1;
+  script().injectError("BAD1", -222, "Data out of range");
+  ASSERT_EQ(ZrCore_Write(handle_, "BAD1"), VI_SUCCESS);
+  ASSERT_EQ(ZrCore_ClearInstrumentStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(CountReceived("*STB?"), 0u);
+  EXPECT_EQ(CountReceived("SYST:ERR?"), 1u);  // "*CLS" has emptied the queue
+  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+}
+
+TEST_P(StatusTest, SerialPollTimeoutIsAppliedAndRestored) {
+  session().viReadStbVisaTimeout = 700;
+  ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 4000), VI_SUCCESS);
+  ViInt32 stb = -1;
+  ASSERT_EQ(ZrCore_ReadStatusByte(handle_, &stb, VI_FALSE), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(stb & ZR_STB_ERROR_QUEUE, 0);
+  ViUInt32 timeout = 0;
+  ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
+  EXPECT_EQ(timeout, 4000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, StatusTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
