@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,6 +40,33 @@ inline testing::AssertionResult statusIs(ViStatus actual, ViStatus expected) {
 }
 #define EXPECT_VI(call, expected) EXPECT_TRUE(::tvx::visa::test::statusIs((call), (expected)))
 #define ASSERT_VI(call, expected) ASSERT_TRUE(::tvx::visa::test::statusIs((call), (expected)))
+
+struct AttributeSet {
+  ViAttr id;
+  const char* name;
+  ViAttrState value;
+  ViStatus expected;
+};
+
+// Sets each attribute: a value taken reads back, a refused one leaves the old value.
+inline void expectAttributeSets(ViSession vi, std::initializer_list<AttributeSet> cases) {
+  for (const AttributeSet& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Room for text attributes; numbers land in the first bytes of a zeroed buffer.
+    unsigned char before[256] = {}, after[256] = {};
+    const bool readable = viGetAttribute(vi, c.id, before) == VI_SUCCESS;
+    EXPECT_VI(viSetAttribute(vi, c.id, c.value), c.expected);
+    if (!readable) continue;
+    ASSERT_VI(viGetAttribute(vi, c.id, after), VI_SUCCESS);
+    if (c.expected != VI_SUCCESS) {
+      EXPECT_EQ(std::memcmp(before, after, sizeof after), 0);
+      continue;
+    }
+    uint64_t got = 0;
+    std::memcpy(&got, after, sizeof got);
+    EXPECT_EQ(got, uint64_t{c.value});
+  }
+}
 
 inline std::string readText(ViSession vi, size_t size, ViStatus& status) {
   std::string buffer(size, '\0');

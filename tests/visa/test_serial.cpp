@@ -62,13 +62,7 @@ TEST_F(SerialSession, LineSettingsStartAt9600EightNoneOne) {
 }
 
 TEST_F(SerialSession, LineSettingsAreCheckedAndApplied) {
-  struct Case {
-    ViAttr id;
-    const char* name;
-    ViAttrState value;
-    ViStatus expected;
-  };
-  const Case cases[] = {
+  test::expectAttributeSets(vi_, {
       {VI_ATTR_ASRL_BAUD, "BAUD 115200", 115200, VI_SUCCESS},
       {VI_ATTR_ASRL_BAUD, "BAUD 12345", 12345, VI_ERROR_NSUP_ATTR_STATE},
       {VI_ATTR_ASRL_DATA_BITS, "DATA_BITS 9", 9, VI_ERROR_NSUP_ATTR_STATE},
@@ -79,16 +73,7 @@ TEST_F(SerialSession, LineSettingsAreCheckedAndApplied) {
       {VI_ATTR_ASRL_FLOW_CNTRL, "FLOW DTR/DSR", VI_ASRL_FLOW_DTR_DSR, VI_ERROR_NSUP_ATTR_STATE},
       {VI_ATTR_ASRL_FLOW_CNTRL, "FLOW NONE", VI_ASRL_FLOW_NONE, VI_SUCCESS},
       {VI_ATTR_ASRL_END_IN, "END_IN BREAK", VI_ASRL_END_BREAK, VI_ERROR_NSUP_ATTR_STATE},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ViAttrState before = 0;
-    ASSERT_VI(viGetAttribute(vi_, c.id, &before), VI_SUCCESS);
-    EXPECT_VI(viSetAttribute(vi_, c.id, c.value), c.expected);
-    ViAttrState after = 0;
-    ASSERT_VI(viGetAttribute(vi_, c.id, &after), VI_SUCCESS);
-    EXPECT_EQ(after, c.expected == VI_SUCCESS ? c.value : before);
-  }
+  });
 }
 
 // A pseudo-terminal is always eight bits without parity: a line that cannot take

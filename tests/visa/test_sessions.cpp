@@ -82,13 +82,7 @@ TEST_F(Sessions, AttributesStartWithVisaDefaults) {
 }
 
 TEST_F(Sessions, AttributesKeepWhatIsSetAndRefuseWhatIsNot) {
-  struct Case {
-    ViAttr id;
-    const char* name;
-    ViAttrState value;
-    ViStatus expected;
-  };
-  const Case cases[] = {
+  test::expectAttributeSets(vi_, {
       {VI_ATTR_TMO_VALUE, "TMO_VALUE", 15000, VI_SUCCESS},
       {VI_ATTR_TMO_VALUE, "TMO_VALUE infinite", VI_TMO_INFINITE, VI_SUCCESS},
       {VI_ATTR_TERMCHAR, "TERMCHAR", '\r', VI_SUCCESS},
@@ -106,15 +100,7 @@ TEST_F(Sessions, AttributesKeepWhatIsSetAndRefuseWhatIsNot) {
       {VI_ATTR_ASRL_BAUD, "ASRL_BAUD on a socket", 9600, VI_ERROR_NSUP_ATTR},
       {VI_ATTR_TCPIP_DEVICE_NAME, "TCPIP_DEVICE_NAME on a socket", 0, VI_ERROR_NSUP_ATTR},
       {0x3FFF0FFF, "unknown attribute", 0, VI_ERROR_NSUP_ATTR},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_VI(viSetAttribute(vi_, c.id, c.value), c.expected);
-    if (c.expected != VI_SUCCESS) continue;
-    uint64_t got = 0;
-    ASSERT_VI(viGetAttribute(vi_, c.id, &got), VI_SUCCESS);
-    EXPECT_EQ(got, c.value);
-  }
+  });
 }
 
 TEST_F(Sessions, UserDataHoldsAWholePointer) {
