@@ -1,6 +1,4 @@
 // Initialisation and close.
-#include <vector>
-
 #include "attributes.h"
 #include "boundary.h"
 #include "errors.h"
@@ -15,17 +13,9 @@ namespace {
 
 constexpr const char* kDriverPrefix = "tolvanex";
 
-// The attribute table the session copies, as the null-terminated list of row
-// pointers the core expects.
-const ZrCoreAttribute* const* DriverAttributeTable() {
-  static const std::vector<const ZrCoreAttribute*> table = [] {
-    std::vector<const ZrCoreAttribute*> rows;
-    for (const ZrCoreAttribute& row : kZrEngineAttributes) rows.push_back(&row);
-    rows.push_back(nullptr);
-    return rows;
-  }();
-  return table.data();
-}
+// The attribute table the session copies (the engine's rows until the
+// driver's own table joins them).
+const ZrCoreAttribute* const* DriverAttributeTable() { return ZrCoreInt_EngineAttributeTable(); }
 
 ViStatus InitSequence(ViRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice, ViString optionString,
                       ViSession* instrumentHandle) {

@@ -69,6 +69,15 @@ const ZrCoreAttribute kZrEngineAttributes[kZrEngineAttributeCount] = {
     {.id = ZR_ATTR_OPC_TIMEOUT, .dataType = ZR_VAL_INT32, .flags = kHidden},
 };
 
+const ZrCoreAttribute* const* ZrCoreInt_EngineAttributeTable() {
+  static const ZrCoreAttribute* const* table = [] {
+    static const ZrCoreAttribute* rows[kZrEngineAttributeCount + 1] = {};
+    for (size_t i = 0; i < kZrEngineAttributeCount; ++i) rows[i] = &kZrEngineAttributes[i];
+    return rows;
+  }();
+  return table;
+}
+
 namespace {
 
 bool IsStringType(ViInt32 type) { return type == ZR_VAL_STRING || type == ZR_VAL_RAWSTRING; }
@@ -414,36 +423,42 @@ ViStatus FindTyped(ViSession handle, ViAttr id, ViInt32 type, ZrCoreAttribute** 
 
 }  // namespace
 
-ViStatus ZrCoreInt_SetAttributeInt32(ViSession handle, ViAttr id, ViInt32 value) {
+namespace {
+
+template <typename T>
+ViStatus SetTyped(ViSession handle, ViAttr id, ViInt32 type, T value, void (*store)(ZrCoreAttribute*, T)) {
   ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, ZR_VAL_INT32, &record);
+  ViStatus status = FindTyped(handle, id, type, &record);
   if (status < 0) return status;
-  ZrCoreInt_StoreInt32(record, value);
+  store(record, value);
   return 0;
+}
+
+template <typename T>
+ViStatus GetTyped(ViSession handle, ViAttr id, ViInt32 type, T* value, T (*load)(const ZrCoreAttribute*)) {
+  ZrCoreAttribute* record = nullptr;
+  ViStatus status = FindTyped(handle, id, type, &record);
+  if (status < 0) return status;
+  if (value) *value = load(record);
+  return 0;
+}
+
+}  // namespace
+
+ViStatus ZrCoreInt_SetAttributeInt32(ViSession handle, ViAttr id, ViInt32 value) {
+  return SetTyped(handle, id, ZR_VAL_INT32, value, ZrCoreInt_StoreInt32);
 }
 
 ViStatus ZrCoreInt_SetAttributeReal64(ViSession handle, ViAttr id, ViReal64 value) {
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, ZR_VAL_REAL64, &record);
-  if (status < 0) return status;
-  ZrCoreInt_StoreReal64(record, value);
-  return 0;
+  return SetTyped(handle, id, ZR_VAL_REAL64, value, ZrCoreInt_StoreReal64);
 }
 
 ViStatus ZrCoreInt_SetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean value) {
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, ZR_VAL_BOOLEAN, &record);
-  if (status < 0) return status;
-  ZrCoreInt_StoreBoolean(record, value);
-  return 0;
+  return SetTyped(handle, id, ZR_VAL_BOOLEAN, value, ZrCoreInt_StoreBoolean);
 }
 
 ViStatus ZrCoreInt_SetAttributeSession(ViSession handle, ViAttr id, ViSession value) {
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, ZR_VAL_SESSION, &record);
-  if (status < 0) return status;
-  ZrCoreInt_StoreSession(record, value);
-  return 0;
+  return SetTyped(handle, id, ZR_VAL_SESSION, value, ZrCoreInt_StoreSession);
 }
 
 ViStatus ZrCoreInt_SetAttributeString(ViSession handle, ViAttr id, const char* value) {
@@ -456,19 +471,11 @@ ViStatus ZrCoreInt_SetAttributeString(ViSession handle, ViAttr id, const char* v
 }
 
 ViStatus ZrCoreInt_GetAttributeInt32(ViSession handle, ViAttr id, ViInt32* value) {
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, ZR_VAL_INT32, &record);
-  if (status < 0) return status;
-  if (value) *value = ZrCoreInt_ValueInt32(record);
-  return 0;
+  return GetTyped(handle, id, ZR_VAL_INT32, value, ZrCoreInt_ValueInt32);
 }
 
 ViStatus ZrCoreInt_GetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean* value) {
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, ZR_VAL_BOOLEAN, &record);
-  if (status < 0) return status;
-  if (value) *value = ZrCoreInt_ValueBoolean(record);
-  return 0;
+  return GetTyped(handle, id, ZR_VAL_BOOLEAN, value, ZrCoreInt_ValueBoolean);
 }
 
 ViStatus ZrCoreInt_GetAttributeString(ViSession handle, ViAttr id, std::string& value) {

@@ -62,6 +62,8 @@ enum : ViAttr {
 constexpr size_t kZrEngineAttributeCount = 49;
 // The engine's own rows, in table order; the driver's table starts with them.
 extern const ZrCoreAttribute kZrEngineAttributes[kZrEngineAttributeCount];
+// The same rows as the null-terminated list of row pointers a session copies.
+const ZrCoreAttribute* const* ZrCoreInt_EngineAttributeTable();
 
 // The first id of the driver's own attributes (the default setup reloads these).
 constexpr ViAttr kZrDriverAttributeFirst = 1100000;
