@@ -109,6 +109,7 @@ struct ZrSession {
   ZrCoreAttribute* rangeCheckAttr = nullptr;        // 1050002
   ZrCoreAttribute* checkStatusCallbackAttr = nullptr;  // 1050603
   ZrCoreAttribute* simulateAttr = nullptr;          // 1050005
+  std::string queryParameter;  // appended to the next attribute query, then emptied
 
   // Identification
   std::string idnResponse;  // cut at 254
