@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <vector>
 
 #include "errors.h"
 #include "attributes.h"
@@ -75,14 +74,9 @@ void EmulatorSession::TearDown() {
 }
 
 ViStatus OpenCoreSession(const std::string& resource, const std::string& options, ViSession* handle) {
-  static const std::vector<const ZrCoreAttribute*> table = [] {
-    std::vector<const ZrCoreAttribute*> rows;
-    for (const ZrCoreAttribute& row : kZrEngineAttributes) rows.push_back(&row);
-    rows.push_back(nullptr);
-    return rows;
-  }();
   *handle = 0;
-  return ZrCore_CreateSession(resource.c_str(), "tolvanex", options.c_str(), table.data(), ZrSessionDefaults{},
+  return ZrCore_CreateSession(resource.c_str(), "tolvanex", options.c_str(), ZrCoreInt_EngineAttributeTable(),
+                              ZrSessionDefaults{},
                               handle);
 }
 

@@ -12,6 +12,7 @@
 #include "socket_server.h"
 #include "status.h"
 #include "status_check.h"
+#include "tolvanex.h"
 
 namespace tvx::test {
 namespace {
@@ -23,8 +24,8 @@ class SimulationTest : public ::testing::Test {
     server_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
     std::string error;
     ASSERT_TRUE(server_->start(error)) << error;
-    const std::string resource = "TCPIP0::127.0.0.1::" + std::to_string(server_->port()) + "::SOCKET";
-    ASSERT_EQ(OpenCoreSession(resource, "Simulate=1", &handle_), VI_SUCCESS) << ErrorText(VI_NULL);
+    resource_ = "TCPIP0::127.0.0.1::" + std::to_string(server_->port()) + "::SOCKET";
+    ASSERT_EQ(OpenCoreSession(resource_, "Simulate=1", &handle_), VI_SUCCESS) << ErrorText(VI_NULL);
   }
   void TearDown() override {
     CloseCoreSession(handle_);
@@ -34,6 +35,7 @@ class SimulationTest : public ::testing::Test {
 
   std::unique_ptr<emu::Instrument> instrument_;
   std::unique_ptr<emu::SocketServer> server_;
+  std::string resource_;
   ViSession handle_ = 0;
 };
 
@@ -80,6 +82,17 @@ TEST_F(SimulationTest, WaitsAndChecksDoNothing) {
   EXPECT_EQ(ZrCore_ReadErrorQueue(handle_, &code, sizeof text, text), VI_SUCCESS);
   EXPECT_STREQ(text, "");
   EXPECT_EQ(code, 0);
+}
+
+TEST_F(SimulationTest, PublicInitSendsNothing) {
+  ViSession handle = 0;
+  ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViRsrc>(resource_.c_str()), VI_TRUE, VI_TRUE,
+                                     const_cast<ViString>("Simulate=1"), &handle),
+            VI_SUCCESS)
+      << ErrorText(VI_NULL);
+  EXPECT_EQ(ZrCore_CheckStatus(handle), VI_SUCCESS);
+  EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle, "SLOW", 0), VI_SUCCESS);
+  EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
 }
 
 TEST(UnknownSession, IsRefusedEverywhere) {
