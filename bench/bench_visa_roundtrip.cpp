@@ -133,6 +133,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, rate] : perSecond_) {
       if (name == bare->first) continue;
       std::printf("  %-45s %8.0f  ratio to bare client %.3f\n", name.c_str(), rate, rate / bare->second);
+      if (name.rfind("BM_VisaSocket", 0) == 0) {
+        std::printf("  raw socket within 10%% of the bare client: %s\n", rate >= 0.9 * bare->second ? "yes" : "NO");
+      }
     }
   }
 
