@@ -140,6 +140,22 @@ TEST_P(StatusTest, TimeoutWithAnUnreadResponse) {
       << text;
 }
 
+TEST_P(StatusTest, UnreadResponseIsShownPrintableAndCut) {
+  script().neverAnswer("SILENT?");
+  script().answerRaw("LATE?", "A\tB" + std::string(67, 'x') + "\n");
+  ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 300), VI_SUCCESS);
+  std::string response;
+  ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "SILENT?", response), VI_ERROR_TMO);
+  ASSERT_EQ(ZrCore_Write(handle_, "LATE?"), VI_SUCCESS);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_ERROR_TMO), VI_ERROR_TMO);
+  const std::string text = Elaboration(handle_);
+  EXPECT_EQ(Secondary(handle_), ZR_ERROR_UNEXPECTED_RESPONSE) << text;
+  EXPECT_TRUE(EndsWith(text, "\nAfterwards:\nUnread 71 bytes long response in the instrument's output buffer: 'A*B" +
+                                 std::string(54, 'x') + "...'"))
+      << text;
+}
+
 TEST_P(StatusTest, TimeoutWithInstrumentErrors) {
   const struct {
     const char* name;
