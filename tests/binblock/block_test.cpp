@@ -139,8 +139,8 @@ TEST_P(BlockOverLink, LineFeedsInsideTheBlockAreData) {
 }
 
 TEST_P(BlockOverLink, ChunkedReadMatchesForEverySegmentSize) {
-  const std::string bytes = RandomBytes(10000, 7);
-  for (const ViInt32 segment : {1, 7, 4096, 9999, 10000, 10001, 100000}) {
+  const std::string bytes = RandomBytes(3000, 7);
+  for (const ViInt32 segment : {1, 7, 4096, 2999, 3000, 3001, 100000, 0, -5}) {
     emulator.session().ioSegmentSize = segment;
     emulator.script().answerBlock(kQuery, bytes);
     ViInt32 kind = 0;
@@ -214,6 +214,70 @@ TEST_P(BlockOverLink, HeaderCutShortIsAnError) {
   std::string data;
   EXPECT_EQ(readBlock(VI_FALSE, kind, data), ZR_ERROR_UNEXPECTED_RESPONSE);
   EXPECT_NE(emulator.failure().find("received data '#3'"), std::string::npos);
+}
+
+// The termination character and END are switched back on, whatever happened.
+TEST_P(BlockOverLink, TerminationSettingsComeBackOnEveryPath) {
+  auto expectRestored = [&](const char* after) {
+    ViBoolean termCharOn = 99;
+    ViBoolean sendEnd = 99;
+    ASSERT_EQ(ZrCoreInt_GetVisaAttribute(handle(), VI_ATTR_TERMCHAR_EN, &termCharOn), VI_SUCCESS);
+    ASSERT_EQ(ZrCoreInt_GetVisaAttribute(handle(), VI_ATTR_SEND_END_EN, &sendEnd), VI_SUCCESS);
+    EXPECT_EQ(termCharOn, endTerminated() ? VI_FALSE : VI_TRUE) << after;
+    EXPECT_EQ(sendEnd, VI_TRUE) << after;
+  };
+  ASSERT_EQ(ZrCore_SetVisaTimeout(handle(), 300), VI_SUCCESS);
+  ViInt32 kind = 0;
+  std::string data;
+
+  // Three bytes never come: a raw socket waits for them, VXI-11 sees END.
+  emulator.script().answerRaw(kQuery, "#15ab");
+  if (endTerminated()) {
+    EXPECT_EQ(readBlock(VI_TRUE, kind, data), ZR_ERROR_UNEXPECTED_RESPONSE);
+    EXPECT_EQ(emulator.failure(), "0xBFFC0059: Unexpected number of bytes read. Expected 5 bytes, read 2 bytes");
+  } else {
+    EXPECT_EQ(readBlock(VI_TRUE, kind, data), VI_ERROR_TMO);
+    EXPECT_NE(emulator.failure().find("ZrCoreInt_ReadDataKnownLength VISA Read resulted in timeout"),
+              std::string::npos);
+  }
+  expectRestored("a block cut short");
+
+  emulator.script().answerBlock(kQuery, "xy", true);
+  readBlock(VI_TRUE, kind, data);
+  expectRestored("an indefinite block");
+  // What a refused block leaves behind is the status check's to clear.
+  if (!endTerminated()) {
+    ASSERT_GE(FlushJunkData(handle(), VI_TRUE), 0) << emulator.failure();
+  }
+
+  const std::string source = TempPath("source.bin");
+  WriteHostFile(source, RandomBytes(250, 1));
+  emulator.session().ioSegmentSize = 100;
+  ASSERT_EQ(ZrCore_WriteFileToInstrument(handle(), source.c_str(), "f.bin"), VI_SUCCESS) << emulator.failure();
+  expectRestored("a file written in chunks");
+  const std::string target = TempPath("target.bin");
+  ASSERT_EQ(ZrCore_ReadFileFromInstrument(handle(), "f.bin", target.c_str()), VI_SUCCESS) << emulator.failure();
+  expectRestored("a file read in chunks");
+  EXPECT_EQ(ReadHostFile(target), ReadHostFile(source));
+  std::remove(source.c_str());
+  std::remove(target.c_str());
+}
+
+TEST_P(BlockOverLink, BinaryQueryWithOperationComplete) {
+  ASSERT_EQ(ZrCore_Write(handle(), "*ESE 1"), VI_SUCCESS);
+  emulator.script().answerRaw("READ:DATA?", "5;" + Definite("block\ndata") + "\n");
+  char prefix[8] = {};
+  ZrBuffer data;
+  ViInt64 length = 0;
+  ViInt32 kind = 0;
+  ASSERT_EQ(ZrCoreInt_QueryBinaryDataBlockWithOpc(handle(), "READ:DATA?", VI_TRUE, &kind, VI_TRUE, sizeof prefix, ';',
+                                                  prefix, 3000, data, length),
+            VI_SUCCESS)
+      << emulator.failure();
+  EXPECT_STREQ(prefix, "5");
+  EXPECT_EQ(kind, ZR_BLOCK_KIND_DEFINITE);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data()), static_cast<size_t>(length)), "block\ndata");
+  expectInStep();
 }
 
 // ---- Array queries ----
