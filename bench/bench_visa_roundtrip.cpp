@@ -1,19 +1,23 @@
 // Round trips of "*STB?" against the emulator: our VISA layer over raw socket
 // (and VXI-11 when that transport answers) next to a bare blocking socket client
 // doing the same ping-pong. Goal: the raw socket within 10% of the bare client.
+//
+// Besides the usual table, the clients take turns in short rounds on the same
+// emulator and the best round of each is compared, so that a machine whose load
+// changes during the run still gives a fair ratio.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "instrument.h"
-#include "net.h"
 #include "socket_server.h"
 #include "visa.h"
 #include "vxi11_client.h"
@@ -24,6 +28,8 @@ namespace {
 using namespace tvx;
 
 constexpr char kQuery[] = "*STB?\n";
+constexpr int kRounds = 15;
+constexpr int kRoundTripsPerRound = 1000;
 
 struct Emulator {
   std::unique_ptr<emu::Instrument> instrument = emu::Instrument::create();
@@ -45,110 +51,142 @@ Emulator& emulator() {
   return instance;
 }
 
-void BM_BareSocket(benchmark::State& state) {
-  Emulator& emu = emulator();
-  if (!emu.socketUp) return state.SkipWithError(emu.error.c_str());
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(emu.socket.port());
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    ::close(fd);
-    return state.SkipWithError("connect failed");
+class Client {
+ public:
+  virtual ~Client() = default;
+  virtual bool roundTrip() = 0;
+};
+
+class BareClient final : public Client {
+ public:
+  explicit BareClient(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
   }
-  char answer[64];
-  for (auto _ : state) {
-    if (::send(fd, kQuery, sizeof kQuery - 1, MSG_NOSIGNAL) != sizeof kQuery - 1) {
-      state.SkipWithError("send failed");
-      break;
-    }
+  ~BareClient() override { ::close(fd_); }
+  bool connected() const { return connected_; }
+
+  bool roundTrip() override {
+    if (::send(fd_, kQuery, sizeof kQuery - 1, MSG_NOSIGNAL) != sizeof kQuery - 1) return false;
     size_t got = 0;
-    while (got == 0 || answer[got - 1] != '\n') {
-      const ssize_t n = ::recv(fd, answer + got, sizeof answer - got, 0);
-      if (n <= 0) break;
+    while (got == 0 || answer_[got - 1] != '\n') {
+      const ssize_t n = ::recv(fd_, answer_ + got, sizeof answer_ - got, 0);
+      if (n <= 0) return false;
       got += static_cast<size_t>(n);
     }
-    benchmark::DoNotOptimize(answer);
+    return true;
   }
-  ::close(fd);
-  state.SetItemsProcessed(state.iterations());
-}
 
-void visaRoundTrips(benchmark::State& state, const std::string& resource) {
-  ViSession rm = VI_NULL, vi = VI_NULL;
-  visa::viOpenDefaultRM(&rm);
-  if (visa::viOpen(rm, resource.c_str(), VI_NULL, 0, &vi) < 0) {
-    visa::viClose(rm);
-    return state.SkipWithError(("cannot open " + resource).c_str());
+ private:
+  int fd_;
+  bool connected_ = false;
+  char answer_[64];
+};
+
+class VisaClient final : public Client {
+ public:
+  explicit VisaClient(const std::string& resource) {
+    visa::viOpenDefaultRM(&rm_);
+    opened_ = visa::viOpen(rm_, resource.c_str(), VI_NULL, 0, &vi_) >= 0;
+    if (opened_) visa::viSetAttribute(vi_, VI_ATTR_TERMCHAR_EN, VI_TRUE);
   }
-  visa::viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
-  ViByte answer[64];
-  for (auto _ : state) {
+  ~VisaClient() override { visa::viClose(rm_); }
+  bool opened() const { return opened_; }
+
+  bool roundTrip() override {
     ViUInt32 count = 0;
-    if (visa::viWrite(vi, reinterpret_cast<ViConstBuf>(kQuery), sizeof kQuery - 1, &count) < 0 ||
-        visa::viRead(vi, answer, sizeof answer, &count) < 0) {
+    return visa::viWrite(vi_, reinterpret_cast<ViConstBuf>(kQuery), sizeof kQuery - 1, &count) >= 0 &&
+           visa::viRead(vi_, answer_, sizeof answer_, &count) >= 0;
+  }
+
+ private:
+  ViSession rm_ = VI_NULL, vi_ = VI_NULL;
+  bool opened_ = false;
+  ViByte answer_[64];
+};
+
+void runRoundTrips(benchmark::State& state, Client& client) {
+  for (auto _ : state) {
+    if (!client.roundTrip()) {
       state.SkipWithError("round trip failed");
       break;
     }
-    benchmark::DoNotOptimize(answer);
   }
-  visa::viClose(rm);
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_BareSocket(benchmark::State& state) {
+  Emulator& emu = emulator();
+  if (!emu.socketUp) return state.SkipWithError(emu.error.c_str());
+  BareClient client(emu.socket.port());
+  if (!client.connected()) return state.SkipWithError("connect failed");
+  runRoundTrips(state, client);
 }
 
 void BM_VisaSocket(benchmark::State& state) {
   Emulator& emu = emulator();
   if (!emu.socketUp) return state.SkipWithError(emu.error.c_str());
-  visaRoundTrips(state, emu.socket.resourceString());
+  VisaClient client(emu.socket.resourceString());
+  if (!client.opened()) return state.SkipWithError("cannot open the raw socket resource");
+  runRoundTrips(state, client);
 }
 
 void BM_VisaVxi11(benchmark::State& state) {
   Emulator& emu = emulator();
   if (!emu.vxi11Up) return state.SkipWithError(emu.error.c_str());
-  visaRoundTrips(state, emu.vxi11.resourceString());
+  VisaClient client(emu.vxi11.resourceString());
+  if (!client.opened()) return state.SkipWithError("cannot open the VXI-11 resource");
+  runRoundTrips(state, client);
 }
 
 BENCHMARK(BM_BareSocket)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VisaSocket)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VisaVxi11)->UseRealTime()->MinTime(1.0);
 
-// Prints the usual table, then each VISA transport's rate against the bare client.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0) perSecond_[run.benchmark_name()] = 1e9 / run.GetAdjustedRealTime();
-    }
+// Best queries per second of one round, or 0 when the client failed.
+double bestRound(Client& client, double best) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRoundTripsPerRound; ++i) {
+    if (!client.roundTrip()) return 0;
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto bare = perSecond_.begin();
-    while (bare != perSecond_.end() && bare->first.rfind("BM_BareSocket", 0) != 0) ++bare;
-    if (bare == perSecond_.end()) return;
-    std::printf("\nqueries per second (bare socket client: %.0f)\n", bare->second);
-    for (const auto& [name, rate] : perSecond_) {
-      if (name == bare->first) continue;
-      std::printf("  %-45s %8.0f  ratio to bare client %.3f\n", name.c_str(), rate, rate / bare->second);
-      if (name.rfind("BM_VisaSocket", 0) == 0) {
-        std::printf("  raw socket within 10%% of the bare client: %s\n", rate >= 0.9 * bare->second ? "yes" : "NO");
-      }
-    }
-  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return std::max(best, kRoundTripsPerRound / took.count());
+}
 
- private:
-  std::map<std::string, double> perSecond_;
-};
+void printTakingTurns() {
+  Emulator& emu = emulator();
+  if (!emu.socketUp) return;
+  BareClient bare(emu.socket.port());
+  VisaClient socket(emu.socket.resourceString());
+  std::unique_ptr<VisaClient> vxi11;
+  if (emu.vxi11Up) vxi11 = std::make_unique<VisaClient>(emu.vxi11.resourceString());
+  if (!bare.connected() || !socket.opened()) return;
+  double bareRate = 0, socketRate = 0, vxi11Rate = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    bareRate = bestRound(bare, bareRate);
+    socketRate = bestRound(socket, socketRate);
+    if (vxi11 && vxi11->opened()) vxi11Rate = bestRound(*vxi11, vxi11Rate);
+  }
+  if (bareRate <= 0) return;
+  std::printf("\nbest of %d rounds of %d round trips, clients taking turns (queries per second)\n", kRounds,
+              kRoundTripsPerRound);
+  std::printf("  bare socket client  %8.0f\n", bareRate);
+  std::printf("  VISA raw socket     %8.0f  ratio to bare client %.3f  (goal: at least 0.9: %s)\n", socketRate,
+              socketRate / bareRate, socketRate >= 0.9 * bareRate ? "met" : "NOT met");
+  if (vxi11Rate > 0) std::printf("  VISA VXI-11         %8.0f  ratio to bare client %.3f\n", vxi11Rate, vxi11Rate / bareRate);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
+  printTakingTurns();
   benchmark::Shutdown();
   return 0;
 }
