@@ -727,7 +727,9 @@ class InstrumentImpl : public Instrument {
       if (core_->pendingOps.empty()) {
         core_->workerWake.wait(lock);
       } else {
-        core_->workerWake.wait_until(lock, *std::min_element(core_->pendingOps.begin(), core_->pendingOps.end()));
+        // A copy: the vector may grow while the lock is released.
+        const Clock::time_point next = *std::min_element(core_->pendingOps.begin(), core_->pendingOps.end());
+        core_->workerWake.wait_until(lock, next);
       }
       core_->newOps = false;
       if (!core_->advance(Clock::now())) continue;
