@@ -1,0 +1,39 @@
+// Identification: "*IDN?" and "*OPT?" into the manufacturer, model, firmware
+// revision and installed-options attributes; the ID-query check of init; the
+// model lists and option expressions an attribute may require.
+#pragma once
+
+#include <string>
+
+#include "attribute.h"
+#include "vitypes.h"
+
+constexpr char kZrSimulatedIdn[] = "Orvanta,VQM,123456/789,1.23";
+constexpr char kZrIdnFormat[] = "%[^,],%[^,],%*[^,],%256[^\n]";
+
+// The "*IDN?" step of init (simulatedResponse stands in for the query in
+// simulation; parseFormat null: kZrIdnFormat, with three text conversions).
+ViStatus ZrCore_QueryIdentity(ViSession handle, const char* simulatedResponse, const char* parseFormat);
+// The "*OPT?" step of init.
+ViStatus ZrCore_QueryOptions(ViSession handle, const char* simulatedOptions);
+// 0 when pattern occurs in the "*IDN?" response, case-insensitively; else 0xBFFC0011.
+ViStatus ZrCore_CheckIdQuery(ViSession handle, const char* pattern);
+
+// modelsList: [!]name|name|...  supported (may be null) gets the answer; with
+// `report` an unsupported model gives 0xBFFC09F2.
+ViStatus ZrCoreInt_CheckInstrumentModel(ViSession handle, const char* modelsList, ViBoolean report,
+                                        ViBoolean* supported);
+// optionsExpression: a list (names joined by & and |, left to right) or
+// model(list)|model(list)...  installed (may be null) gets the answer; with
+// `report` a missing option gives 0xBFFC09F1.
+ViStatus ZrCoreInt_CheckInstrumentOptions(ViSession handle, const char* optionsExpression, ViBoolean report,
+                                          ViBoolean* installed);
+// The check before a user's access: nothing unless option checking is on and
+// the attribute names models or options.
+ViStatus ZrCoreInt_CheckAttributeModelAndOptions(ViSession handle, const ZrCoreAttribute* attribute);
+
+// The normalised option list of an "*OPT?" response; hasK0 (may be null) tells
+// whether it holds "K0".
+std::string ZrCoreInt_NormaliseOptions(const char* text, ViBoolean* hasK0);
+// The model before its first digit or "-"; the whole model when that is empty.
+std::string ZrCoreInt_ShortModel(const std::string& model);

@@ -1,0 +1,485 @@
+#include "pipeline.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "attributes.h"
+#include "callbacks.h"
+#include "errors.h"
+#include "identification.h"
+#include "opc.h"
+#include "query.h"
+#include "rangetable.h"
+#include "session.h"
+#include "status.h"
+#include "status_check.h"
+
+namespace {
+
+constexpr char kOpcTimeoutText[] = "Waiting for OPC resulted in timeout";
+
+// The cast temporary: wide enough for every scalar type.
+union ScalarValue {
+  ViInt32 int32;
+  ViInt64 int64;
+  ViReal64 real64;
+  ViBoolean boolean;
+  ViSession session;
+  void* addr;
+  unsigned char bytes[8];
+};
+
+bool IsStringType(ViInt32 type) { return type == ZR_VAL_STRING || type == ZR_VAL_RAWSTRING; }
+
+size_t ScalarSize(ViInt32 type) {
+  switch (type) {
+    case ZR_VAL_INT32:
+    case ZR_VAL_SESSION:
+      return 4;
+    case ZR_VAL_INT64:
+    case ZR_VAL_REAL64:
+      return 8;
+    case ZR_VAL_ADDR:
+      return sizeof(void*);
+    case ZR_VAL_BOOLEAN:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool Continues(ViStatus status) {
+  return status >= 0 || status == ZR_ERROR_INSTRUMENT_STATUS || status == VI_ERROR_TMO;
+}
+
+// What the exit of an operation reports: empty texts for the access failures,
+// otherwise the session's information when it belongs to this status.
+struct Outcome {
+  ViStatus status = VI_SUCCESS;
+  bool emptyText = false;
+
+  ViStatus fail(ViStatus failure, bool withoutText = false) {
+    status = failure;
+    emptyText = withoutText;
+    return failure;
+  }
+};
+
+void ReportOutcome(ViSession handle, const ZrCoreAttribute* attribute, const Outcome& outcome,
+                   const std::string* replacement) {
+  if (outcome.status == VI_SUCCESS) return;
+  ViStatus primary = 0, secondary = 0;
+  std::string text;
+  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &text);
+  if (outcome.emptyText || primary != outcome.status) {
+    secondary = 0;
+    text.clear();
+  }
+  if (replacement) text = *replacement;
+  ZrCoreInt_ReportAttributeError(handle, attribute, outcome.status, secondary, text.c_str());
+}
+
+std::string MismatchText(const char* format, ViInt32 callerType, ViInt32 attributeType) {
+  return ZrCore_Format(kZrElaborationMax, format, ZrCoreInt_DataTypeName(callerType),
+                       ZrCoreInt_DataTypeName(attributeType));
+}
+
+// The status check after a user set or get (none in simulation but the
+// attribute's own check, which is skipped there too).
+ViStatus CheckStatusAfterIo(ViSession handle, ZrSession* session, const ZrCoreAttribute* attribute,
+                            ViBoolean simulated, ViStatus status) {
+  if (attribute->statusCheckCallback) {
+    return simulated ? status : attribute->statusCheckCallback(handle, status);
+  }
+  if (simulated) return status;
+  if ((attribute->flags & ZR_VAL_OPC_SYNC) && session->elaboration.find(kOpcTimeoutText) != std::string::npos) {
+    return status;
+  }
+  return ZrCoreInt_CheckStatus(handle, status);
+}
+
+bool WantsStatusCheck(ViInt32 optionFlags, ViBoolean statusQuery, const ZrCoreAttribute* attribute) {
+  return statusQuery == VI_TRUE && !(attribute->flags & ZR_VAL_NO_STATUS_CHECK) && (optionFlags & ZR_OPTION_USER_CALL);
+}
+
+ViStatus ClearEventStatus(ViSession handle) {
+  char response[kZrShortQuerySize] = {};
+  return ZrCoreInt_QueryViString64(handle, "*ESR?", response);
+}
+
+// Finds session and attribute; on failure the status (with its message recorded).
+ViStatus Lookup(ViSession handle, ViAttr id, ZrSession** session, ZrCoreAttribute** attribute) {
+  *attribute = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, session);
+  if (status < 0) return status;
+  return ZrCoreInt_FindAttribute(handle, id, attribute);
+}
+
+// A numeric value read into the temporary (zero for a null pointer); strings
+// and events keep pointing at the caller's value.
+const void* TakeValue(ViInt32 type, const void* value, ScalarValue& temporary) {
+  const size_t size = ScalarSize(type);
+  if (size == 0) return value;
+  std::memset(&temporary, 0, sizeof temporary);
+  if (value) std::memcpy(temporary.bytes, value, size);
+  return &temporary;
+}
+
+ViStatus RunSet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags, ViInt32 dataType,
+                const void* value, ZrCoreAttribute*& attribute, Outcome& outcome) {
+  const ViBoolean simulated = ZrCoreInt_IsSimulated(handle);
+  const ViBoolean statusQuery = ZrCoreInt_QueryStatusOn(handle);
+  const ViBoolean rangeCheck = ZrCoreInt_RangeCheckOn(handle);
+  ZrSession* session = nullptr;
+  ViStatus status = Lookup(handle, id, &session, &attribute);
+  if (status < 0) return outcome.fail(status);
+  const bool userCall = (optionFlags & ZR_OPTION_USER_CALL) != 0;
+
+  if (attribute->access == ZR_ACCESS_READ_ONLY) return outcome.fail(ZR_ERROR_ATTR_NOT_WRITABLE, true);
+  if (userCall && (attribute->flags & ZR_VAL_NOT_USER_WRITABLE)) return outcome.fail(ZR_ERROR_NOT_SUPPORTED, true);
+
+  ScalarValue temporary;
+  void* current = const_cast<void*>(value);
+  if (dataType != attribute->dataType && attribute->dataType != ZR_VAL_EVENT) {
+    if (session->reportAttrDataTypeMismatch) return outcome.fail(ZR_ERROR_INVALID_TYPE);
+    ScalarValue source;
+    std::memset(&temporary, 0, sizeof temporary);
+    status = ZrCoreInt_CastValue(handle, dataType, TakeValue(dataType, value, source), attribute->dataType,
+                                 &temporary);
+    if (status < 0) return outcome.fail(status);
+    current = &temporary;
+  } else if (attribute->dataType != ZR_VAL_EVENT) {
+    current = const_cast<void*>(TakeValue(dataType, value, temporary));
+  }
+
+  if (attribute->accessCallback) {
+    status = attribute->accessCallback(handle, repCap, attribute, 0, current);
+    if (status == VI_SUCCESS) status = ZrCore_SetAttributeP2Value(handle, attribute, current);
+    return outcome.fail(status);
+  }
+
+  if (userCall) {
+    status = ZrCoreInt_CheckAttributeModelAndOptions(handle, attribute);
+    if (status != VI_SUCCESS) return outcome.fail(status);
+  }
+
+  if ((attribute->dataType == ZR_VAL_INT32 || attribute->dataType == ZR_VAL_REAL64) && rangeCheck == VI_TRUE) {
+    status = ZrCoreInt_CheckRange(handle, repCap, attribute, current);
+    if (status != VI_SUCCESS) return outcome.fail(status);
+  }
+
+  if (!(optionFlags & ZR_OPTION_STORE_ONLY)) {
+    status = VI_SUCCESS;
+    if (attribute->writeCallback) {
+      if (!simulated || (attribute->flags & ZR_VAL_CALLBACKS_IN_SIMULATION)) {
+        status = attribute->writeCallback(handle, repCap, attribute, current);
+      }
+    } else {
+      status = ZrCore_WriteCallback(handle, repCap, attribute, current);
+    }
+    if (!Continues(status)) return outcome.fail(status);
+
+    if (WantsStatusCheck(optionFlags, statusQuery, attribute)) {
+      status = CheckStatusAfterIo(handle, session, attribute, simulated, status);
+    }
+    if (status != VI_SUCCESS) return outcome.fail(status);
+
+    if ((attribute->flags & ZR_VAL_OPC_SYNC) && session->opcWaitMode != ZR_OPC_WAIT_OPC_QUERY) {
+      status = ClearEventStatus(handle);
+      if (status != VI_SUCCESS) return outcome.fail(status);
+    }
+  }
+  return outcome.fail(ZrCore_SetAttributeP2Value(handle, attribute, current));
+}
+
+ViStatus RunGet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags, ViInt32 dataType,
+                const char* queryParameter, ViInt32 bufferSize, void* value, ViInt32* length,
+                ZrCoreAttribute*& attribute, Outcome& outcome) {
+  const ViBoolean simulated = ZrCoreInt_IsSimulated(handle);
+  const ViBoolean statusQuery = ZrCoreInt_QueryStatusOn(handle);
+  ZrSession* session = nullptr;
+  ViStatus status = Lookup(handle, id, &session, &attribute);
+  if (status < 0) return outcome.fail(status);
+
+  if (attribute->access == ZR_ACCESS_WRITE_ONLY) return outcome.fail(ZR_ERROR_ATTR_NOT_READABLE, true);
+
+  session->queryParameter = queryParameter ? queryParameter : "";
+  if (session->queryParameter.size() > kZrQueryParameterMax) session->queryParameter.resize(kZrQueryParameterMax);
+
+  if (dataType != attribute->dataType && session->reportAttrDataTypeMismatch) {
+    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_TYPE, 0,
+                        MismatchText("The required output data value type '%s' does not match the attribute data "
+                                     "type '%s'",
+                                     dataType, attribute->dataType)
+                            .c_str());
+    return outcome.fail(ZR_ERROR_INVALID_TYPE);
+  }
+
+  if (attribute->accessCallback) {
+    status = attribute->accessCallback(handle, repCap, attribute, bufferSize, value);
+    if (status != VI_SUCCESS) return outcome.fail(status);
+  } else {
+    if (optionFlags & ZR_OPTION_USER_CALL) {
+      status = ZrCoreInt_CheckAttributeModelAndOptions(handle, attribute);
+      if (status != VI_SUCCESS) return outcome.fail(status);
+    }
+    status = VI_SUCCESS;
+    if (attribute->readCallback) {
+      if (!simulated || (attribute->flags & ZR_VAL_CALLBACKS_IN_SIMULATION)) {
+        status = attribute->readCallback(handle, repCap, attribute);
+      }
+    } else {
+      status = ZrCore_ReadCallback(handle, repCap, attribute);
+    }
+    if (!Continues(status)) return outcome.fail(status);
+    if (WantsStatusCheck(optionFlags, statusQuery, attribute)) {
+      status = CheckStatusAfterIo(handle, session, attribute, simulated, status);
+    }
+    if (status != VI_SUCCESS) return outcome.fail(status);
+    if ((attribute->flags & ZR_VAL_OPC_SYNC) && session->endTerminatesReads) {
+      status = ClearEventStatus(handle);
+      if (status != VI_SUCCESS) return outcome.fail(status);
+    }
+  }
+
+  if (dataType == attribute->dataType) {
+    status = ZrCoreInt_CopyAttributeValue(attribute, value, bufferSize);
+  } else {
+    ScalarValue converted;
+    std::memset(&converted, 0, sizeof converted);
+    const void* source = IsStringType(attribute->dataType) ? static_cast<const void*>(ZrCoreInt_ValueString(attribute))
+                                                           : attribute->value;
+    status = ZrCoreInt_CastValue(handle, attribute->dataType, source, dataType, &converted);
+    if (status == VI_SUCCESS && value) std::memcpy(value, converted.bytes, ScalarSize(dataType));
+  }
+  if (status != VI_SUCCESS) return outcome.fail(status);
+
+  if (length) {
+    if (!IsStringType(attribute->dataType)) return outcome.fail(ZR_ERROR_INVALID_TYPE);
+    *length = static_cast<ViInt32>(std::strlen(ZrCoreInt_ValueString(attribute)));
+  }
+  return outcome.fail(VI_SUCCESS);
+}
+
+ViStatus RunCheck(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags, const void* value,
+                  ZrCoreAttribute*& attribute, Outcome& outcome) {
+  ZrSession* session = nullptr;
+  ViStatus status = Lookup(handle, id, &session, &attribute);
+  if (status < 0) return outcome.fail(status);
+  const bool userCall = (optionFlags & ZR_OPTION_USER_CALL) != 0;
+  if (attribute->access == ZR_ACCESS_READ_ONLY) return outcome.fail(ZR_ERROR_ATTR_NOT_WRITABLE, true);
+  if (userCall && (attribute->flags & ZR_VAL_NOT_USER_WRITABLE)) return outcome.fail(ZR_ERROR_NOT_SUPPORTED, true);
+
+  // A coerced table may change the value: the caller's stays as it was.
+  ScalarValue temporary;
+  void* current = const_cast<void*>(TakeValue(attribute->dataType, value, temporary));
+  if (attribute->accessCallback) return outcome.fail(attribute->accessCallback(handle, repCap, attribute, 0, current));
+  if (userCall) {
+    status = ZrCoreInt_CheckAttributeModelAndOptions(handle, attribute);
+    if (status != VI_SUCCESS) return outcome.fail(status);
+  }
+  status = attribute->checkCallback ? attribute->checkCallback(handle, repCap, attribute, current)
+                                    : ZrCoreInt_CheckRange(handle, repCap, attribute, current);
+  return outcome.fail(status);
+}
+
+constexpr ViReal64 kInt64Limit = 9223372036854775808.0;  // 2^63
+
+ViInt32 Real64ToInt32(ViReal64 v) {
+  if (v > 2147483647.0) return INT32_MAX;
+  if (v < -2147483648.0 || std::isnan(v)) return INT32_MIN;
+  return static_cast<ViInt32>(v);
+}
+
+ViInt64 Real64ToInt64(ViReal64 v) {
+  // 2^63 itself does not fit either.
+  if (v >= kInt64Limit) return INT64_MAX;
+  if (v < -kInt64Limit || std::isnan(v)) return INT64_MIN;
+  return static_cast<ViInt64>(v);
+}
+
+}  // namespace
+
+ViStatus ZrCoreInt_CastValue(ViSession handle, ViInt32 sourceType, const void* source, ViInt32 targetType,
+                             void* target) {
+  ScalarValue in;
+  std::memset(&in, 0, sizeof in);
+  const size_t size = ScalarSize(sourceType);
+  if (source && size) std::memcpy(in.bytes, source, size);
+  ScalarValue out;
+  std::memset(&out, 0, sizeof out);
+  bool done = true;
+  switch (targetType) {
+    case ZR_VAL_INT32:
+      if (sourceType == ZR_VAL_INT64) {
+        out.int32 = in.int64 > INT32_MAX ? INT32_MAX : in.int64 < INT32_MIN ? INT32_MIN : static_cast<ViInt32>(in.int64);
+      } else if (sourceType == ZR_VAL_REAL64) {
+        out.int32 = Real64ToInt32(in.real64);
+      } else if (sourceType == ZR_VAL_SESSION) {
+        out.int32 = static_cast<ViInt32>(in.session);
+      } else if (sourceType == ZR_VAL_BOOLEAN) {
+        out.int32 = in.boolean ? 1 : 0;
+      } else {
+        done = false;
+      }
+      break;
+    case ZR_VAL_INT64:
+      if (sourceType == ZR_VAL_INT32) {
+        out.int64 = in.int32;
+      } else if (sourceType == ZR_VAL_REAL64) {
+        out.int64 = Real64ToInt64(in.real64);
+      } else if (sourceType == ZR_VAL_BOOLEAN) {
+        out.int64 = in.boolean ? 1 : 0;
+      } else {
+        done = false;
+      }
+      break;
+    case ZR_VAL_REAL64:
+      if (sourceType == ZR_VAL_INT32) {
+        out.real64 = in.int32;
+      } else if (sourceType == ZR_VAL_INT64) {
+        out.real64 = static_cast<ViReal64>(in.int64);
+      } else if (sourceType == ZR_VAL_BOOLEAN) {
+        out.real64 = in.boolean ? 1.0 : 0.0;
+      } else {
+        done = false;
+      }
+      break;
+    case ZR_VAL_BOOLEAN:
+      if (sourceType == ZR_VAL_INT32) {
+        out.boolean = in.int32 != 0 ? VI_TRUE : VI_FALSE;
+      } else if (sourceType == ZR_VAL_INT64) {
+        out.boolean = in.int64 != 0 ? VI_TRUE : VI_FALSE;
+      } else if (sourceType == ZR_VAL_REAL64) {
+        out.boolean = std::fabs(in.real64) > kZrExactPrecision ? VI_TRUE : VI_FALSE;
+      } else {
+        done = false;
+      }
+      break;
+    case ZR_VAL_SESSION:
+      if (sourceType == ZR_VAL_INT32) {
+        out.session = static_cast<ViSession>(in.int32);
+      } else {
+        done = false;
+      }
+      break;
+    default:
+      done = false;
+  }
+  if (!done) {
+    ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_INVALID_TYPE, 0, "Cannot data type cast '%s' -> '%s'",
+                         ZrCoreInt_DataTypeName(sourceType), ZrCoreInt_DataTypeName(targetType));
+    return ZR_ERROR_INVALID_TYPE;
+  }
+  if (target) std::memcpy(target, out.bytes, sizeof out.bytes);
+  return VI_SUCCESS;
+}
+
+ViStatus ZrCoreInt_SetAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                ViInt32 dataType, const void* value) {
+  Outcome outcome;
+  ZrCoreAttribute* attribute = nullptr;
+  try {
+    RunSet(handle, repCap, id, optionFlags, dataType, value, attribute, outcome);
+  } catch (...) {
+    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
+    outcome.fail(ZR_ERROR_ALLOCATION);
+  }
+  if (outcome.status == ZR_ERROR_INVALID_TYPE) {
+    const std::string text =
+        MismatchText("SetAttribute: The entered data value type '%s' does not match the attribute data type '%s'",
+                     dataType, attribute ? attribute->dataType : ZR_VAL_UNKNOWN_TYPE);
+    ReportOutcome(handle, attribute, outcome, &text);
+  } else {
+    ReportOutcome(handle, attribute, outcome, nullptr);
+  }
+  return outcome.status;
+}
+
+ViStatus ZrCoreInt_GetAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value,
+                                ViInt32* length) {
+  Outcome outcome;
+  ZrCoreAttribute* attribute = nullptr;
+  try {
+    RunGet(handle, repCap, id, optionFlags, dataType, queryParameter, bufferSize, value, length, attribute, outcome);
+  } catch (...) {
+    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
+    outcome.fail(ZR_ERROR_ALLOCATION);
+  }
+  if (outcome.status == ZR_ERROR_INVALID_TYPE) {
+    const std::string text =
+        MismatchText("GetAttribute: The return data value type '%s' does not match the attribute data type '%s'",
+                     dataType, attribute ? attribute->dataType : ZR_VAL_UNKNOWN_TYPE);
+    ReportOutcome(handle, attribute, outcome, &text);
+  } else {
+    ReportOutcome(handle, attribute, outcome, nullptr);
+  }
+  return outcome.status;
+}
+
+ViStatus ZrCoreInt_CheckAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                  const void* value) {
+  Outcome outcome;
+  ZrCoreAttribute* attribute = nullptr;
+  try {
+    RunCheck(handle, repCap, id, optionFlags, value, attribute, outcome);
+  } catch (...) {
+    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
+    outcome.fail(ZR_ERROR_ALLOCATION);
+  }
+  ReportOutcome(handle, attribute, outcome, nullptr);
+  return outcome.status;
+}
+
+ViStatus ZrCore_SetAttributeViInt32(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                    ViInt32 value) {
+  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_INT32, &value);
+}
+
+ViStatus ZrCore_SetAttributeViReal64(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                     ViReal64 value) {
+  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_REAL64, &value);
+}
+
+ViStatus ZrCore_SetAttributeViBoolean(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                      ViBoolean value) {
+  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_BOOLEAN, &value);
+}
+
+ViStatus ZrCore_SetAttributeViSession(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                      ViSession value) {
+  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_SESSION, &value);
+}
+
+ViStatus ZrCore_SetAttributeViString(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                     const char* value) {
+  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_STRING, value);
+}
+
+ViStatus ZrCore_GetAttributeViInt32(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                    ViInt32* value) {
+  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_INT32, nullptr, 4, value, nullptr);
+}
+
+ViStatus ZrCore_GetAttributeViReal64(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                     ViReal64* value) {
+  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_REAL64, nullptr, 8, value, nullptr);
+}
+
+ViStatus ZrCore_GetAttributeViBoolean(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                      ViBoolean* value) {
+  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_BOOLEAN, nullptr, 2, value, nullptr);
+}
+
+ViStatus ZrCore_GetAttributeViSession(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                      ViSession* value) {
+  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_SESSION, nullptr, 4, value, nullptr);
+}
+
+ViStatus ZrCore_GetAttributeViString(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                     ViInt32 bufferSize, ViChar* value) {
+  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_STRING, nullptr, bufferSize, value, nullptr);
+}
