@@ -92,50 +92,42 @@ class BlockOverLink : public testing::TestWithParam<Link> {
   EmulatorSession emulator;
 };
 
-TEST_P(BlockOverLink, DefiniteBlockFlushesItsLineFeed) {
-  emulator.script().answerBlock(kQuery, "abcde");
-  ViInt32 kind = 0;
+struct AnswerCase {
+  const char* name;
+  std::string answer;  // sent exactly as given
+  ViBoolean strict;
+  ViInt32 kind;
   std::string data;
-  ASSERT_EQ(readBlock(VI_TRUE, kind, data), VI_SUCCESS) << emulator.failure();
-  EXPECT_EQ(kind, ZR_BLOCK_KIND_DEFINITE);
-  EXPECT_EQ(data, "abcde");
-  expectInStep();
-}
+};
 
-TEST_P(BlockOverLink, ParenthesisedLengthReadsLikeTheDigitForm) {
-  const std::string bytes = "0123456789AB";
-  emulator.script().answerRaw(kQuery, "#(12)" + bytes + "\n");
-  ViInt32 kind = 0;
-  std::string paren;
-  ASSERT_EQ(readBlock(VI_TRUE, kind, paren), VI_SUCCESS) << emulator.failure();
-  EXPECT_EQ(kind, ZR_BLOCK_KIND_DEFINITE);
-
-  emulator.script().answerRaw(kQuery, "#212" + bytes + "\n");
-  std::string digits;
-  ASSERT_EQ(readBlock(VI_TRUE, kind, digits), VI_SUCCESS) << emulator.failure();
-  EXPECT_EQ(paren, bytes);
-  EXPECT_EQ(digits, paren);
-  expectInStep();
-}
-
-TEST_P(BlockOverLink, EmptyBlockGivesItsLineFeed) {
-  emulator.script().answerRaw(kQuery, "#10\n");
-  ViInt32 kind = 0;
-  std::string data;
-  ASSERT_EQ(readBlock(VI_TRUE, kind, data), VI_SUCCESS) << emulator.failure();
-  EXPECT_EQ(kind, ZR_BLOCK_KIND_DEFINITE);
-  EXPECT_EQ(data, "\n");
-  expectInStep();
-}
-
-TEST_P(BlockOverLink, LineFeedsInsideTheBlockAreData) {
-  const std::string bytes = "\n\na\nb\n\n";
-  emulator.script().answerBlock(kQuery, bytes);
-  ViInt32 kind = 0;
-  std::string data;
-  ASSERT_EQ(readBlock(VI_TRUE, kind, data), VI_SUCCESS) << emulator.failure();
-  EXPECT_EQ(data, bytes);
-  expectInStep();
+// Each answer is read whole, and nothing of it is left for the next query.
+TEST_P(BlockOverLink, AnswersOfEveryForm) {
+  const AnswerCase cases[] = {
+      {.name = "#15 with its line feed", .answer = "#15abcde\n", .strict = VI_TRUE,
+       .kind = ZR_BLOCK_KIND_DEFINITE, .data = "abcde"},
+      {.name = "#(12)", .answer = "#(12)0123456789AB\n", .strict = VI_TRUE, .kind = ZR_BLOCK_KIND_DEFINITE,
+       .data = "0123456789AB"},
+      {.name = "#212", .answer = "#2120123456789AB\n", .strict = VI_TRUE, .kind = ZR_BLOCK_KIND_DEFINITE,
+       .data = "0123456789AB"},
+      {.name = "#10 gives its line feed", .answer = "#10\n", .strict = VI_TRUE, .kind = ZR_BLOCK_KIND_DEFINITE,
+       .data = "\n"},
+      {.name = "line feeds inside a block", .answer = "#17\n\na\nb\n\n\n", .strict = VI_TRUE,
+       .kind = ZR_BLOCK_KIND_DEFINITE, .data = "\n\na\nb\n\n"},
+      {.name = "line feed alone", .answer = "\n", .strict = VI_TRUE, .kind = ZR_BLOCK_KIND_EMPTY, .data = "\n"},
+      {.name = "plain text", .answer = "1.5,2.5\n", .strict = VI_FALSE, .kind = ZR_BLOCK_KIND_TEXT,
+       .data = "1.5,2.5"},
+      {.name = "hex number as text", .answer = "#H1F\n", .strict = VI_FALSE, .kind = ZR_BLOCK_KIND_TEXT,
+       .data = "#H1F"},
+  };
+  for (const auto& c : cases) {
+    emulator.script().answerRaw(kQuery, c.answer);
+    ViInt32 kind = 0;
+    std::string data;
+    ASSERT_EQ(readBlock(c.strict, kind, data), VI_SUCCESS) << c.name << ": " << emulator.failure();
+    EXPECT_EQ(kind, c.kind) << c.name;
+    EXPECT_EQ(data, c.data) << c.name;
+    expectInStep();
+  }
 }
 
 TEST_P(BlockOverLink, ChunkedReadMatchesForEverySegmentSize) {
@@ -185,27 +177,13 @@ TEST_P(BlockOverLink, IndefiniteBlockNeedsEndTermination) {
   }
 }
 
-TEST_P(BlockOverLink, PlainTextAnswer) {
+TEST_P(BlockOverLink, PlainTextWhereABlockIsRequired) {
   emulator.script().answer(kQuery, "1.5,2.5");
   ViInt32 kind = 0;
   std::string data;
-  ASSERT_EQ(readBlock(VI_FALSE, kind, data), VI_SUCCESS) << emulator.failure();
-  EXPECT_EQ(kind, ZR_BLOCK_KIND_TEXT);
-  EXPECT_EQ(data, "1.5,2.5");
-
   ASSERT_EQ(readBlock(VI_TRUE, kind, data), ZR_ERROR_UNEXPECTED_RESPONSE);
   EXPECT_EQ(emulator.failure(),
             "0xBFFC0059: Expected Binary data header starting with #(hash), received data '1.5,2.5'");
-}
-
-TEST_P(BlockOverLink, LineFeedAloneIsAnEmptyAnswer) {
-  emulator.script().answerRaw(kQuery, "\n");
-  ViInt32 kind = 0;
-  std::string data;
-  ASSERT_EQ(readBlock(VI_TRUE, kind, data), VI_SUCCESS) << emulator.failure();
-  EXPECT_EQ(kind, ZR_BLOCK_KIND_EMPTY);
-  EXPECT_EQ(data, "\n");
-  expectInStep();
 }
 
 TEST_P(BlockOverLink, HeaderCutShortIsAnError) {
