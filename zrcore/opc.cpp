@@ -2,7 +2,6 @@
 // instrument to report the operation complete.
 #include "opc.h"
 
-#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -66,6 +65,9 @@ bool ElaborationHasOpcTimeout(ViSession handle) {
   return session && session->elaboration.find(kOpcTimeoutText) != std::string::npos;
 }
 
+// A negative OPC timeout would read as VISA's "wait forever"; it waits not at all.
+ViUInt32 WaitMs(ViInt32 timeout) { return timeout > 0 ? static_cast<ViUInt32>(timeout) : 0; }
+
 ViStatus ResolveTimeout(ViSession handle, ViInt32* timeout) {
   if (*timeout > 0) return VI_SUCCESS;
   return ZrCoreInt_GetOpcTimeout(handle, timeout);
@@ -102,7 +104,7 @@ ViStatus PollStatusByte(ViSession handle, ZrSession* session, ViInt32 timeout) {
 
 ViStatus WaitForServiceRequest(ViSession handle, ViInt32 timeout) {
   ViStatus result =
-      tvx::visa::viWaitOnEvent(handle, VI_EVENT_SERVICE_REQ, static_cast<ViUInt32>(timeout), VI_NULL, VI_NULL);
+      tvx::visa::viWaitOnEvent(handle, VI_EVENT_SERVICE_REQ, WaitMs(timeout), VI_NULL, VI_NULL);
   bool haveStb = false;
   ViInt32 stb = 0;
   if (result >= 0) {
@@ -185,7 +187,7 @@ ViStatus WriteAndWaitForEsb(ViSession handle, ZrSession* session, const char* co
 ViStatus WriteAndQueryOpc(ViSession handle, const char* command, ViInt32 timeout, ZrVisaTimeoutOverride& visaTimeout) {
   ViStatus result = ZrCore_ClearInstrumentStatus(handle);
   if (result >= 0) result = ZrCore_Write(handle, command);
-  if (result >= 0) result = visaTimeout.set(static_cast<ViUInt32>(timeout));
+  if (result >= 0) result = visaTimeout.set(WaitMs(timeout));
   if (result < 0) return result;
   result = ZrCoreInt_QueryViString64(handle, "*OPC?", nullptr);
   result = ZrCoreInt_ReportOpcTimeout(handle, result, timeout);
@@ -299,7 +301,7 @@ ViStatus ZrCoreInt_QueryWithOpcRead(ViSession handle, const char* query, ViBoole
     // The read itself waits up to the timeout; "*OPC?" then confirms the end.
     result = ZrCore_ClearInstrumentStatus(handle);
     if (result >= 0) result = ZrCore_Write(handle, query);
-    if (result >= 0) result = visaTimeout.set(static_cast<ViUInt32>(timeout));
+    if (result >= 0) result = visaTimeout.set(WaitMs(timeout));
     if (result >= 0) result = ZrCoreInt_ReportOpcTimeout(handle, read(), timeout);
     if (result >= 0) {
       result = ZrCoreInt_ReportOpcTimeout(handle, ZrCoreInt_QueryViString64(handle, "*OPC?", nullptr), timeout);
