@@ -75,6 +75,7 @@ void CloseSession(ViSession handle) {
 
 double gDriverMBps = 0;
 double gBareMBps = 0;
+long gSessionKb = -1, gToFileKb = -1, gFromFileKb = -1;
 
 double MBps(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
 
@@ -220,6 +221,9 @@ void BM_FileTransferHighWater(benchmark::State& state) {
   }
   std::remove(path.c_str());
   if (toFileKb < 0 || fromFileKb < 0) state.SkipWithError("transfer failed");
+  gSessionKb = sessionKb;
+  gToFileKb = toFileKb;
+  gFromFileKb = fromFileKb;
   state.counters["session_peak_KB"] = static_cast<double>(sessionKb);
   state.counters["toFile_peak_KB"] = static_cast<double>(toFileKb);
   state.counters["fromFile_peak_KB"] = static_cast<double>(fromFileKb);
@@ -238,5 +242,10 @@ int main(int argc, char** argv) {
   if (gDriverMBps > 0 && gBareMBps > 0)
     std::printf("driver block read: %.0f MB/s, bare socket: %.0f MB/s, ratio %.1f%% (goal >= 90%%)\n", gDriverMBps,
                 gBareMBps, 100.0 * gDriverMBps / gBareMBps);
+  if (gSessionKb >= 0 && gToFileKb >= 0 && gFromFileKb >= 0)
+    std::printf(
+        "100 MB file transfer high-water mark over a session alone: to file +%ld KB, from file +%ld KB "
+        "(ioSegmentSize %.0f KB)\n",
+        gToFileKb - gSessionKb, gFromFileKb - gSessionKb, 100000.0 / 1024);
   return 0;
 }
