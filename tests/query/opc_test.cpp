@@ -150,6 +150,19 @@ TEST_P(OpcTest, UnknownWaitModeIsRefused) {
   EXPECT_EQ(ZrCoreInt_WriteWithOpc(handle_, "FAST", VI_FALSE, 1000), ZR_ERROR_INVALID_VALUE);
 }
 
+TEST_P(OpcTest, NegativeOpcTimeoutDoesNotWaitForEver) {
+  // VISA would read -1 as "no time limit".
+  ASSERT_EQ(ZrCoreInt_SetAttributeInt32(handle_, ZR_ATTR_OPC_TIMEOUT, -1), VI_SUCCESS);
+  script().completeAfter("SLOW", 2000);
+  for (ViInt32 mode : {ZR_OPC_WAIT_OPC_QUERY, ZR_OPC_WAIT_SERVICE_REQUEST, ZR_OPC_WAIT_STB_POLLING}) {
+    SCOPED_TRACE(mode);
+    if (mode == ZR_OPC_WAIT_SERVICE_REQUEST && !endMode()) continue;
+    session().opcWaitMode = mode;
+    EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 0), VI_ERROR_TMO);
+    EXPECT_TRUE(Contains(Elaboration(handle_), "OPC timeout is set to -1 ms.")) << ErrorText(handle_);
+  }
+}
+
 ViInt32 installedWaitTimeout = 0;
 ViStatus InstalledWait(ViSession handle, ViInt32 timeout) {
   installedWaitTimeout = timeout;
