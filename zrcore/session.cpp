@@ -232,7 +232,9 @@ ViStatus ValidateExternal(ViSession external, ViSession* rm) {
 }  // namespace
 
 ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* const* table, ViBoolean simulate,
-                           ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle) {
+                           ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle,
+                           ViBoolean* reused) {
+  if (reused) *reused = VI_FALSE;
   if (!handle) return ZR_ERROR_NULL_POINTER;
   ViSession external = *handle;
   *handle = 0;
@@ -252,6 +254,7 @@ ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* cons
           slot->rmSession = rm;
         }
         *handle = slot->handle;
+        if (reused) *reused = VI_TRUE;
         return 0;
       }
     }
@@ -338,16 +341,16 @@ ViStatus ZrCore_CreateSession(const char* resourceName, const char* driverPrefix
   setlocale(LC_ALL, "C");
   ZrPrescan prescan = ZrCore_PrescanOptions(optionString);
 
-  ViInt32 countBefore = ZrCoreInt_SessionCount();
+  ViBoolean wasReused = VI_FALSE;
   ViStatus status = ZrCore_NewSession(resourceName, table, prescan.simulate, prescan.reuseSession,
-                                      prescan.useExternalSession, handle);
+                                      prescan.useExternalSession, handle, &wasReused);
   if (status < 0) {
     *handle = 0;
     return status;
   }
   ViSession created = *handle;
-  bool isReused = ZrCoreInt_SessionCount() == countBefore;
-  if (reused) *reused = isReused ? VI_TRUE : VI_FALSE;
+  bool isReused = wasReused == VI_TRUE;
+  if (reused) *reused = wasReused;
   auto fail = [&](ViStatus failing) {
     if (!isReused) {
       ZrCore_CloseVisaSessions(created);

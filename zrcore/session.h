@@ -169,8 +169,10 @@ bool ZrCoreInt_SplitOption(const std::string& item, std::string& name, std::stri
 
 // The registry part of creation; `handle` carries the external session in
 // and the session's handle out (0 on failure).
+// `reused` (may be null) tells whether a registered record was handed back.
 ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* const* table, ViBoolean simulate,
-                           ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle);
+                           ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle,
+                           ViBoolean* reused = nullptr);
 
 // The numeric defaults the instrument layer passes.
 struct ZrSessionDefaults {

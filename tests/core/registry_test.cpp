@@ -108,6 +108,25 @@ TEST_F(Registry, WithoutReuseTheSameNameGivesAnotherSession) {
   EXPECT_NE(first, second);
 }
 
+TEST_F(Registry, ThreadsOpeningAndClosingAtOnceKeepTheRegistryConsistent) {
+  std::atomic<int> failures{0};
+  auto work = [&](int thread) {
+    for (int i = 0; i < 40; ++i) {
+      ViSession handle = 0;
+      std::string resource = "TCPIP::thread" + std::to_string(thread) + "::INSTR";
+      if (tolvanex_InitWithOptions(const_cast<char*>(resource.c_str()), 0, 0, const_cast<char*>("Simulate=1"),
+                                   &handle) != VI_SUCCESS ||
+          ZrCoreInt_Session(handle) == nullptr || tolvanex_close(handle) != VI_SUCCESS)
+        ++failures;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) threads.emplace_back(work, t);
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(ZrCoreInt_SessionCount(), 0);
+}
+
 TEST_F(Registry, CloseOfAnUnknownHandleFailsEveryTime) {
   ViSession handle = OpenSimulated();
   Close(handle);
