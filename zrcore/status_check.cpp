@@ -157,7 +157,6 @@ ViStatus AnalyseTimeout(ViSession handle, ZrSession* session) {
   static constexpr char kAdditionally[] = "\nAdditionally, the instrument reports error(s) in the error queue:\n";
   if (session->instrStatusStbQueryFirst == 1) {
     if (!(stb & ZR_STB_ERROR_QUEUE)) return VI_ERROR_TMO;
-    const std::string before = session->elaboration;
     std::string tail;
     if (session->autoSystemErrorQuery == 1) {
       std::string queue;
@@ -170,9 +169,7 @@ ViStatus AnalyseTimeout(ViSession handle, ZrSession* session) {
                            "%s_ConfigureAutoSystemErrQuery(io, VI_TRUE) to read them automatically.",
                            Prefix(session), Prefix(session));
     }
-    std::string text = before + tail;
-    if (text.size() > kZrElaborationMax) text.resize(kZrElaborationMax);
-    ZrCore_SetErrorInfo(handle, VI_TRUE, VI_ERROR_TMO, ZR_ERROR_INSTRUMENT_STATUS, text.c_str());
+    AppendToTimeout(handle, session, ZR_ERROR_INSTRUMENT_STATUS, tail);
   } else {
     std::string queue;
     if (ZrCoreInt_ReadErrorQueue(handle, nullptr, kErrorTextMax, queue) >= 0 && !queue.empty()) {
