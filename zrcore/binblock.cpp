@@ -1,6 +1,6 @@
 // Reading blocks from the instrument, writing block headers and the array
-// queries. The header and data reads talk to VISA directly: the data must not
-// pay the read delay per chunk, and a read's END/MAX_CNT answer decides what is
+// queries. The header and data reads use the raw reads: the data must not pay
+// the read delay per chunk, and a read's END/MAX_CNT answer decides what is
 // still pending.
 #include "binblock.h"
 
@@ -41,8 +41,8 @@ ViStatus RawRead(ViSession handle, ViByte* buffer, ViInt64 count, ViInt64& got) 
   return status;
 }
 
-// A response that stopped short of what its header promised.
-ViStatus ShortHeader(ViSession handle, const std::string& bytes) {
+// An answer that is no block where one is required, or whose header is cut short.
+ViStatus NoBlockHeader(ViSession handle, const std::string& bytes) {
   std::string shown = bytes.substr(0, kZrBlockShownTextMax);
   ZrCore_TrimString(shown, ZR_TRIM_WHITESPACE);
   ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
@@ -86,7 +86,7 @@ ViStatus ReadHeader(ViSession handle, ZrSession& session, ViInt32 firstCount, Vi
           out.kind = ZR_BLOCK_KIND_EMPTY;
           return VI_SUCCESS;
         }
-        if (bytes[0] == '#') return ShortHeader(handle, bytes);
+        if (bytes[0] == '#') return NoBlockHeader(handle, bytes);
       }
     }
     size_t need = 0;
@@ -118,14 +118,15 @@ ViStatus ReadHeader(ViSession handle, ZrSession& session, ViInt32 firstCount, Vi
                                     static_cast<ViInt64>(kZrBlockShownTextMax - before), got);
       shown.resize(before + static_cast<size_t>(more < 0 ? 0 : got));
     }
-    return ShortHeader(handle, shown);
+    return NoBlockHeader(handle, shown);
   }
   return VI_SUCCESS;
 }
 
-ViStatus MissingBytes(ViSession handle, const char* format, ViInt64 expected, ViInt64 read) {
-  ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0, format, static_cast<long long>(expected),
-                       static_cast<long long>(read));
+ViStatus MissingBytes(ViSession handle, ViInt64 expected, ViInt64 read) {
+  ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
+                       "Unexpected number of bytes read. Expected %lld bytes, read %lld bytes",
+                       static_cast<long long>(expected), static_cast<long long>(read));
   return ZR_ERROR_UNEXPECTED_RESPONSE;
 }
 
@@ -258,8 +259,7 @@ ViStatus ZrCoreInt_ReadKnownLengthChunks(ViSession handle, ViInt64 length, ZrBlo
     if (status < 0) return ZrCore_ReportVisaError(handle, status, context, nullptr);
     total += got;
     if (got < remaining)
-      return MissingBytes(handle, "Unexpected number of bytes read. Expected %lld bytes, read %lld bytes", length,
-                          total);
+      return MissingBytes(handle, length, total);
     const ViStatus kept = sink.take(got, taken);
     if (kept < 0) return kept;
   }

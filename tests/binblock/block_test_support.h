@@ -81,6 +81,7 @@ class RecordingInstrument : public emu::Instrument {
       real_->write(bytes, end);
     }
     emu::ReadChunk read(size_t max, std::chrono::milliseconds timeout) override { return real_->read(max, timeout); }
+    bool waitForOutput(std::chrono::milliseconds timeout) override { return real_->waitForOutput(timeout); }
     uint8_t statusByte() override { return real_->statusByte(); }
     void deviceClear() override { real_->deviceClear(); }
     bool dropRequested() override { return real_->dropRequested(); }
