@@ -72,6 +72,24 @@ ViInt32 TrimTextScalar(char* response, ViInt32 count) {
   return static_cast<ViInt32>(std::strlen(response));
 }
 
+// The numeric typed queries: 64 bytes, untrimmed, converted as text or a small
+// binary block.
+template <typename T>
+ViStatus TypedQuery(ViSession handle, const char* query, T* value, T simulated,
+                    ViStatus (*convert)(ViSession, const ViChar*, ViInt32, T*)) {
+  if (!ZrCoreInt_Session(handle)) return ZR_ERROR_INVALID_SESSION;
+  if (ZrCoreInt_IsSimulated(handle)) {
+    if (value) *value = simulated;
+    return VI_SUCCESS;
+  }
+  std::array<char, kZrShortQuerySize> response{};
+  ViInt32 count = 0;
+  const ViStatus status = ZrCore_QueryViString(handle, query, VI_FALSE, kZrShortQuerySize, response.data(), &count);
+  if (status < 0 || !value) return status;
+  count = TrimTextScalar(response.data(), count);
+  return convert(handle, response.data(), count, value);
+}
+
 }  // namespace
 
 ViStatus ZrCore_QueryViString(ViSession handle, const char* query, ViBoolean trim, ViInt32 bufferSize, char* buffer,
@@ -112,31 +130,11 @@ ViStatus ZrCore_QueryViStringUnknownLength(ViSession handle, const char* query, 
 }
 
 ViStatus ZrCore_QueryViInt32(ViSession handle, const char* query, ViInt32* value) {
-  if (!ZrCoreInt_Session(handle)) return ZR_ERROR_INVALID_SESSION;
-  if (ZrCoreInt_IsSimulated(handle)) {
-    if (value) *value = 1;
-    return VI_SUCCESS;
-  }
-  std::array<char, kZrShortQuerySize> response{};
-  ViInt32 count = 0;
-  ViStatus status = ZrCore_QueryViString(handle, query, VI_FALSE, kZrShortQuerySize, response.data(), &count);
-  if (status < 0 || !value) return status;
-  count = TrimTextScalar(response.data(), count);
-  return Convert_BinOrAsciiData_To_ScalarInteger(handle, response.data(), count, value);
+  return TypedQuery<ViInt32>(handle, query, value, 1, Convert_BinOrAsciiData_To_ScalarInteger);
 }
 
 ViStatus ZrCore_QueryViReal64(ViSession handle, const char* query, ViReal64* value) {
-  if (!ZrCoreInt_Session(handle)) return ZR_ERROR_INVALID_SESSION;
-  if (ZrCoreInt_IsSimulated(handle)) {
-    if (value) *value = 1.0;
-    return VI_SUCCESS;
-  }
-  std::array<char, kZrShortQuerySize> response{};
-  ViInt32 count = 0;
-  ViStatus status = ZrCore_QueryViString(handle, query, VI_FALSE, kZrShortQuerySize, response.data(), &count);
-  if (status < 0 || !value) return status;
-  count = TrimTextScalar(response.data(), count);
-  return Convert_BinOrAsciiData_To_ScalarFloat(handle, response.data(), count, value);
+  return TypedQuery<ViReal64>(handle, query, value, 1.0, Convert_BinOrAsciiData_To_ScalarFloat);
 }
 
 ViStatus ZrCore_QueryViBoolean(ViSession handle, const char* query, ViBoolean* value) {
