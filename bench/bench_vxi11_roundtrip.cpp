@@ -1,7 +1,8 @@
 // Queries per second of viWrite + viRead "*STB?" over VXI-11 against the
 // emulator, next to two independent VXI-11 clients on the same emulator:
 // PyVISA-py (same query) and `lxi benchmark` (which sends "*IDN?").
-// Goal: our VXI-11 round trip faster than both peers. The peers need the
+// Goal: our VXI-11 round trip faster than both peers; each ratio compares a
+// peer with our rate measured just before and after it. The peers need the
 // portmapper on port 111; without it their rows are skipped.
 #include <benchmark/benchmark.h>
 
@@ -51,6 +52,35 @@ Setup& setup() {
 }
 
 double gOurs = 0, gPyvisa = 0, gLxi = 0;
+// Our rate measured right before and after each peer: the machine's load
+// changes over a run, and a ratio is only fair between neighbours.
+double gOursByPyvisa = 0, gOursByLxi = 0;
+
+const char kQuery[] = "*STB?\n";
+
+// `n` viWrite + viRead round trips; queries per second, 0 on failure.
+double ourRate(int n) {
+  ViSession rm = 0, vi = 0;
+  if (visa::viOpenDefaultRM(&rm) < VI_SUCCESS) return 0;
+  double rate = 0;
+  if (visa::viOpen(rm, setup().server->resourceString().c_str(), 0, 2000, &vi) >= VI_SUCCESS) {
+    ViByte answer[64];
+    const auto started = std::chrono::steady_clock::now();
+    int done = 0;
+    for (; done < n; ++done) {
+      ViUInt32 count = 0;
+      if (visa::viWrite(vi, reinterpret_cast<ViConstBuf>(kQuery), sizeof kQuery - 1, &count) < VI_SUCCESS ||
+          visa::viRead(vi, answer, sizeof answer, &count) < VI_SUCCESS) {
+        break;
+      }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (done == n && seconds > 0) rate = n / seconds;
+    visa::viClose(vi);
+  }
+  visa::viClose(rm);
+  return rate;
+}
 
 void BM_Vxi11StbQuery(benchmark::State& state) {
   Setup& s = setup();
@@ -60,12 +90,11 @@ void BM_Vxi11StbQuery(benchmark::State& state) {
     state.SkipWithError(("cannot open the VXI-11 resource: " + s.error).c_str());
     return;
   }
-  const char query[] = "*STB?\n";
   ViByte answer[64];
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     ViUInt32 n = 0;
-    if (visa::viWrite(vi, reinterpret_cast<ViConstBuf>(query), sizeof query - 1, &n) < VI_SUCCESS ||
+    if (visa::viWrite(vi, reinterpret_cast<ViConstBuf>(kQuery), sizeof kQuery - 1, &n) < VI_SUCCESS ||
         visa::viRead(vi, answer, sizeof answer, &n) < VI_SUCCESS) {
       state.SkipWithError("query failed");
       break;
@@ -106,11 +135,14 @@ void BM_PyvisaPyVxi11StbQuery(benchmark::State& state) {
       "for _ in range(n): i.query('*STB?')\n"
       "print(n/(time.perf_counter()-t))\n";
   for (auto _ : state) {
+    const double before = ourRate(kPeerQueries);
     const std::string out = run("/usr/bin/python3 -c \"" + script + "\" 2>/dev/null");
     gPyvisa = std::atof(out.c_str());
+    gOursByPyvisa = (before + ourRate(kPeerQueries)) / 2;
   }
   if (gPyvisa <= 0) state.SkipWithError("PyVISA-py did not run");
   state.counters["queries_per_s"] = gPyvisa;
+  state.counters["ours_alongside"] = gOursByPyvisa;
 }
 
 void BM_LxiBenchmarkVxi11(benchmark::State& state) {
@@ -119,12 +151,15 @@ void BM_LxiBenchmarkVxi11(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    const double before = ourRate(kPeerQueries);
     const std::string out = run("lxi benchmark -a 127.0.0.1 -c " + std::to_string(kPeerQueries) + " 2>&1");
     const size_t at = out.find("Result: ");
     gLxi = at == std::string::npos ? 0 : std::atof(out.c_str() + at + 8);
+    gOursByLxi = (before + ourRate(kPeerQueries)) / 2;
   }
   if (gLxi <= 0) state.SkipWithError("lxi benchmark did not run");
   state.counters["queries_per_s"] = gLxi;
+  state.counters["ours_alongside"] = gOursByLxi;
 }
 
 // The python script is quoted for the shell: it holds no double quotes.
@@ -139,7 +174,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("VXI-11 queries/s: ours %.0f, PyVISA-py %.0f, lxi %.0f\n", gOurs, gPyvisa, gLxi);
-  if (gPyvisa > 0) std::printf("ours / PyVISA-py: %.2f (goal > 1)\n", gOurs / gPyvisa);
-  if (gLxi > 0) std::printf("ours / lxi benchmark: %.2f (goal > 1)\n", gOurs / gLxi);
+  if (gPyvisa > 0) {
+    std::printf("ours / PyVISA-py: %.2f (ours %.0f alongside; goal > 1)\n", gOursByPyvisa / gPyvisa, gOursByPyvisa);
+  }
+  if (gLxi > 0) std::printf("ours / lxi benchmark: %.2f (ours %.0f alongside; goal > 1)\n", gOursByLxi / gLxi, gOursByLxi);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -196,7 +197,7 @@ bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& b
 IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int wakeFd) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       p += n;
       size -= static_cast<size_t>(n);
@@ -220,7 +221,7 @@ IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline dead
     if (waited != IoResult::Ok) return waited;
   }
   for (;;) {
-    const ssize_t n = ::recv(fd, data, size, 0);
+    const ssize_t n = ::recv(fd, data, size, MSG_DONTWAIT);
     if (n > 0) {
       got = static_cast<size_t>(n);
       return IoResult::Ok;
@@ -231,6 +232,37 @@ IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline dead
     if (errno != EAGAIN && errno != EWOULDBLOCK) return IoResult::Error;
     const IoResult waited = waitFor(fd, POLLIN, deadline, wakeFd);
     if (waited != IoResult::Ok) return waited;
+  }
+}
+
+bool setBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs) {
+  got = 0;
+  for (;;) {
+    const int ms = deadline.pollTimeout();
+    if (ms == 0) return IoResult::Timeout;
+    if (ms != timeoutSetMs) {
+      // 0 in SO_RCVTIMEO means no limit, which is what "never" asks for.
+      timeval tv{};
+      if (ms > 0) {
+        tv.tv_sec = ms / 1000;
+        tv.tv_usec = (ms % 1000) * 1000;
+      }
+      if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return IoResult::Error;
+      timeoutSetMs = ms;
+    }
+    const ssize_t n = ::recv(fd, data, size, 0);
+    if (n > 0) {
+      got = static_cast<size_t>(n);
+      return IoResult::Ok;
+    }
+    if (n == 0) return IoResult::Closed;
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+    return errno == ECONNRESET ? IoResult::Closed : IoResult::Error;
   }
 }
 

@@ -74,13 +74,20 @@ IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline,
 bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error);
 bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error);
 
-// Sends everything or fails; a valid `wakeFd` becoming readable ends the wait early.
+// Sends everything or fails; a valid `wakeFd` becoming readable ends the wait
+// early. Never blocks outside poll, whatever the socket's mode.
 IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int wakeFd = -1);
-// Reads what is there (at most `size`), waiting until something is. With
+// Reads what is there (at most `size`), waiting in poll until something is. With
 // `waitFirst` it polls before the first read, which saves a call when the
 // peer is known to be still working on its answer.
 IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd = -1,
                      bool waitFirst = false);
+
+// For a socket in blocking mode: one blocking recv bounded by the deadline
+// through SO_RCVTIMEO, which is cheaper per call than poll then recv.
+// `timeoutSetMs` remembers the value last set on this socket (start with -2).
+IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs);
+bool setBlocking(int fd);
 
 // True once the peer has closed or reset a connected socket (no waiting).
 bool peerClosed(int fd);

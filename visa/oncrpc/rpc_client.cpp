@@ -19,7 +19,10 @@ CallResult RpcClient::connect(uint32_t addressHostOrder, uint16_t port, uint32_t
   nextXid_ = std::random_device{}();
   std::string error;
   const IoResult r = connectTcp(addressHostOrder, port, deadline, socket_, error, reservedPort);
-  if (r == IoResult::Ok) return CallResult::Ok;
+  receiveTimeoutMs_ = -2;
+  // Replies are awaited in blocking recv; sends stay non-blocking per call.
+  if (r == IoResult::Ok && setBlocking(socket_.fd())) return CallResult::Ok;
+  if (r == IoResult::Ok) error = "cannot set up the socket";
   return fail(r == IoResult::Timeout ? CallResult::Timeout : CallResult::ConnLost, error);
 }
 
@@ -58,7 +61,6 @@ CallResult RpcClient::call(uint32_t procedure, const std::string& args, std::str
   const CallResult sent = send(procedure, args, xid, deadline);
   if (sent != CallResult::Ok) return sent;
   char buffer[16384];
-  bool first = true;
   for (;;) {
     while (parser_.hasRecord()) {
       const std::string reply = parser_.takeRecord();
@@ -76,13 +78,12 @@ CallResult RpcClient::call(uint32_t procedure, const std::string& args, std::str
       return CallResult::Ok;
     }
     size_t got = 0;
-    switch (receiveSome(socket_.fd(), buffer, sizeof buffer, got, deadline, -1, first)) {
+    switch (receiveBlocking(socket_.fd(), buffer, sizeof buffer, got, deadline, receiveTimeoutMs_)) {
       case IoResult::Ok: break;
       case IoResult::Timeout: return fail(CallResult::Timeout, "no reply in time");
       case IoResult::Closed: return fail(CallResult::ConnLost, "connection closed by the peer");
       default: return fail(CallResult::IoError, "receiving the reply failed");
     }
-    first = false;
     if (parser_.feed(buffer, got) != RecordParser::State::Ok) {
       return fail(CallResult::Protocol, "reply record too large");
     }

@@ -45,6 +45,7 @@ class RpcClient {
   uint32_t program_ = 0, version_ = 0;
   uint32_t nextXid_ = 0;
   RecordParser parser_;
+  int receiveTimeoutMs_ = -2;
   std::string error_;
 };
 
