@@ -34,7 +34,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 grep -q '::INSTR' "$work/out" || fail "emulator did not announce a VXI-11 resource: $(cat "$work/out" "$work/err")"
-port=$(grep -oE 'TCPIP0?::127\.0\.0\.1::[0-9]+::SOCKET' "$work/out" | head -n1 | awk -F'::' '{print $3}')
+port=$(grep -oE 'TCPIP0?::127\.0\.0\.1::[0-9]+::SOCKET' "$work/out" | head -n1 | awk -F'::' '{print $3}' || true)
 [ -n "$port" ] || fail "no socket port in the emulator's ready line: $(cat "$work/out")"
 echo "emulator ready (pid $pid): $(head -n1 "$work/out")"
 
