@@ -82,6 +82,151 @@ TOLVANEX_API ViStatus tolvanex_GetError(ViSession instrumentHandle, ViStatus* co
 /* Clears the error information. */
 TOLVANEX_API ViStatus tolvanex_ClearError(ViSession instrumentHandle);
 
+/* ---- Network and servers: unit state, services, LAN, IPv4, IPv6, DNS, FTP, HTTP ---- */
+
+/* Switches the whole unit on (1) or off (0), allowing it timeout ms; the I/O
+ * timeout returns to its previous value afterwards. */
+TOLVANEX_API ViStatus tolvanex_ConfigureKEVState(ViSession instrumentHandle, ViInt32 timeout, ViBoolean kevState);
+/* Switches one server on or off: service 0 FTP, 1 HTTP, 2 DNS, 3 IMS. */
+TOLVANEX_API ViStatus tolvanex_ConfigureServiceState(ViSession instrumentHandle, ViInt32 service,
+                                                     ViBoolean serviceState);
+/* Sets the maximum transmission unit, 552..4096 bytes. */
+TOLVANEX_API ViStatus tolvanex_ConfigureMTU(ViSession instrumentHandle, ViInt32 maximumTransmissionUnit);
+/* Reads the LAN link status: 0 not connected, 1 connected. */
+TOLVANEX_API ViStatus tolvanex_QueryLANStatus(ViSession instrumentHandle, ViInt32* lanStatus);
+
+/* Selects the IPv4 address setup: 0 automatic, 1 static, 2 DHCP. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4AddressSetupMode(ViSession instrumentHandle, ViInt32 mode);
+/* Sets the static IPv4 address and subnet mask. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4IPAddress(ViSession instrumentHandle, ViString address,
+                                                      ViString subnetMask);
+/* Sets the static IPv4 gateway. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4GatewayAddress(ViSession instrumentHandle, ViString gatewayIP);
+/* Adds an additional static IPv4 address. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4AddressAdd(ViSession instrumentHandle, ViString address);
+/* Deletes an additional static IPv4 address. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4AddressDelete(ViSession instrumentHandle, ViString address);
+/* Sets the IKEv2 attribute type with which the ePDG hands out P-CSCF IPv4 addresses. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4Type(ViSession instrumentHandle, ViInt32 type);
+/* Reads the IPv4 addresses of one setup (mode 0 automatic, 1 static, 2 DHCP)
+ * as a comma-separated list and their number. */
+TOLVANEX_API ViStatus tolvanex_QueryIPv4AddressesCatalog(ViSession instrumentHandle, ViInt32 mode, ViInt32 bufferSize,
+                                                         ViChar addresesList[], ViInt32* numberofAddresses);
+/* Reads the current IPv4 address, subnet mask and gateway. */
+TOLVANEX_API ViStatus tolvanex_QueryIPv4NetworkSettings(ViSession instrumentHandle, ViInt32 bufferSize,
+                                                        ViChar address[], ViChar subnetMask[], ViChar gatewayIP[]);
+
+/* Selects the IPv6 address setup: 0 automatic, 1 static, 2 autoconfiguration. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6AddressSetupMode(ViSession instrumentHandle, ViInt32 mode);
+/* Sets the static IPv6 address and default router. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6LANStaticConfiguration(ViSession instrumentHandle, ViString ipv6Address,
+                                                                   ViString defaultRouter);
+/* Reads the current IPv6 address and default router. */
+TOLVANEX_API ViStatus tolvanex_QueryIPv6LANSettings(ViSession instrumentHandle, ViInt32 bufferSize,
+                                                    ViChar ipv6Address[], ViChar defaultRouter[]);
+/* Selects how the device under test gets its IPv6 prefix: 0 static, 1 DHCP. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixSetupMode(ViSession instrumentHandle, ViInt32 type);
+/* Switches the IPv6 prefix pool on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixPoolEnabled(ViSession instrumentHandle, ViBoolean prefixPool);
+/* Adds a static IPv6 prefix. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixAdd(ViSession instrumentHandle, ViString prefix);
+/* Deletes a static IPv6 prefix. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixDelete(ViSession instrumentHandle, ViString prefix);
+/* Deletes a static IPv6 prefix by its index. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixDeleteByIndex(ViSession instrumentHandle, ViInt32 index);
+/* Reads the IPv6 prefixes of one kind (type 0 static, 1 DHCP, 2 automatic)
+ * as a comma-separated list and their number. */
+TOLVANEX_API ViStatus tolvanex_QueryIPv6PrefixesCatalog(ViSession instrumentHandle, ViInt32 type, ViInt32 bufferSize,
+                                                        ViChar addresesList[], ViInt32* numberofAddresses);
+/* Selects the IPv6 routing setup: 0 manual. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingSetupMode(ViSession instrumentHandle, ViInt32 type);
+/* Adds a manual IPv6 route: prefix and router. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingAdd(ViSession instrumentHandle, ViString prefix, ViString router);
+/* Deletes a manual IPv6 route by its prefix. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingDelete(ViSession instrumentHandle, ViString prefix);
+/* Deletes a manual IPv6 route by its index. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingDeleteByIndex(ViSession instrumentHandle, ViInt32 index);
+/* Sets the IKEv2 attribute type with which the ePDG hands out P-CSCF IPv6 addresses. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6Type(ViSession instrumentHandle, ViInt32 type);
+/* Sets the length of the ePDG's IPv6 address attribute: 0 16 bytes, 1 17 bytes. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6AddressLength(ViSession instrumentHandle, ViInt32 addressLength);
+/* Reads the manual IPv6 routes: at most arraySize entries, prefixes and
+ * routers as comma-separated lists, and their number. */
+TOLVANEX_API ViStatus tolvanex_QueryIPv6RoutingCatalog(ViSession instrumentHandle, ViInt32 arraySize,
+                                                       ViInt32 bufferSize, ViChar prefixesList[],
+                                                       ViChar routersList[], ViInt32* numberofEntries);
+
+/* Sets the service type of a DNS server (0 primary, 1 secondary):
+ * 0 none, 1 internal, 2 internal and foreign, 3 foreign. */
+TOLVANEX_API ViStatus tolvanex_ConfigureDNSType(ViSession instrumentHandle, ViInt32 dnsServer, ViInt32 type);
+/* Reads the current IPv4 and IPv6 address of a DNS server (0 primary, 1 secondary). */
+TOLVANEX_API ViStatus tolvanex_QueryDNSServerSettings(ViSession instrumentHandle, ViInt32 dnsServer,
+                                                      ViInt32 bufferSize, ViChar ipv4Address[],
+                                                      ViChar ipv6Address[]);
+/* Sets the IPv4 and IPv6 address of a foreign DNS server (0 primary, 1 secondary). */
+TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServer(ViSession instrumentHandle, ViInt32 dnsServer,
+                                                         ViString ipv4Address, ViString ipv6Address);
+/* Selects which foreign DNS server addresses come from DHCP. */
+TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServerUseDHCPAddress(ViSession instrumentHandle,
+                                                                      ViBoolean primaryv4, ViBoolean primaryv6,
+                                                                      ViBoolean secondaryv4,
+                                                                      ViBoolean secondaryv6);
+/* Switches the DNS server's response on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureDNSServerResponse(ViSession instrumentHandle, ViBoolean response);
+/* Adds a domain and its address to the local DNS table. */
+TOLVANEX_API ViStatus tolvanex_AddDNSEntry(ViSession instrumentHandle, ViString domain, ViString ip);
+/* Deletes an entry of the local DNS table by its domain or address. */
+TOLVANEX_API ViStatus tolvanex_DeleteDNSEntry(ViSession instrumentHandle, ViString domainorIP);
+/* Reads the local DNS table: at most arraySize entries, domains and addresses
+ * as comma-separated lists, and their number. */
+TOLVANEX_API ViStatus tolvanex_QueryDNSEntriesCatalog(ViSession instrumentHandle, ViInt32 arraySize,
+                                                      ViInt32 bufferSize, ViChar domainsList[], ViChar ipsList[],
+                                                      ViInt32* numberofEntries);
+/* Adds a service to the application table: name, domain, protocol (0 UDP, 1 TCP) and port. */
+TOLVANEX_API ViStatus tolvanex_AddApplicationEntry(ViSession instrumentHandle, ViString name, ViString domain,
+                                                   ViInt32 protocol, ViInt32 port);
+/* Deletes a service of the application table by its name. */
+TOLVANEX_API ViStatus tolvanex_DeleteApplicationEntry(ViSession instrumentHandle, ViString name);
+/* Reads the application table: at most arraySize entries, names and domains
+ * as comma-separated lists, protocols and ports as arrays, and their number. */
+TOLVANEX_API ViStatus tolvanex_QueryApplicationEntriesCatalog(ViSession instrumentHandle, ViInt32 arraySize,
+                                                              ViInt32 bufferSize, ViChar namesList[],
+                                                              ViChar domainsList[], ViInt32 protocolsList[],
+                                                              ViInt32 portsList[], ViInt32* numberofEntries);
+/* Sets the domain that the foreign DNS server test looks up. */
+TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServerDomainTest(ViSession instrumentHandle, ViString domain);
+/* Starts the domain test of the foreign DNS servers. */
+TOLVANEX_API ViStatus tolvanex_StartForeignDNSServerDomainTest(ViSession instrumentHandle);
+/* Reads the domain test results (0 none, 1 success, 2 failure) for the IPv4
+ * and the IPv6 server: server available, A record, AAAA record. */
+TOLVANEX_API ViStatus tolvanex_QueryForeignDNSServerDomainTestResults(
+    ViSession instrumentHandle, ViInt32* v4ServerAvailable, ViInt32* v4AResourceRecord,
+    ViInt32* v4AAAAResourceRecord, ViInt32* v6ServerAvailable, ViInt32* v6AResourceRecord,
+    ViInt32* v6AAAAResourceRecord);
+
+/* Selects the FTP service type: 0 server, 1 traffic generator. */
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPServiceType(ViSession instrumentHandle, ViInt32 ftpServiceType);
+/* Sets the FTP server's external connection, IPv6 support, anonymous users and data upload. */
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPServerSettings(ViSession instrumentHandle, ViBoolean externalConnection,
+                                                          ViBoolean ipv6Support, ViBoolean anonymousUsers,
+                                                          ViBoolean dataUpload);
+/* Adds an FTP user with password and the rights to delete, download and upload. */
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserAdd(ViSession instrumentHandle, ViString userName, ViString password,
+                                                   ViBoolean deleteAllowed, ViBoolean downloadAllowed,
+                                                   ViBoolean uploadAllowed);
+/* Deletes an FTP user. */
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserDelete(ViSession instrumentHandle, ViString userName,
+                                                      ViString password);
+/* Reads the FTP users: at most arraySize users, their names as a
+ * comma-separated list, their rights as arrays, and their number. */
+TOLVANEX_API ViStatus tolvanex_QueryFTPUsersCatalog(ViSession instrumentHandle, ViInt32 arraySize, ViInt32 bufferSize,
+                                                    ViChar userName[], ViBoolean deleteAllowed[],
+                                                    ViBoolean downloadAllowed[], ViBoolean uploadAllowed[],
+                                                    ViInt32* numberofUsers);
+/* Sets the HTTP server's external connection and IPv6 support. */
+TOLVANEX_API ViStatus tolvanex_ConfigureHTTPServerSettings(ViSession instrumentHandle, ViBoolean externalConnection,
+                                                           ViBoolean ipv6Support);
+
 #ifdef __cplusplus
 }
 #endif
