@@ -1,4 +1,8 @@
-// VXI-11 (LAN instrument protocol over ONC RPC) transport for TCPIP INSTR resources.
+// VXI-11 (LAN instrument protocol over ONC RPC) transport for TCPIP INSTR
+// resources. The core channel is found through the portmapper; service
+// requests arrive on an interrupt channel the connection serves itself
+// (create_intr_chan, device_enable_srq). Each device_intr_srq counts as one
+// request until a wait takes it; enabling starts the count afresh.
 #pragma once
 
 #include <cstdint>
