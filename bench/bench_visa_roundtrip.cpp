@@ -2,9 +2,9 @@
 // (and VXI-11 when that transport answers) next to a bare blocking socket client
 // doing the same ping-pong. Goal: the raw socket within 10% of the bare client.
 //
-// Besides the usual table, the clients take turns in short rounds on the same
-// emulator and the best round of each is compared, so that a machine whose load
-// changes during the run still gives a fair ratio.
+// Besides the usual table, the clients take turns, one round trip each, on the
+// same emulator and their median round trips are compared, so that a machine
+// whose load changes during the run still gives a fair ratio.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "instrument.h"
 #include "socket_server.h"
@@ -28,8 +29,7 @@ namespace {
 using namespace tvx;
 
 constexpr char kQuery[] = "*STB?\n";
-constexpr int kRounds = 15;
-constexpr int kRoundTripsPerRound = 1000;
+constexpr int kTurns = 10000;
 
 struct Emulator {
   std::unique_ptr<emu::Instrument> instrument = emu::Instrument::create();
@@ -148,14 +148,16 @@ BENCHMARK(BM_BareSocket)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VisaSocket)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VisaVxi11)->UseRealTime()->MinTime(1.0);
 
-// Best queries per second of one round, or 0 when the client failed.
-double bestRound(Client& client, double best) {
+// One round trip's duration in seconds, or a negative value when it failed.
+double timedRoundTrip(Client& client) {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRoundTripsPerRound; ++i) {
-    if (!client.roundTrip()) return 0;
-  }
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return std::max(best, kRoundTripsPerRound / took.count());
+  if (!client.roundTrip()) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void printTakingTurns() {
@@ -166,19 +168,23 @@ void printTakingTurns() {
   std::unique_ptr<VisaClient> vxi11;
   if (emu.vxi11Up) vxi11 = std::make_unique<VisaClient>(emu.vxi11.resourceString());
   if (!bare.connected() || !socket.opened()) return;
-  double bareRate = 0, socketRate = 0, vxi11Rate = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    bareRate = bestRound(bare, bareRate);
-    socketRate = bestRound(socket, socketRate);
-    if (vxi11 && vxi11->opened()) vxi11Rate = bestRound(*vxi11, vxi11Rate);
+  const bool withVxi11 = vxi11 && vxi11->opened();
+  std::vector<double> bareTimes, socketTimes, vxi11Times;
+  for (int i = 0; i < kTurns; ++i) {
+    bareTimes.push_back(timedRoundTrip(bare));
+    socketTimes.push_back(timedRoundTrip(socket));
+    if (withVxi11) vxi11Times.push_back(timedRoundTrip(*vxi11));
   }
-  if (bareRate <= 0) return;
-  std::printf("\nbest of %d rounds of %d round trips, clients taking turns (queries per second)\n", kRounds,
-              kRoundTripsPerRound);
+  const double bareRate = 1 / median(bareTimes), socketRate = 1 / median(socketTimes);
+  if (bareTimes.front() < 0 || socketTimes.front() < 0) return;
+  std::printf("\nmedian of %d round trips, one of each client in turn (queries per second)\n", kTurns);
   std::printf("  bare socket client  %8.0f\n", bareRate);
   std::printf("  VISA raw socket     %8.0f  ratio to bare client %.3f  (goal: at least 0.9: %s)\n", socketRate,
               socketRate / bareRate, socketRate >= 0.9 * bareRate ? "met" : "NOT met");
-  if (vxi11Rate > 0) std::printf("  VISA VXI-11         %8.0f  ratio to bare client %.3f\n", vxi11Rate, vxi11Rate / bareRate);
+  if (withVxi11 && vxi11Times.front() >= 0) {
+    const double vxi11Rate = 1 / median(vxi11Times);
+    std::printf("  VISA VXI-11         %8.0f  ratio to bare client %.3f\n", vxi11Rate, vxi11Rate / bareRate);
+  }
 }
 
 }  // namespace
