@@ -12,6 +12,7 @@
 
 #include "scpi_parser.h"
 #include "script.h"
+#include "list_store.h"
 #include "settings_store.h"
 #include "status_model.h"
 
@@ -66,9 +67,11 @@ struct Core {
   std::condition_variable changed;     // output, status or time moved on
   std::condition_variable workerWake;  // a new pending operation
   bool newOps = false;
+  bool newOutput = false;  // a response or a drop that readers wait for
   InstrumentConfig config;
   StatusModel status;
   SettingsStore store;
+  ListStore lists;
   ScriptRules rules;
   std::deque<LoggedMessage> log;
   std::function<void(const LoggedMessage&)> logSink;
@@ -128,9 +131,11 @@ class Transaction {
   ~Transaction() {
     const int fire = core_.takeServiceRequests();
     const bool wakeWorker = core_.newOps;
+    const bool wakeReaders = core_.newOutput;
     core_.newOps = false;
+    core_.newOutput = false;
     lock_.unlock();
-    core_.changed.notify_all();
+    if (wakeReaders) core_.changed.notify_all();
     if (wakeWorker) core_.workerWake.notify_one();
     for (int i = 0; i < fire; ++i) core_.fireServiceRequest();
   }
@@ -158,34 +163,27 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     Transaction t(*core_);
     ReadChunk chunk;
     if (max == 0) return chunk;
-    const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
-    for (;;) {
-      if (dropped_) {
-        chunk.dropped = true;
-        return chunk;
-      }
-      if (!output_.empty() && max > 0) {
-        OutputMessage& front = output_.front();
-        front.take(max, chunk.data);
-        if (front.done()) {
-          chunk.end = true;
-          outputBytes_ -= front.materialised;
-          output_.pop_front();
-        }
-        return chunk;
-      }
-      const auto now = Clock::now();
-      if (now >= deadline || core_->stopping) {
-        chunk.timedOut = true;
-        return chunk;
-      }
-      auto wake = deadline;
-      if (!core_->pendingOps.empty()) {
-        wake = std::min(wake, *std::min_element(core_->pendingOps.begin(), core_->pendingOps.end()));
-      }
-      core_->changed.wait_until(t.lock(), wake);
-      if (core_->advance(Clock::now())) core_->changed.notify_all();
+    if (!awaitOutput(t, timeout)) {
+      chunk.timedOut = true;
+      return chunk;
     }
+    if (dropped_) {
+      chunk.dropped = true;
+      return chunk;
+    }
+    OutputMessage& front = output_.front();
+    front.take(max, chunk.data);
+    if (front.done()) {
+      chunk.end = true;
+      outputBytes_ -= front.materialised;
+      output_.pop_front();
+    }
+    return chunk;
+  }
+
+  bool waitForOutput(std::chrono::milliseconds timeout) override {
+    Transaction t(*core_);
+    return awaitOutput(t, timeout);
   }
 
   uint8_t statusByte() override {
@@ -231,6 +229,24 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   };
 
   Core& core() { return *core_; }
+
+  // True once output or a drop is there; waking for due operations on the way.
+  bool awaitOutput(Transaction& t, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
+    for (;;) {
+      if (dropped_ || !output_.empty()) return true;
+      if (Clock::now() >= deadline || core_->stopping) return false;
+      auto wake = deadline;
+      if (!core_->pendingOps.empty()) {
+        wake = std::min(wake, *std::min_element(core_->pendingOps.begin(), core_->pendingOps.end()));
+      }
+      core_->changed.wait_until(t.lock(), wake);
+      if (core_->advance(Clock::now())) {
+        core_->newOutput = false;
+        core_->changed.notify_all();
+      }
+    }
+  }
 
   void accept(FramedMessage m) {
     if (m.oversized) {
@@ -316,6 +332,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   void run(const ProgramUnit& unit, const ScriptRule* rule) {
     if (rule && rule->drop) {
       dropped_ = true;
+      core().newOutput = true;
       return;
     }
     if (rule && rule->errorCode) core().status.pushError(*rule->errorCode, rule->errorMessage);
@@ -333,6 +350,10 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     }
     if (builtinQuery(unit)) return;
     std::string value;
+    if (core().lists.query(unit.header, value)) {
+      respond(textAnswer(value));
+      return;
+    }
     if (core().store.lookup(unit.storeHeader(), unit.params, value)) {
       respond(textAnswer(value));
       return;
@@ -371,6 +392,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     }
     outputBytes_ += m.materialised;
     output_.push_back(std::move(m));
+    core().newOutput = true;
     // A client that never reads must not hold memory without bound.
     while (output_.size() > 1 && (output_.size() > core().config.maxOutputMessages ||
                                   outputBytes_ > core().config.maxOutputBytes)) {
@@ -436,6 +458,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     if (unit.common) {
       if (h == "*RST") {
         core().store.clear();
+        core().lists.clear();
         core().opcArmed = false;
       } else if (h == "*CLS") {
         status.clear();
@@ -465,6 +488,11 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
         return;
       }
       core().store.putFile(name, std::move(data));
+      return;
+    }
+    int listError = 0;
+    if (core().lists.command(h, unit.params, listError)) {
+      if (listError) status.pushError(listError);
       return;
     }
     if (!unit.params.empty()) core().store.configure(h, unit.params);
@@ -636,6 +664,7 @@ class InstrumentImpl : public Instrument {
       core_->stopping = true;
     }
     core_->workerWake.notify_all();
+    core_->changed.notify_all();
     worker_.join();
   }
 
@@ -734,6 +763,7 @@ class InstrumentImpl : public Instrument {
       core_->newOps = false;
       if (!core_->advance(Clock::now())) continue;
       const int fire = core_->takeServiceRequests();
+      core_->newOutput = false;
       lock.unlock();
       core_->changed.notify_all();
       for (int i = 0; i < fire; ++i) core_->fireServiceRequest();

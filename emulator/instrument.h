@@ -53,6 +53,9 @@ class Client {
   // set with its last byte (the line feed, or the last byte of a raw answer).
   // Responses queue in order; reading is not needed before the next write.
   virtual ReadChunk read(size_t max, std::chrono::milliseconds timeout) = 0;
+  // Waits at most `timeout` until a response byte can be read or the
+  // connection was dropped; consumes nothing.
+  virtual bool waitForOutput(std::chrono::milliseconds timeout) = 0;
   // Serial poll: the status byte with this client's MAV; RQS is the summary
   // of the enabled bits and is not cleared by polling.
   virtual uint8_t statusByte() = 0;

@@ -44,6 +44,7 @@ struct Connection {
   std::thread writer;
   std::atomic<bool> closed{false};
   std::atomic<int> finished{0};
+  std::mutex sendMutex;
 
   // Wakes a reader blocked in recv and a writer blocked in send.
   void close() {
@@ -56,6 +57,21 @@ struct Connection {
     fd = -1;
   }
 
+  // Sends what the instrument has, at most `chunks` pieces. Taking and
+  // sending under one lock keeps the bytes in order between the two threads.
+  bool pump(int chunks) {
+    std::lock_guard<std::mutex> lock(sendMutex);
+    for (int i = 0; i < chunks; ++i) {
+      ReadChunk chunk = client->read(kChunk, std::chrono::milliseconds(0));
+      if (chunk.dropped) return false;
+      if (chunk.data.empty()) return true;
+      if (!sendAll(fd, chunk.data)) return false;
+    }
+    return true;
+  }
+
+  // The answer to what just arrived goes out from this thread at once; the
+  // writer thread sends the rest of long answers and late ones (*OPC?).
   void readLoop() {
     std::string buffer(kChunk, '\0');
     while (!closed) {
@@ -63,7 +79,7 @@ struct Connection {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       client->write(buffer.substr(0, static_cast<size_t>(n)), false);
-      if (client->dropRequested()) break;
+      if (client->dropRequested() || !pump(1)) break;
     }
     close();
     ++finished;
@@ -71,9 +87,7 @@ struct Connection {
 
   void writeLoop() {
     while (!closed) {
-      ReadChunk chunk = client->read(kChunk, kWriterSlice);
-      if (chunk.dropped) break;
-      if (!chunk.data.empty() && !sendAll(fd, chunk.data)) break;
+      if (client->waitForOutput(kWriterSlice) && !pump(16)) break;
     }
     close();
     ++finished;
