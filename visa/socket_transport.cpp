@@ -1,10 +1,7 @@
 // TCPIP SOCKET resources: raw TCP to an instrument's SCPI port.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
-
-#include <cerrno>
 
 #include "transports.h"
 
@@ -51,18 +48,7 @@ class SocketConnection final : public StreamConnection {
   // A query's answer is never there yet when the read starts: waiting first saves
   // a system call on every round trip.
   ViStatus receiveBytes(ViByte* data, size_t count, Deadline deadline, size_t& got) override {
-    got = 0;
-    for (;;) {
-      const ViStatus status = waitReady(socket_.fd(), POLLIN, wakeFd(), deadline);
-      if (status < 0) return status;
-      const ssize_t n = ::recv(socket_.fd(), data, count, 0);
-      if (n > 0) {
-        got = static_cast<size_t>(n);
-        return VI_SUCCESS;
-      }
-      if (n == 0 || errno == ECONNRESET) return VI_ERROR_CONN_LOST;
-      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return VI_ERROR_IO;
-    }
+    return toStatus(oncrpc::receiveSome(socket_.fd(), data, count, got, deadline, wakeFd(), true));
   }
 
   size_t receivePending(ViByte* data, size_t count) override {
