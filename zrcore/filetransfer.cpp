@@ -79,6 +79,15 @@ class FileSink : public ZrBlockSink {
   ViInt64 written_ = 0;
 };
 
+// A line feed with END after the block.
+ViStatus WriteFinalLineFeed(ViSession handle) {
+  static const ViByte kLineFeed = '\n';
+  const ViStatus status = ZrCoreInt_SetVisaAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE);
+  if (status < 0) return status;
+  ViUInt32 written = 0;
+  return ZrCoreInt_WriteRaw(handle, &kLineFeed, 1, &written);
+}
+
 // The last piece of a block: with END, or followed by a line feed with END.
 ViStatus WriteLastPiece(ViSession handle, bool addLineFeed, const ViByte* data, ViUInt32 count) {
   ViUInt32 written = 0;
@@ -86,21 +95,19 @@ ViStatus WriteLastPiece(ViSession handle, bool addLineFeed, const ViByte* data, 
   if (addLineFeed) {
     status = ZrCoreInt_WriteRaw(handle, data, count, &written);
     if (status < 0) return status;
-    status = ZrCoreInt_SetVisaAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE);
-    if (status < 0) return status;
-    static const ViByte kLineFeed = '\n';
-    return ZrCoreInt_WriteRaw(handle, &kLineFeed, 1, &written);
+    return WriteFinalLineFeed(handle);
   }
   status = ZrCoreInt_SetVisaAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE);
   if (status < 0) return status;
   return ZrCoreInt_WriteRaw(handle, data, count, &written);
 }
 
+// -1 when the file cannot tell its size.
 ViInt64 FileSize(std::FILE* file) {
-  if (fseeko(file, 0, SEEK_END) != 0) return 0;
+  if (fseeko(file, 0, SEEK_END) != 0) return -1;
   const off_t size = ftello(file);
-  if (fseeko(file, 0, SEEK_SET) != 0) return 0;
-  return size > 0 ? static_cast<ViInt64>(size) : 0;
+  if (fseeko(file, 0, SEEK_SET) != 0) return -1;
+  return size >= 0 ? static_cast<ViInt64>(size) : -1;
 }
 
 }  // namespace
@@ -177,11 +184,18 @@ ViStatus ZrCore_WriteBinaryDataFromFile(ViSession handle, const char* commandPre
   }
 
   ViInt64 size = FileSize(file.get());
-  if (size <= 0) size = 1;
   const ViInt64 chunk = ZrCoreInt_BlockChunkSize(handle);
   const bool addLineFeed = session->addTermCharToWriteBinBlock != 0;
   ZrSendEndRestore sendEndRestore(handle);
   ZrBuffer buffer;
+
+  if (size == 0) {
+    // An empty file is the empty block "#10"; a made-up data byte would
+    // overwrite the instrument's file with it. The line feed carries END.
+    const ViStatus status = ZrCoreInt_WriteBlockHeader(handle, commandPrefix, 0);
+    return status < 0 ? status : WriteFinalLineFeed(handle);
+  }
+  if (size < 0) size = 1;
 
   if (size < chunk) {
     if (!buffer.allocate(static_cast<size_t>(size), true))

@@ -434,6 +434,32 @@ TEST_P(BlockOverLink, InstrumentFileNameKeepsItsQuote) {
   std::remove(source.c_str());
 }
 
+TEST_P(BlockOverLink, EmptyFileIsTheEmptyBlock) {
+  const std::string source = TempPath("empty.bin");
+  const std::string back = TempPath("back.bin");
+  WriteHostFile(source, "");
+  WriteHostFile(back, "stale");
+  emulator.instrument().putFile("empty.bin", "old content");
+  emulator.instrument().clearWrites();
+  ASSERT_EQ(ZrCore_WriteFileToInstrument(handle(), source.c_str(), "empty.bin"), VI_SUCCESS) << emulator.failure();
+  const auto writes = emulator.instrument().writes();
+  expectInStep();
+  if (endTerminated()) {
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].size, std::strlen("MMEM:DATA 'empty.bin',#10"));
+    EXPECT_EQ(writes[1].size, 1u);
+    EXPECT_TRUE(writes[1].end);
+  }
+  std::string stored = "?";
+  ASSERT_TRUE(emulator.instrument().file("empty.bin", stored));
+  EXPECT_EQ(stored, "");
+  ASSERT_EQ(ZrCore_ReadFileFromInstrument(handle(), "empty.bin", back.c_str()), VI_SUCCESS) << emulator.failure();
+  EXPECT_EQ(ReadHostFile(back), "");
+  expectInStep();
+  std::remove(source.c_str());
+  std::remove(back.c_str());
+}
+
 TEST_P(BlockOverLink, HostFilesThatCannotBeOpened) {
   const std::string missing = TempPath("no/such/dir/file.bin");
   EXPECT_EQ(ZrCore_WriteFileToInstrument(handle(), missing.c_str(), "a.bin"), ZR_ERROR_CANNOT_OPEN_FILE);
