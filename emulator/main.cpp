@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   if (options.vxi11) {
     vxi11 = std::make_unique<tvx::emu::Vxi11Server>(*instrument, options.listen);
     if (vxi11->start(error)) {
-      resources += " " + vxi11->resourceString();
+      resources.append(1, ' ').append(vxi11->resourceString());
     } else {
       std::fprintf(stderr, "tolvanex-emulator: VXI-11 not available: %s\n", error.c_str());
       vxi11.reset();

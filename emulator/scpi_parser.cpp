@@ -398,8 +398,13 @@ bool parseBlock(std::string_view token, std::string& data) {
 
 std::string definiteBlockHeader(uint64_t length) {
   const std::string digits = std::to_string(length);
-  if (digits.size() > 9) return "#(" + digits + ")";
-  return "#" + std::to_string(digits.size()) + digits;
+  std::string header(1, '#');
+  if (digits.size() > 9) {
+    header.append(1, '(').append(digits).append(1, ')');
+  } else {
+    header.append(1, static_cast<char>('0' + digits.size())).append(digits);
+  }
+  return header;
 }
 
 bool parseInteger(std::string_view token, long long& value) {
