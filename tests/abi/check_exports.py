@@ -17,7 +17,7 @@ def main():
     wrong = sorted(name for name in exported if not name.startswith("tolvanex_"))
     not_functions = sorted(name for name, kind in exported.items() if kind != "T")
     with open(header) as f:
-        declared = set(re.findall(r"TOLVANEX_API\s+ViStatus\s+(tolvanex_\w+)\s*\(", f.read()))
+        declared = set(re.findall(r"TOLVANEX_API\s+[\w\s*]*?\b(tolvanex_\w+)\s*\(", f.read()))
     missing = sorted(declared - set(exported))
     undeclared = sorted(n for n in exported if n.startswith("tolvanex_") and n not in declared)
     ok = True
