@@ -258,8 +258,7 @@ ViStatus ZrCoreInt_ReadKnownLengthChunks(ViSession handle, ViInt64 length, ZrBlo
     status = RawRead(handle, sink.room(remaining), remaining, got);
     if (status < 0) return ZrCore_ReportVisaError(handle, status, context, nullptr);
     total += got;
-    if (got < remaining)
-      return MissingBytes(handle, length, total);
+    if (got < remaining) return MissingBytes(handle, length, total);
     const ViStatus kept = sink.take(got, taken);
     if (kept < 0) return kept;
   }

@@ -117,7 +117,7 @@ class ZrArray {
 // ---- Array conversions, free of I/O ----
 
 // Reals and integers of a block in the session's binary format (0-3 for reals,
-// 0-1 for integers, see the table in binblock.cpp). Formats that reuse the block
+// 0-1 for integers, see the table in binblock_parse.cpp). Formats that reuse the block
 // take it over; otherwise it is left as it was. Bytes beyond whole values are
 // ignored. Unsupported formats give 0xBFFF0046 with the elaboration recorded.
 ViStatus ZrCoreInt_BlockToReal64Array(ViSession handle, ViInt32 format, ZrBuffer& block, ViInt64 length,
