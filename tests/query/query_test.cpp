@@ -1,9 +1,12 @@
 // Bounded, unknown-length and typed queries, reading up to a stop character and
 // flushing, against the emulator on both transports.
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "emulator_session.h"
+#include "errors.h"
 #include "io.h"
 #include "query.h"
 #include "status.h"
@@ -13,24 +16,50 @@ namespace {
 
 using QueryTest = EmulatorSession;
 
-TEST_P(QueryTest, BoundedQueryFitsWhenResponseAndLineFeedFillTheBuffer) {
-  const std::string text(63, 'a');
-  script().answer("FIT?", text);
-  char buffer[kZrShortQuerySize];
-  ViInt32 length = -1;
-  ASSERT_EQ(ZrCore_QueryViString(handle_, "FIT?", VI_TRUE, sizeof buffer, buffer, &length), VI_SUCCESS)
-      << ErrorText(handle_);
-  EXPECT_EQ(std::string(buffer), text);
-  EXPECT_EQ(length, 63);
+struct BoundedCase {
+  ViInt32 bufferSize;
+  size_t responseLength;
+  bool fits;
+};
+
+TEST_P(QueryTest, BoundedQueryNoticesResponsesLongerThanTheBuffer) {
+  const BoundedCase cases[] = {
+      {.bufferSize = 64, .responseLength = 63, .fits = true},  {.bufferSize = 64, .responseLength = 64, .fits = false},
+      {.bufferSize = 64, .responseLength = 200, .fits = false}, {.bufferSize = 16, .responseLength = 15, .fits = true},
+      {.bufferSize = 16, .responseLength = 16, .fits = false}, {.bufferSize = 1, .responseLength = 0, .fits = true},
+      {.bufferSize = 1, .responseLength = 1, .fits = false},
+  };
+  for (const BoundedCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.responseLength << " characters into " << c.bufferSize << " bytes");
+    const std::string text(c.responseLength, 'b');
+    script().answer("LONG?", text);
+    std::vector<char> buffer(static_cast<size_t>(c.bufferSize));
+    ViInt32 length = -1;
+    const ViStatus status = ZrCore_QueryViString(handle_, "LONG?", VI_TRUE, c.bufferSize, buffer.data(), &length);
+    if (c.fits) {
+      ASSERT_EQ(status, VI_SUCCESS) << ErrorText(handle_);
+      EXPECT_EQ(std::string(buffer.data()), text);
+      EXPECT_EQ(length, static_cast<ViInt32>(c.responseLength));
+      continue;
+    }
+    ASSERT_EQ(status, ZR_ERROR_UNEXPECTED_RESPONSE);
+    const size_t kept = std::min<size_t>(static_cast<size_t>(c.bufferSize) - 1, 63);
+    EXPECT_EQ(std::string(buffer.data()), std::string(kept, 'b'));
+    EXPECT_EQ(Elaboration(handle_),
+              ZrCore_Format(kZrMessageMax,
+                            "Unexpected response on query 'LONG?', longer than maximum %ld bytes: '%64s...' The "
+                            "response probably comes from a previous not completely read-out response",
+                            static_cast<long>(c.bufferSize), std::string(kept, 'b').c_str()));
+    // The rest stays in the output buffer until something reads it.
+    ASSERT_EQ(FlushJunkData(handle_, VI_TRUE), VI_SUCCESS) << ErrorText(handle_);
+  }
 }
 
-TEST_P(QueryTest, BoundedQueryReportsResponseLongerThanTheBuffer) {
-  const std::string text = std::string(63, 'b') + "c";
-  script().answer("LONG?", text);
+TEST_P(QueryTest, LongResponseMessageShowsTheFirst63Characters) {
+  script().answer("LONG?", std::string(63, 'b') + "c");
   char buffer[kZrShortQuerySize];
   EXPECT_EQ(ZrCore_QueryViString(handle_, "LONG?", VI_TRUE, sizeof buffer, buffer, nullptr),
             ZR_ERROR_UNEXPECTED_RESPONSE);
-  EXPECT_EQ(std::string(buffer), std::string(63, 'b'));
   EXPECT_EQ(Elaboration(handle_),
             "Unexpected response on query 'LONG?', longer than maximum 64 bytes: ' " + std::string(63, 'b') +
                 "...' The response probably comes from a previous not completely read-out response");

@@ -1,5 +1,6 @@
 // The status check, its timeout analysis, the error queue and clearing the
 // instrument status, against the emulator on both transports.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -99,6 +100,17 @@ TEST_P(StatusTest, EndlessErrorQueueStopsAfter50Entries) {
   std::string text;
   ASSERT_EQ(ZrCoreInt_ReadErrorQueue(handle_, nullptr, 100000, text), VI_SUCCESS) << ErrorText(handle_);
   EXPECT_EQ(CountReceived("SYST:ERR?"), 50u);
+}
+
+TEST_P(StatusTest, ErrorEntryWithoutQuotedMessage) {
+  // Never "0" and never a quoted text: code -1, the whole answer as message.
+  script().answer("SYST:ERR?", "-100,Command error");
+  std::string text;
+  ViInt32 code = 0;
+  ASSERT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &code, 100000, text), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 49);
+  EXPECT_EQ(text.substr(0, 19), "-100,Command error\n");
 }
 
 TEST_P(StatusTest, StatusByteThatNeverClears) {
