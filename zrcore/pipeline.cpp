@@ -114,7 +114,10 @@ ViStatus Lookup(ViSession handle, ViAttr id, ZrSession** session, ZrCoreAttribut
   *attribute = nullptr;
   ViStatus status = ZrCore_FindSession(handle, session);
   if (status < 0) return status;
-  return ZrCoreInt_FindAttribute(handle, id, attribute);
+  status = ZrCoreInt_FindAttribute(handle, id, attribute);
+  // A failed lookup names no attribute ("<NULL>"), also for an unsupported one.
+  if (status < 0) *attribute = nullptr;
+  return status;
 }
 
 // A numeric value read into the temporary (zero for a null pointer); strings
