@@ -1,8 +1,9 @@
 // Reading a 100 MB definite block from the emulator over raw socket: the
 // driver (ReadBinaryDataBlock) next to a bare socket client reading the same
-// block, in MB/s (goal: the driver reaches 90% of the bare client). Then the
-// memory high-water mark of a 100 MB file transfer in each direction, which
-// should stay near ioSegmentSize, not the file size.
+// block, in MB/s (goal: the driver reaches 90% of the bare client). Then how
+// much a 100 MB file transfer in each direction raises the memory high-water
+// mark: near ioSegmentSize, not the file size, which the same block read into
+// memory shows as the yardstick.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -75,7 +76,7 @@ void CloseSession(ViSession handle) {
 
 double gDriverMBps = 0;
 double gBareMBps = 0;
-long gSessionKb = -1, gToFileKb = -1, gFromFileKb = -1;
+long gMemoryKb = -1, gToFileKb = -1, gFromFileKb = -1;
 
 double MBps(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
 
@@ -170,17 +171,23 @@ long MaxRssKb() {
   return usage.ru_maxrss;
 }
 
-// Runs one transfer in a child process, whose high-water mark starts at its
-// size at fork, and answers the growth in KB (-1 on failure).
+// Runs one transfer on a fresh session in a child process and answers how
+// much it raised the child's high-water mark, in KB (-1 on failure). The
+// session is opened and used once before, so only the transfer counts.
 template <typename Transfer>
-long ChildHighWaterKb(Transfer transfer) {
+long TransferHighWaterKb(Transfer transfer) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     close(pipeFds[0]);
-    const long before = MaxRssKb();
-    long growth = transfer() ? MaxRssKb() - before : -1;
+    long growth = -1;
+    const ViSession handle = OpenSession();
+    if (handle != 0 && ZrCore_Write(handle, "*CLS") == VI_SUCCESS) {
+      const long before = MaxRssKb();
+      if (transfer(handle)) growth = MaxRssKb() - before;
+    }
+    if (handle) CloseSession(handle);
     (void)!write(pipeFds[1], &growth, sizeof growth);
     _exit(0);
   }
@@ -195,36 +202,23 @@ long ChildHighWaterKb(Transfer transfer) {
 void BM_FileTransferHighWater(benchmark::State& state) {
   SharedEmulator();
   const std::string path = "/tmp/tvx_bench_block_" + std::to_string(getpid()) + ".bin";
-  long sessionKb = -1;
+  long memoryKb = -1;
   long toFileKb = -1;
   long fromFileKb = -1;
   for (auto _ : state) {
-    // What a session and one small query cost, without any transfer.
-    sessionKb = ChildHighWaterKb([&] {
-      const ViSession handle = OpenSession();
-      const bool ok = handle != 0 && ZrCore_Write(handle, "*CLS") == VI_SUCCESS;
-      if (handle) CloseSession(handle);
-      return ok;
-    });
-    toFileKb = ChildHighWaterKb([&] {
-      const ViSession handle = OpenSession();
-      const bool ok = handle != 0 && ZrCore_ReadFileFromInstrument(handle, "big.bin", path.c_str()) == VI_SUCCESS;
-      if (handle) CloseSession(handle);
-      return ok;
-    });
-    fromFileKb = ChildHighWaterKb([&] {
-      const ViSession handle = OpenSession();
-      const bool ok = handle != 0 && ZrCore_WriteFileToInstrument(handle, path.c_str(), "copy.bin") == VI_SUCCESS;
-      if (handle) CloseSession(handle);
-      return ok;
-    });
+    // The yardstick: the same block read into memory raises the mark by its size.
+    memoryKb = TransferHighWaterKb([](ViSession handle) { return DriverRead(handle); });
+    toFileKb = TransferHighWaterKb(
+        [&](ViSession handle) { return ZrCore_ReadFileFromInstrument(handle, "big.bin", path.c_str()) == VI_SUCCESS; });
+    fromFileKb = TransferHighWaterKb(
+        [&](ViSession handle) { return ZrCore_WriteFileToInstrument(handle, path.c_str(), "copy.bin") == VI_SUCCESS; });
   }
   std::remove(path.c_str());
-  if (toFileKb < 0 || fromFileKb < 0) state.SkipWithError("transfer failed");
-  gSessionKb = sessionKb;
+  if (memoryKb < 0 || toFileKb < 0 || fromFileKb < 0) state.SkipWithError("transfer failed");
+  gMemoryKb = memoryKb;
   gToFileKb = toFileKb;
   gFromFileKb = fromFileKb;
-  state.counters["session_peak_KB"] = static_cast<double>(sessionKb);
+  state.counters["memory_peak_KB"] = static_cast<double>(memoryKb);
   state.counters["toFile_peak_KB"] = static_cast<double>(toFileKb);
   state.counters["fromFile_peak_KB"] = static_cast<double>(fromFileKb);
   state.counters["file_KB"] = static_cast<double>(kBlockBytes / 1024);
@@ -242,10 +236,10 @@ int main(int argc, char** argv) {
   if (gDriverMBps > 0 && gBareMBps > 0)
     std::printf("driver block read: %.0f MB/s, bare socket: %.0f MB/s, ratio %.1f%% (goal >= 90%%)\n", gDriverMBps,
                 gBareMBps, 100.0 * gDriverMBps / gBareMBps);
-  if (gSessionKb >= 0 && gToFileKb >= 0 && gFromFileKb >= 0)
+  if (gMemoryKb >= 0 && gToFileKb >= 0 && gFromFileKb >= 0)
     std::printf(
-        "100 MB file transfer high-water mark over a session alone: to file +%ld KB, from file +%ld KB "
+        "100 MB block, growth of the high-water mark: into memory +%ld KB, into a file +%ld KB, from a file +%ld KB "
         "(ioSegmentSize %.0f KB)\n",
-        gToFileKb - gSessionKb, gFromFileKb - gSessionKb, 100000.0 / 1024);
+        gMemoryKb, gToFileKb, gFromFileKb, 100000.0 / 1024);
   return 0;
 }
