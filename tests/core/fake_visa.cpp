@@ -33,6 +33,7 @@ ViStatus viOpenDefaultRM(ViPSession rm) {
 }
 
 ViStatus viOpen(ViSession, ViConstRsrc, ViAccessMode, ViUInt32, ViPSession vi) {
+  state().calls.push_back({.op = "open"});
   if (state().openStatus < 0) return state().openStatus;
   *vi = state().nextSession++;
   return 0;

@@ -129,6 +129,32 @@ TEST_F(Transport, CloseClosesBothVisaSessionsButNotAnExternalOne) {
   EXPECT_TRUE(fakevisa::callsOf("close").empty());
 }
 
+TEST_F(Transport, ReuseOpensNoSecondVisaSession) {
+  CoreSession first("TCPIP::shared::INSTR", "ReuseSession=1", table_);
+  ASSERT_EQ(first.status(), VI_SUCCESS) << ErrorText(VI_NULL);
+  CoreSession second("TCPIP::shared::INSTR", "ReuseSession=1", table_);
+  ASSERT_EQ(second.status(), VI_SUCCESS) << ErrorText(VI_NULL);
+  EXPECT_EQ(first.handle(), second.handle());
+  EXPECT_EQ(fakevisa::callsOf("open").size(), 1u);
+}
+
+TEST_F(Transport, AnExternalSessionIsAdoptedAndLeftOpen) {
+  ViSession handle = 55;
+  ASSERT_EQ(ZrCore_CreateSession("TCPIP::external::INSTR", "tolvanex", "UseExternalSession=1", table_.data(),
+                                 ZrSessionDefaults{}, &handle),
+            VI_SUCCESS)
+      << ErrorText(VI_NULL);
+  EXPECT_EQ(handle, 55u);
+  ZrSession* record = ZrCoreInt_Session(handle);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->rmSession, 1u);
+  EXPECT_EQ(record->reuseSession, VI_TRUE);
+  EXPECT_TRUE(fakevisa::callsOf("open").empty());
+  EXPECT_EQ(ZrCore_CloseVisaSessions(handle), 0);
+  EXPECT_EQ(ZrCore_DisposeSession(handle), 0);
+  EXPECT_TRUE(fakevisa::callsOf("close").empty());
+}
+
 TEST_F(Transport, WritesAddOneLineFeedAndSplitLongCommands) {
   auto session = Open("", VI_INTF_TCPIP, "SOCKET");
   ViSession handle = session->handle();
