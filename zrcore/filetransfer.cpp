@@ -14,6 +14,7 @@
 #include <string>
 
 #include "binblock.h"
+#include "callbacks.h"
 #include "errors.h"
 #include "io.h"
 #include "session.h"
@@ -246,25 +247,22 @@ ViStatus ZrCore_WriteBinaryDataFromFile(ViSession handle, const char* commandPre
   return status;
 }
 
-std::string ZrCoreInt_SingleQuoted(const char* text) {
-  std::string quoted = "'";
-  if (text != nullptr) {
-    const size_t length = strnlen(text, kInstrumentNameMax);
-    for (size_t i = 0; i < length; ++i) {
-      if (text[i] == '\'') quoted += '\'';
-      quoted += text[i];
-    }
-  }
-  quoted += '\'';
-  return quoted;
+namespace {
+
+// The instrument's file name as quoted string data, cut like any command text.
+std::string InstrumentFileName(const char* name) {
+  const std::string cut(name ? name : "", name ? strnlen(name, kInstrumentNameMax) : 0);
+  return ZrCoreInt_QuoteString(cut.c_str(), '\'');
 }
 
+}  // namespace
+
 ViStatus ZrCore_ReadFileFromInstrument(ViSession handle, const char* instrumentFile, const char* hostPath) {
-  const std::string query = "MMEM:DATA? " + ZrCoreInt_SingleQuoted(instrumentFile);
+  const std::string query = "MMEM:DATA? " + InstrumentFileName(instrumentFile);
   return Zr_QueryBinaryDataBlockToFile(handle, query.c_str(), hostPath, ZR_FILE_CREATE);
 }
 
 ViStatus ZrCore_WriteFileToInstrument(ViSession handle, const char* hostPath, const char* instrumentFile) {
-  const std::string prefix = "MMEM:DATA " + ZrCoreInt_SingleQuoted(instrumentFile) + ",";
+  const std::string prefix = "MMEM:DATA " + InstrumentFileName(instrumentFile) + ",";
   return ZrCore_WriteBinaryDataFromFile(handle, prefix.c_str(), hostPath);
 }

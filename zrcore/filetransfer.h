@@ -28,10 +28,8 @@ ViStatus Zr_QueryBinaryDataBlockToFile(ViSession handle, const char* query, cons
 // file must open and read; nothing is sent.
 ViStatus ZrCore_WriteBinaryDataFromFile(ViSession handle, const char* commandPrefix, const char* path);
 
-// 'text' with the single quote doubled inside (IEEE 488.2 7.7.5 string data).
-std::string ZrCoreInt_SingleQuoted(const char* text);
-
 // "MMEM:DATA? '<instrumentFile>'" into the host file (created or truncated).
+// The instrument's file name goes out as string data, its quotes doubled.
 ViStatus ZrCore_ReadFileFromInstrument(ViSession handle, const char* instrumentFile, const char* hostPath);
 // The host file as "MMEM:DATA '<instrumentFile>',<block>".
 ViStatus ZrCore_WriteFileToInstrument(ViSession handle, const char* hostPath, const char* instrumentFile);

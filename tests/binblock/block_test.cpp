@@ -431,7 +431,16 @@ TEST_P(BlockOverLink, InstrumentFileNameKeepsItsQuote) {
   std::string stored;
   ASSERT_TRUE(emulator.instrument().file("it's.bin", stored));
   EXPECT_EQ(stored, "x'y");
+  const auto log = emulator.instrument().log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const emu::LoggedMessage& m) {
+    return m.text.rfind("MMEM:DATA 'it''s.bin',#13", 0) == 0;
+  }));
+
+  const std::string back = TempPath("quote_back.bin");
+  ASSERT_EQ(ZrCore_ReadFileFromInstrument(handle(), "it's.bin", back.c_str()), VI_SUCCESS) << emulator.failure();
+  EXPECT_EQ(ReadHostFile(back), "x'y");
   std::remove(source.c_str());
+  std::remove(back.c_str());
 }
 
 TEST_P(BlockOverLink, EmptyFileIsTheEmptyBlock) {
@@ -578,14 +587,6 @@ TEST_F(SimulatedBlocks, WritingAFileOnlyChecksIt) {
   EXPECT_EQ(ZrCore_WriteFileToInstrument(emulator.handle(), source.c_str(), "a.bin"), ZR_ERROR_CANNOT_OPEN_FILE);
   EXPECT_EQ(ZrCore_WriteFileToInstrument(emulator.handle(), testing::TempDir().c_str(), "a.bin"),
             ZR_ERROR_CANNOT_OPEN_FILE);
-}
-
-TEST(SingleQuoted, DoublesTheQuoteInside) {
-  EXPECT_EQ(ZrCoreInt_SingleQuoted("a.bin"), "'a.bin'");
-  EXPECT_EQ(ZrCoreInt_SingleQuoted("it's"), "'it''s'");
-  EXPECT_EQ(ZrCoreInt_SingleQuoted("''"), "''''''");
-  EXPECT_EQ(ZrCoreInt_SingleQuoted(""), "''");
-  EXPECT_EQ(ZrCoreInt_SingleQuoted(nullptr), "''");
 }
 
 }  // namespace
