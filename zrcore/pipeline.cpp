@@ -288,6 +288,33 @@ ViStatus RunCheck(ViSession handle, const char* repCap, ViAttr id, ViInt32 optio
   return outcome.fail(status);
 }
 
+constexpr char kSetMismatchFormat[] =
+    "SetAttribute: The entered data value type '%s' does not match the attribute data type '%s'";
+constexpr char kGetMismatchFormat[] =
+    "GetAttribute: The return data value type '%s' does not match the attribute data type '%s'";
+
+// Runs one operation and reports its failure: the description, " - " and the
+// text; a type failure (with a mismatch format) names the two types instead.
+template <typename Body>
+ViStatus RunAndReport(ViSession handle, const char* mismatchFormat, ViInt32 callerType, Body body) {
+  Outcome outcome;
+  ZrCoreAttribute* attribute = nullptr;
+  try {
+    body(attribute, outcome);
+  } catch (...) {
+    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
+    outcome.fail(ZR_ERROR_ALLOCATION);
+  }
+  if (mismatchFormat && outcome.status == ZR_ERROR_INVALID_TYPE) {
+    const std::string text =
+        MismatchText(mismatchFormat, callerType, attribute ? attribute->dataType : ZR_VAL_UNKNOWN_TYPE);
+    ReportOutcome(handle, attribute, outcome, &text);
+  } else {
+    ReportOutcome(handle, attribute, outcome, nullptr);
+  }
+  return outcome.status;
+}
+
 constexpr ViReal64 kInt64Limit = 9223372036854775808.0;  // 2^63
 
 ViInt32 Real64ToInt32(ViReal64 v) {
@@ -382,59 +409,24 @@ ViStatus ZrCoreInt_CastValue(ViSession handle, ViInt32 sourceType, const void* s
 
 ViStatus ZrCoreInt_SetAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                 ViInt32 dataType, const void* value) {
-  Outcome outcome;
-  ZrCoreAttribute* attribute = nullptr;
-  try {
+  return RunAndReport(handle, kSetMismatchFormat, dataType, [&](ZrCoreAttribute*& attribute, Outcome& outcome) {
     RunSet(handle, repCap, id, optionFlags, dataType, value, attribute, outcome);
-  } catch (...) {
-    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
-    outcome.fail(ZR_ERROR_ALLOCATION);
-  }
-  if (outcome.status == ZR_ERROR_INVALID_TYPE) {
-    const std::string text =
-        MismatchText("SetAttribute: The entered data value type '%s' does not match the attribute data type '%s'",
-                     dataType, attribute ? attribute->dataType : ZR_VAL_UNKNOWN_TYPE);
-    ReportOutcome(handle, attribute, outcome, &text);
-  } else {
-    ReportOutcome(handle, attribute, outcome, nullptr);
-  }
-  return outcome.status;
+  });
 }
 
 ViStatus ZrCoreInt_GetAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                 ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value,
                                 ViInt32* length) {
-  Outcome outcome;
-  ZrCoreAttribute* attribute = nullptr;
-  try {
+  return RunAndReport(handle, kGetMismatchFormat, dataType, [&](ZrCoreAttribute*& attribute, Outcome& outcome) {
     RunGet(handle, repCap, id, optionFlags, dataType, queryParameter, bufferSize, value, length, attribute, outcome);
-  } catch (...) {
-    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
-    outcome.fail(ZR_ERROR_ALLOCATION);
-  }
-  if (outcome.status == ZR_ERROR_INVALID_TYPE) {
-    const std::string text =
-        MismatchText("GetAttribute: The return data value type '%s' does not match the attribute data type '%s'",
-                     dataType, attribute ? attribute->dataType : ZR_VAL_UNKNOWN_TYPE);
-    ReportOutcome(handle, attribute, outcome, &text);
-  } else {
-    ReportOutcome(handle, attribute, outcome, nullptr);
-  }
-  return outcome.status;
+  });
 }
 
 ViStatus ZrCoreInt_CheckAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                   const void* value) {
-  Outcome outcome;
-  ZrCoreAttribute* attribute = nullptr;
-  try {
+  return RunAndReport(handle, nullptr, 0, [&](ZrCoreAttribute*& attribute, Outcome& outcome) {
     RunCheck(handle, repCap, id, optionFlags, value, attribute, outcome);
-  } catch (...) {
-    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
-    outcome.fail(ZR_ERROR_ALLOCATION);
-  }
-  ReportOutcome(handle, attribute, outcome, nullptr);
-  return outcome.status;
+  });
 }
 
 ViStatus ZrCore_SetAttributeViInt32(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
