@@ -74,6 +74,7 @@ struct Core {
   ListStore lists;
   ScriptRules rules;
   std::deque<LoggedMessage> log;
+  size_t logBytes = 0;
   std::function<void(const LoggedMessage&)> logSink;
   std::vector<Clock::time_point> pendingOps;
   bool opcArmed = false;
@@ -118,8 +119,12 @@ struct Core {
   }
   void addLog(const std::string& text, const std::string& client) {
     log.push_back(LoggedMessage{.text = text, .client = client});
+    logBytes += text.size();
     if (logSink) logSink(log.back());
-    while (log.size() > config.logLimit) log.pop_front();
+    while (!log.empty() && (log.size() > config.logLimit || logBytes > config.logBytesLimit)) {
+      logBytes -= log.front().text.size();
+      log.pop_front();
+    }
   }
 };
 
@@ -687,6 +692,7 @@ class InstrumentImpl : public Instrument {
   void clearLog() override {
     std::lock_guard<std::mutex> lock(core_->mutex);
     core_->log.clear();
+    core_->logBytes = 0;
   }
 
   void onServiceRequest(std::function<void()> callback) override { addServiceRequestListener(std::move(callback)); }

@@ -23,7 +23,10 @@ struct InstrumentConfig {
   size_t maxOutputBytes = 256u << 20;
   size_t maxOutputMessages = 1024;
   size_t errorQueueCapacity = 100;
-  size_t logLimit = 100000;  // messages kept in memory; the oldest go first
+  // Messages and their bytes kept in memory; the oldest go first. A log sink
+  // still sees every message.
+  size_t logLimit = 100000;
+  size_t logBytesLimit = 256u << 20;
 };
 
 // Result of waiting for response bytes.
@@ -103,6 +106,8 @@ struct Script {
 // "socket:1 > *IDN?" with unprintable bytes as \xNN and long texts shortened.
 std::string printableMessage(const LoggedMessage& message);
 
+// Front ends (SocketServer, Vxi11Server) must be stopped before their
+// Instrument is destroyed; Clients may outlive it (they then only time out).
 class Instrument {
  public:
   static std::unique_ptr<Instrument> create(const InstrumentConfig& config = {});

@@ -358,6 +358,17 @@ TEST_F(BoundedEngine, UnreadResponsesBeyondTheLimitAreInterrupted) {
   EXPECT_EQ(errors(), "-410,\"Query INTERRUPTED\",-410,\"Query INTERRUPTED\"");
 }
 
+TEST(EmulatorLogBounds, BytesLimitDropsTheOldest) {
+  InstrumentConfig config;
+  config.logBytesLimit = 100;
+  auto instrument = Instrument::create(config);
+  auto client = instrument->connect("c");
+  for (int i = 0; i < 5; ++i) client->write("CONF:A '" + std::string(40, char('a' + i)) + "'\n", false);
+  const auto log = instrument->log();
+  ASSERT_EQ(log.size(), 2u) << "two messages of 49 bytes fit in 100";
+  EXPECT_EQ(log.back().text, "CONF:A '" + std::string(40, 'e') + "'");
+}
+
 TEST_F(BoundedEngine, LogKeepsTheNewest) {
   for (int i = 0; i < 8; ++i) send("CONF:A " + std::to_string(i));
   const auto log = instrument_->log();
