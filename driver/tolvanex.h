@@ -82,6 +82,74 @@ TOLVANEX_API ViStatus tolvanex_GetError(ViSession instrumentHandle, ViStatus* co
 /* Clears the error information. */
 TOLVANEX_API ViStatus tolvanex_ClearError(ViSession instrumentHandle);
 
+/* ---- Attribute access ---- */
+/* repeatedCapabilityName selects the repeated capabilities, e.g. "IMS2,VS7";
+ * empty or NULL selects their default values. */
+
+/* Sets an attribute from a ViInt32 value. */
+TOLVANEX_API ViStatus tolvanex_SetAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                   ViUInt32 attributeID, ViInt32 attributeValue);
+/* Sets an attribute from a ViReal64 value. */
+TOLVANEX_API ViStatus tolvanex_SetAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViReal64 attributeValue);
+/* Sets an attribute from a text; an event attribute sends its command alone. */
+TOLVANEX_API ViStatus tolvanex_SetAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViString attributeValue);
+/* Sets an attribute from a ViBoolean value. */
+TOLVANEX_API ViStatus tolvanex_SetAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViBoolean attributeValue);
+/* Sets an attribute from a ViSession value. */
+TOLVANEX_API ViStatus tolvanex_SetAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViSession attributeValue);
+/* Reads an attribute as a ViInt32. */
+TOLVANEX_API ViStatus tolvanex_GetAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                   ViUInt32 attributeID, ViInt32* attributeValue);
+/* Reads an attribute as a ViReal64. */
+TOLVANEX_API ViStatus tolvanex_GetAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViReal64* attributeValue);
+/* Reads an attribute as a text of at most bufferSize - 1 characters. */
+TOLVANEX_API ViStatus tolvanex_GetAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViInt32 bufferSize,
+                                                    ViChar attributeValue[]);
+/* Reads an attribute as a ViBoolean. */
+TOLVANEX_API ViStatus tolvanex_GetAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViBoolean* attributeValue);
+/* Reads an attribute as a ViSession. */
+TOLVANEX_API ViStatus tolvanex_GetAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViSession* attributeValue);
+/* Checks a ViInt32 value against an attribute without sending anything. */
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViInt32 attributeValue);
+/* Checks a ViReal64 value against an attribute without sending anything. */
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                      ViUInt32 attributeID, ViReal64 attributeValue);
+/* Checks a text against an attribute without sending anything. */
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                      ViUInt32 attributeID, ViString attributeValue);
+/* Checks a ViBoolean value against an attribute without sending anything. */
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                       ViUInt32 attributeID, ViBoolean attributeValue);
+/* Checks a ViSession value against an attribute without sending anything. */
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                       ViUInt32 attributeID, ViSession attributeValue);
+/* The value name at the 0-based index of one of the attribute's repeated
+ * capabilities, e.g. "IMS2" for "IMS" and 1. */
+TOLVANEX_API ViStatus tolvanex_GetAttributeRepCapName(ViSession instrumentHandle, ViUInt32 attributeID,
+                                                      ViString repcapNameID, ViInt32 index, ViInt32 bufferSize,
+                                                      ViChar repcapname[]);
+/* The names of the repeated capabilities the attribute uses, comma-separated
+ * (bufferSize 1..64). */
+TOLVANEX_API ViStatus tolvanex_GetAttributeRepeatedCapabilityIds(ViSession instrumentHandle, ViUInt32 attributeID,
+                                                                 ViInt32 bufferSize,
+                                                                 ViChar repeatedCapabilityId_s[]);
+/* All value names of one of the attribute's repeated capabilities,
+ * comma-separated (bufferSize 1..64). */
+TOLVANEX_API ViStatus tolvanex_GetAttributeRepeatedCapabilityIdNames(ViSession instrumentHandle,
+                                                                     ViUInt32 attributeID,
+                                                                     ViString repeatedCapabilityId,
+                                                                     ViInt32 bufferSize,
+                                                                     ViChar repeatedCapabilityIdName_s[]);
+
 /* ---- Network and servers: unit state, services, LAN, IPv4, IPv6, DNS, FTP, HTTP ---- */
 
 /* Switches the whole unit on (1) or off (0), allowing it timeout ms; the I/O

@@ -1,0 +1,216 @@
+// Direct access to any attribute by its identifier: typed set, get and check,
+// and the repeated capabilities an attribute uses.
+#include <cstring>
+#include <string>
+
+#include "attributes.h"
+#include "boundary.h"
+#include "errors.h"
+#include "pipeline.h"
+#include "repcap.h"
+#include "session.h"
+#include "status.h"
+#include "tolvanex.h"
+
+namespace {
+
+constexpr ViInt32 kUserCall = ZR_OPTION_USER_CALL;
+
+// The engine reads a checked value as the attribute's own type, which may be
+// wider than the caller's: a zero-filled holder keeps that read inside our
+// memory whatever the type pair (and a number read as text ends in it).
+struct CheckValue {
+  alignas(8) unsigned char bytes[16] = {};
+  template <typename T>
+  explicit CheckValue(T value) {
+    static_assert(sizeof(T) <= sizeof(bytes) - 1, "value must leave a terminator");
+    std::memcpy(bytes, &value, sizeof value);
+  }
+};
+
+// A text read as a number: at least 16 zero bytes after it.
+std::string PaddedText(const char* text) {
+  std::string padded = text ? text : "";
+  padded.append(16, '\0');
+  return padded;
+}
+
+// Lock, one engine call, unlock; the lock's own failure is left to the
+// engine's session lookup.
+template <typename Body>
+ViStatus Locked(ViSession instrumentHandle, Body&& body) {
+  return ZrCoreInt_Boundary([&] {
+    ZrSessionGuard guard(instrumentHandle);
+    return body();
+  });
+}
+
+ViStatus Check(ViSession instrumentHandle, ViString repeatedCapabilityName, ViUInt32 attributeID, const void* value) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCoreInt_CheckAttribute(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall, value);
+  });
+}
+
+// The two listings share the buffer-size check (1..64) reported at `position`.
+ViStatus CheckListingBuffer(ViSession instrumentHandle, ViInt32 bufferSize, ViInt32 position) {
+  const ViStatus status = InvalidViInt32Range(instrumentHandle, bufferSize, 1, 64);
+  if (status < 0)
+    return ZrCore_AddParamErrorInfo(instrumentHandle, status, ZrCore_ParamErrorCode(position), "Buffer Size");
+  return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_SetAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                   ViUInt32 attributeID, ViInt32 attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_SetAttributeViInt32(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                      attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_SetAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViReal64 attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_SetAttributeViReal64(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                       attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_SetAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViString attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_SetAttributeViString(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                       attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_SetAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViBoolean attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_SetAttributeViBoolean(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                        attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_SetAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViSession attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_SetAttributeViSession(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                        attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                   ViUInt32 attributeID, ViInt32* attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_GetAttributeViInt32(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                      attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViReal64* attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_GetAttributeViReal64(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                       attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViInt32 bufferSize,
+                                                    ViChar attributeValue[]) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_GetAttributeViString(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall, bufferSize,
+                                       attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViBoolean* attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_GetAttributeViBoolean(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                        attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViSession* attributeValue) {
+  return Locked(instrumentHandle, [&] {
+    return ZrCore_GetAttributeViSession(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
+                                        attributeValue);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                     ViUInt32 attributeID, ViInt32 attributeValue) {
+  const CheckValue value(attributeValue);
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, value.bytes);
+}
+
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                      ViUInt32 attributeID, ViReal64 attributeValue) {
+  const CheckValue value(attributeValue);
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, value.bytes);
+}
+
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                      ViUInt32 attributeID, ViString attributeValue) {
+  return ZrCoreInt_Boundary([&] {
+    if (!attributeValue) return Check(instrumentHandle, repeatedCapabilityName, attributeID, nullptr);
+    const std::string padded = PaddedText(attributeValue);
+    return Check(instrumentHandle, repeatedCapabilityName, attributeID, padded.data());
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                       ViUInt32 attributeID, ViBoolean attributeValue) {
+  const CheckValue value(attributeValue);
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, value.bytes);
+}
+
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+                                                       ViUInt32 attributeID, ViSession attributeValue) {
+  const CheckValue value(attributeValue);
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, value.bytes);
+}
+
+TOLVANEX_API ViStatus tolvanex_GetAttributeRepCapName(ViSession instrumentHandle, ViUInt32 attributeID,
+                                                      ViString repcapNameID, ViInt32 index, ViInt32 bufferSize,
+                                                      ViChar repcapname[]) {
+  return ZrCoreInt_Boundary([&] {
+    ZrSessionGuard guard(instrumentHandle);
+    if (guard.status() < 0) return guard.status();
+    return ZrCore_GetAttributeRepCapName(instrumentHandle, attributeID, repcapNameID, index, bufferSize, repcapname);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetAttributeRepeatedCapabilityIds(ViSession instrumentHandle, ViUInt32 attributeID,
+                                                                 ViInt32 bufferSize,
+                                                                 ViChar repeatedCapabilityId_s[]) {
+  return ZrCoreInt_Boundary([&] {
+    ViStatus status = CheckListingBuffer(instrumentHandle, bufferSize, 3);
+    if (status < 0) return status;
+    ZrCoreAttribute* attribute = nullptr;
+    status = ZrCoreInt_FindAttribute(instrumentHandle, attributeID, &attribute);
+    if (status < 0) return status;
+    return ZrCoreInt_GetAttributeRepCapIds(instrumentHandle, attribute, bufferSize, repeatedCapabilityId_s);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetAttributeRepeatedCapabilityIdNames(ViSession instrumentHandle,
+                                                                     ViUInt32 attributeID,
+                                                                     ViString repeatedCapabilityId,
+                                                                     ViInt32 bufferSize,
+                                                                     ViChar repeatedCapabilityIdName_s[]) {
+  return ZrCoreInt_Boundary([&] {
+    const ViStatus status = CheckListingBuffer(instrumentHandle, bufferSize, 4);
+    if (status < 0) return status;
+    return ZrCore_GetAttributeRepCapValueNames(instrumentHandle, attributeID, repeatedCapabilityId, bufferSize,
+                                               repeatedCapabilityIdName_s);
+  });
+}
+
+}  // extern "C"
