@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "attributes.h"
+#include "errors.h"
+#include "status.h"
 #include "callbacks.h"
 #include "io.h"
 #include "rangetable.h"
@@ -11,6 +13,10 @@
 #include "special_callbacks.h"
 
 namespace tvx::test {
+
+int gAccessCalls = 0;
+int gStatusCalls = 0;
+
 namespace {
 
 constexpr ZrCoreRangeTableEntry kMtuEntries[] = {ZrRangedEntry(0, 9000), kZrRangeTableEnd};
@@ -27,6 +33,32 @@ constexpr ZrCoreRepCap kRepCaps[] = {
     {.name = "DNSServer", .valueNames = "DNSPrimary,DNSSecondary", .commands = "PRIM,SEC"},
     {},
 };
+
+// Refuses -1; a get receives kAccessedValue.
+ViStatus AccessValue(ViSession handle, const char*, ZrCoreAttribute*, ViInt32 bufferSize, void* value) {
+  ++gAccessCalls;
+  if (bufferSize == 0) {
+    if (value && *static_cast<ViInt32*>(value) == -1) {
+      ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_VALUE, 0, "refused by the access callback");
+      return ZR_ERROR_INVALID_VALUE;
+    }
+    return VI_SUCCESS;
+  }
+  if (value) *static_cast<ViInt32*>(value) = kAccessedValue;
+  return VI_SUCCESS;
+}
+
+ViStatus EvenOnly(ViSession handle, const char*, ZrCoreAttribute*, void* value) {
+  if (*static_cast<ViInt32*>(value) % 2 == 0) return VI_SUCCESS;
+  ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_VALUE, 0, "odd value");
+  return ZR_ERROR_INVALID_VALUE;
+}
+
+ViStatus WarningStatus(ViSession handle, ViStatus) {
+  ++gStatusCalls;
+  ZrCore_SetErrorInfo(handle, VI_TRUE, TVX_WARN_UNCALIBRATED, 0, "uncalibrated");
+  return TVX_WARN_UNCALIBRATED;
+}
 
 ViStatus SurroundWrite(ViSession handle, const char* repCap, ZrCoreAttribute* attribute, void* value) {
   return ZrCore_SpecialCallback_SurroundParamWrite(handle, repCap, attribute, " (", value, ")");
@@ -75,6 +107,14 @@ const ZrCoreAttribute kTestRows[] = {
     {.id = kNoCommand, .dataType = ZR_VAL_STRING},
     {.id = kSessionId, .dataType = ZR_VAL_SESSION, .command = "CONF:DATA:CONT:SESS"},
     {.id = kError, .dataType = ZR_VAL_INT32, .command = "CONF:DATA:CONT:ERR"},
+    {.id = kSimulatedHex,
+     .dataType = ZR_VAL_STRING,
+     .command = "CONF:DATA:CONT:IMS:SUBS:OPC",
+     .writeCallback = WriteHexStringCallback,
+     .flags = ZR_VAL_CALLBACKS_IN_SIMULATION},
+    {.id = kAccessed, .dataType = ZR_VAL_INT32, .command = "CONF:DATA:CONT:ACC", .accessCallback = AccessValue},
+    {.id = kChecked, .dataType = ZR_VAL_INT32, .command = "CONF:DATA:CONT:CHK", .checkCallback = EvenOnly},
+    {.id = kOwnStatus, .dataType = ZR_VAL_INT32, .command = "CONF:DATA:CONT:OWN", .statusCheckCallback = WarningStatus},
 };
 
 const ZrCoreAttribute* const* TestTable() {

@@ -36,7 +36,17 @@ enum : ViAttr {
   kNoCommand = 1150221,  // STRING without command
   kSessionId = 1150222,  // SESSION
   kError = 1150223,      // INT32 whose command the instrument rejects
+  kSimulatedHex = 1150224,  // WriteHexStringCallback that also runs in simulation
+  kAccessed = 1150225,   // INT32 with an accessCallback
+  kChecked = 1150226,    // INT32 with a checkCallback (even values only)
+  kOwnStatus = 1150227,  // INT32 with a statusCheckCallback (answers a warning)
 };
+
+// Calls of the test's accessCallback and statusCheckCallback so far.
+extern int gAccessCalls;
+extern int gStatusCalls;
+// What the accessCallback answers a get with.
+constexpr ViInt32 kAccessedValue = 4711;
 
 class PipelineSession : public EmulatorSession {
  protected:

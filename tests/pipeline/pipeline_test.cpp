@@ -245,6 +245,73 @@ TEST_P(PipelineTest, CallerValueIsNotCoerced) {
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:FACT HALF"));
 }
 
+TEST_P(PipelineTest, CustomCallbacksReplaceTheirSteps) {
+  gAccessCalls = 0;
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kAccessed, 1, 12), VI_SUCCESS) << ErrorText(handle_);
+  ZrCoreAttribute* record = nullptr;
+  ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kAccessed, &record), VI_SUCCESS);
+  EXPECT_EQ(ZrCoreInt_ValueInt32(record), 12);
+  EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kAccessed, 1, -1), ZR_ERROR_INVALID_VALUE);
+  EXPECT_EQ(Elaboration(handle_),
+            "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +225, SCPI cmd 'CONF:DATA:CONT:ACC' - refused by the access "
+            "callback");
+  EXPECT_EQ(ZrCoreInt_ValueInt32(record), 12);
+  ViInt32 value = 0;
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kAccessed, 1, &value), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(value, 12);  // the callback filled the caller's variable, then the stored value was copied
+  const ViInt32 checked = 4;
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kAccessed, 1, &checked), VI_SUCCESS);
+  EXPECT_EQ(gAccessCalls, 4);
+  // The access callback replaces everything: nothing reached the instrument.
+  EXPECT_THAT(Sent(), IsEmpty());
+
+  // A check callback serves the check, not the set.
+  const ViInt32 odd = 3;
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kChecked, 1, &odd), ZR_ERROR_INVALID_VALUE);
+  EXPECT_EQ(Elaboration(handle_), "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +226, SCPI cmd 'CONF:DATA:CONT:CHK' - odd value");
+  EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kChecked, 0, 3), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:CHK 3"));
+
+  // The attribute's own status check runs instead of the default one, and
+  // its warning ends the set before the value is stored.
+  gStatusCalls = 0;
+  EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kOwnStatus, 1, 8), TVX_WARN_UNCALIBRATED);
+  EXPECT_EQ(gStatusCalls, 1);
+  EXPECT_EQ(Elaboration(handle_), "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +227, SCPI cmd 'CONF:DATA:CONT:OWN' - uncalibrated");
+  ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kOwnStatus, &record), VI_SUCCESS);
+  EXPECT_EQ(ZrCoreInt_ValueInt32(record), 0);
+  EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:OWN 8"));
+}
+
+TEST_P(PipelineTest, OpcQueryModeSkipsTheEventRegisterQuery) {
+  session().opcWaitMode = ZR_OPC_WAIT_OPC_QUERY;
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "i1", kStart, 0, 0), VI_SUCCESS) << ErrorText(handle_);
+  const std::vector<std::string> sent = Sent();
+  EXPECT_THAT(sent, Contains("INIT:DATA:MEAS1:PING"));
+  EXPECT_THAT(sent, Not(Contains("*ESR?")));
+}
+
+TEST_P(PipelineTest, OpcGetClearsTheEventRegisterOnEndTerminatedInterfaces) {
+  session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING;
+  script().answer("FETC:DATA:MEAS1:PING?", "2.5");
+  ViReal64 value = 0.0;
+  ASSERT_EQ(ZrCore_GetAttributeViReal64(handle_, "", kFetch, 0, &value), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(value, 2.5);
+  const std::vector<std::string> sent = Sent();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "*ESR?"), session().endTerminatesReads ? 1 : 0)
+      << ::testing::PrintToString(sent);
+}
+
+TEST_P(PipelineTest, OpcTimeoutKeepsItsMessage) {
+  session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING;
+  ASSERT_EQ(ZrCoreInt_SetAttributeInt32(handle_, ZR_ATTR_OPC_TIMEOUT, 300), VI_SUCCESS);
+  script().completeAfter("INIT:DATA:MEAS2:PING", 5000);
+  EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "i2", kStart, 1, 0), VI_ERROR_TMO);
+  EXPECT_THAT(Elaboration(handle_),
+              StartsWith("Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +206, SCPI cmd 'INIT:DATA:MEAS{instance}:PING' - "
+                         "Waiting for OPC resulted in timeout. OPC timeout is set to 300 ms."));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, PipelineTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
                          TransportName);
 
@@ -288,6 +355,12 @@ TEST_P(SimulationTest, SpecialWriteCallbacksAreSkipped) {
   char text[32] = {};
   ASSERT_EQ(ZrCore_GetAttributeViString(handle_, "", kAmf, 1, sizeof text, text), VI_SUCCESS);
   EXPECT_STREQ(text, "8000");
+  EXPECT_THAT(instrument_->log(), IsEmpty());
+}
+
+TEST_P(SimulationTest, CallbacksInSimulationStillRun) {
+  EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", kSimulatedHex, 1, "zz"), ZR_ERROR_INVALID_VALUE);
+  EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", kSimulatedHex, 1, "0F"), VI_SUCCESS) << ErrorText(handle_);
   EXPECT_THAT(instrument_->log(), IsEmpty());
 }
 
