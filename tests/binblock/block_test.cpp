@@ -482,6 +482,21 @@ TEST_P(BlockOverLink, HostFilesThatCannotBeOpened) {
   expectInStep();
 }
 
+TEST_P(BlockOverLink, FileThatTakesNoBytesIsAnError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  emulator.script().answerBlock("MMEM:DATA?", "abcd");
+  EXPECT_EQ(Zr_QueryBinaryDataBlockToFile(handle(), "MMEM:DATA? 'x'", "/dev/full", ZR_FILE_CREATE),
+            ZR_ERROR_UNEXPECTED_RESPONSE);
+  EXPECT_EQ(emulator.failure(),
+            "0xBFFC0059: Unexpected number of bytes written to file. Expected 4 bytes, written 0 bytes");
+  ViBoolean termCharOn = 99;
+  ASSERT_EQ(ZrCoreInt_GetVisaAttribute(handle(), VI_ATTR_TERMCHAR_EN, &termCharOn), VI_SUCCESS);
+  EXPECT_EQ(termCharOn, endTerminated() ? VI_FALSE : VI_TRUE);
+  // The block's line feed is left for the status check.
+  ASSERT_GE(FlushJunkData(handle(), VI_TRUE), 0) << emulator.failure();
+  expectInStep();
+}
+
 TEST_P(BlockOverLink, TextAnswerToAFileQueryIsRefused) {
   const std::string target = TempPath("target.bin");
   emulator.script().answer("MMEM:DATA?", "NONE");
