@@ -5,7 +5,8 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <thread>
+#include <poll.h>
+#include <mutex>
 
 #include "portmapper.h"
 #include "rpc_server.h"
@@ -48,7 +49,14 @@ class HostileServer : public ::testing::Test {
         return AcceptStat::Success;
       }
       ++calls;
-      return answer(r.procedure, out, r);
+      Answer now;
+      {
+        // Cases swap the answer between calls; the socket orders them, but
+        // the race detector cannot see through it.
+        std::lock_guard<std::mutex> lock(answerMutex);
+        now = answer;
+      }
+      return now(r.procedure, out, r);
     });
     std::string error;
     ASSERT_TRUE(core.start("127.0.0.1", 0, error)) << error;
@@ -84,6 +92,12 @@ class HostileServer : public ::testing::Test {
   RpcServer core;
   emu::Portmapper portmapper;
   bool hostileLink = false;
+  void setAnswer(Answer a) {
+    std::lock_guard<std::mutex> lock(answerMutex);
+    answer = std::move(a);
+  }
+
+  std::mutex answerMutex;
   Answer answer = [](uint32_t, XdrEncoder&, RpcRequest&) { return AcceptStat::ProcUnavail; };
   std::atomic<int> calls{0};
   std::unique_ptr<visa::Connection> connection;
@@ -114,7 +128,7 @@ TEST_F(HostileServer, BrokenCreateLinkRepliesFailTheOpen) {
        .expected = VI_ERROR_ALLOC},
   };
   for (const auto& c : cases) {
-    answer = c.answer;
+    setAnswer(c.answer);
     connection.reset();
     const ViStatus s = open();
     EXPECT_EQ(s, c.expected) << c.name << ": " << hex(s) << " " << reason;
@@ -164,7 +178,7 @@ TEST_F(HostileServer, BrokenReadRepliesGiveErrorsWithinTheBuffer) {
        .expected = VI_ERROR_RSRC_LOCKED},
   };
   for (const auto& c : cases) {
-    answer = c.answer;
+    setAnswer(c.answer);
     connection.reset();
     ASSERT_EQ(open(), VI_SUCCESS) << c.name << ": " << reason;
     const ViStatus s = readInto(16);
@@ -174,7 +188,7 @@ TEST_F(HostileServer, BrokenReadRepliesGiveErrorsWithinTheBuffer) {
 
 TEST_F(HostileServer, BrokenWriteAndStatusRepliesGiveErrors) {
   ASSERT_EQ(open(), VI_SUCCESS) << reason;
-  answer = [](uint32_t procedure, XdrEncoder& out, RpcRequest&) {
+  setAnswer([](uint32_t procedure, XdrEncoder& out, RpcRequest&) {
     if (procedure == kVxi11DeviceWrite) {
       encode(out, Vxi11WriteResp{.error = kVxi11NoError, .size = 0});  // took nothing, said nothing
     } else if (procedure == kVxi11DeviceReadStb) {
@@ -183,7 +197,7 @@ TEST_F(HostileServer, BrokenWriteAndStatusRepliesGiveErrors) {
       return AcceptStat::GarbageArgs;
     }
     return AcceptStat::Success;
-  };
+  });
   const ViByte data[] = {'*', 'C', 'L', 'S', '\n'};
   size_t written = 99;
   EXPECT_EQ(connection->write(data, sizeof data, true, 1000, written), VI_ERROR_IO);
@@ -197,10 +211,11 @@ TEST_F(HostileServer, SilentServerTimesOutAndTheConnectionIsThenLost) {
   ASSERT_EQ(open(), VI_SUCCESS) << reason;
   // The reply to device_read never comes: the socket wait gives up after the
   // VISA timeout and its margin.
-  answer = [this](uint32_t, XdrEncoder&, RpcRequest&) {
-    while (!core.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  setAnswer([this](uint32_t, XdrEncoder&, RpcRequest&) {
+    pollfd stopped{core.wakeFd(), POLLIN, 0};
+    ::poll(&stopped, 1, -1);
     return AcceptStat::SystemErr;
-  };
+  });
   EXPECT_EQ(readInto(16, 100), VI_ERROR_TMO);
   EXPECT_EQ(readInto(16, 100), VI_ERROR_CONN_LOST) << "the stream position is unknown after a lost reply";
 }
@@ -208,13 +223,13 @@ TEST_F(HostileServer, SilentServerTimesOutAndTheConnectionIsThenLost) {
 TEST_F(HostileServer, WritesHonourAPartialAcceptance) {
   ASSERT_EQ(open(), VI_SUCCESS) << reason;
   std::vector<size_t> offered;
-  answer = [&offered](uint32_t procedure, XdrEncoder& out, RpcRequest&) {
+  setAnswer([&offered](uint32_t procedure, XdrEncoder& out, RpcRequest&) {
     if (procedure != kVxi11DeviceWrite) return AcceptStat::ProcUnavail;
     // Takes at most 3 bytes a call, as a device with a tiny buffer may.
     offered.push_back(offered.size());
     encode(out, Vxi11WriteResp{.error = kVxi11NoError, .size = 3});
     return AcceptStat::Success;
-  };
+  });
   const std::string text = "*IDN?\n\n";
   size_t written = 0;
   EXPECT_EQ(connection->write(reinterpret_cast<const ViByte*>(text.data()), text.size(), true, 1000, written),

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <random>
 #include <thread>
 
 #include "instrument.h"
@@ -442,6 +443,71 @@ TEST_F(Vxi11Raw, MalformedStreamsCloseOnlyTheirConnection) {
     EXPECT_NE(r, IoResult::Error) << c.name;
   }
   // The server still serves everybody else.
+  ASSERT_EQ(send("*IDN?\n"), VI_SUCCESS);
+  std::string text;
+  ReadEnd why;
+  EXPECT_EQ(receive(text, 64, why), VI_SUCCESS);
+  EXPECT_EQ(text, std::string(kIdn) + "\n");
+}
+
+CallHeader coreCall(uint32_t xid, uint32_t procedure) {
+  CallHeader h;
+  h.xid = xid;
+  h.program = kVxi11CoreProgram;
+  h.version = kVxi11Version;
+  h.procedure = procedure;
+  return h;
+}
+
+// Many connections at once sending random bytes and random arguments to every
+// procedure: the server answers or closes each, and keeps serving.
+TEST_F(Vxi11Raw, RandomTrafficFromManyClientsLeavesTheServerServing) {
+  constexpr uint32_t kProcedures[] = {kVxi11CreateLink,     kVxi11DeviceWrite,   kVxi11DeviceRead,  kVxi11DeviceReadStb,
+                                      kVxi11DeviceTrigger,  kVxi11DeviceClear,   kVxi11DeviceRemote, kVxi11DeviceLocal,
+                                      kVxi11DeviceLock,     kVxi11DeviceUnlock,  kVxi11DeviceEnableSrq,
+                                      kVxi11DeviceDocmd,    kVxi11DestroyLink,   kVxi11CreateIntrChan,
+                                      kVxi11DestroyIntrChan, 0, 99};
+  auto traffic = [this, &kProcedures](uint32_t seed) {
+    std::mt19937 random(seed);
+    auto bytes = [&random](size_t n) {
+      std::string s(n, '\0');
+      for (char& c : s) c = static_cast<char>(random());
+      return s;
+    };
+    for (int round = 0; round < 25; ++round) {
+      Socket s;
+      std::string error;
+      if (connectTcp(0x7F000001u, server->corePort(), Deadline::after(std::chrono::seconds(5)), s, error) !=
+          IoResult::Ok) {
+        continue;
+      }
+      std::string stream;
+      if (random() % 4 == 0) {
+        stream = bytes(random() % 300);
+      } else {
+        // A link first, so that lid 0.. are sometimes real.
+        stream = encodeRecord(encodeCall(coreCall(1, kVxi11CreateLink), encoded(Vxi11CreateLinkParms{.device = "inst0"})));
+        for (int i = 0; i < 6; ++i) {
+          const CallHeader h = coreCall(static_cast<uint32_t>(i + 2), kProcedures[random() % std::size(kProcedures)]);
+          std::string args = bytes(random() % 48);
+          if (random() % 2 && args.size() >= 4) args.replace(0, 4, std::string(4, '\0'));
+          std::string record = encodeRecord(encodeCall(h, args));
+          if (random() % 10 == 0) record = record.substr(0, random() % record.size());
+          stream += record;
+        }
+      }
+      sendAll(s.fd(), stream.data(), stream.size(), Deadline::after(std::chrono::seconds(5)));
+      char reply[4096];
+      size_t got = 0;
+      while (receiveSome(s.fd(), reply, sizeof reply, got, Deadline::after(std::chrono::milliseconds(50))) ==
+             IoResult::Ok) {
+      }
+    }
+  };
+  std::vector<std::thread> clients;
+  for (uint32_t seed = 1; seed <= 8; ++seed) clients.emplace_back(traffic, seed);
+  for (auto& t : clients) t.join();
+
   ASSERT_EQ(send("*IDN?\n"), VI_SUCCESS);
   std::string text;
   ReadEnd why;
