@@ -57,29 +57,37 @@ struct Connection {
     fd = -1;
   }
 
+  enum class Pumped { Empty, More, Failed };
+
   // Sends what the instrument has, at most `chunks` pieces. Taking and
   // sending under one lock keeps the bytes in order between the two threads.
-  bool pump(int chunks) {
+  Pumped pump(int chunks) {
     std::lock_guard<std::mutex> lock(sendMutex);
     for (int i = 0; i < chunks; ++i) {
       ReadChunk chunk = client->read(kChunk, std::chrono::milliseconds(0));
-      if (chunk.dropped) return false;
-      if (chunk.data.empty()) return true;
-      if (!sendAll(fd, chunk.data)) return false;
+      if (chunk.dropped) return Pumped::Failed;
+      if (chunk.data.empty()) return Pumped::Empty;
+      if (!sendAll(fd, chunk.data)) return Pumped::Failed;
     }
-    return true;
+    return Pumped::More;
   }
 
-  // The answer to what just arrived goes out from this thread at once; the
-  // writer thread sends the rest of long answers and late ones (*OPC?).
+  // Answers to what just arrived go out from this thread at once; the writer
+  // thread sends the rest of long answers and late ones (*OPC?).
   void readLoop() {
     std::string buffer(kChunk, '\0');
     while (!closed) {
       const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
+      if (n == 0) {
+        // The peer has sent all it will: it still gets the answers ready now.
+        Pumped p = Pumped::More;
+        while (!closed && p == Pumped::More) p = pump(16);
+        break;
+      }
+      if (n < 0) break;
       client->write(buffer.substr(0, static_cast<size_t>(n)), false);
-      if (client->dropRequested() || !pump(1)) break;
+      if (client->dropRequested() || pump(16) == Pumped::Failed) break;
     }
     close();
     ++finished;
@@ -87,7 +95,7 @@ struct Connection {
 
   void writeLoop() {
     while (!closed) {
-      if (client->waitForOutput(kWriterSlice) && !pump(16)) break;
+      if (client->waitForOutput(kWriterSlice) && pump(16) == Pumped::Failed) break;
     }
     close();
     ++finished;

@@ -87,6 +87,15 @@ TEST_F(SocketFront, ConnectionsShareTheInstrument) {
   EXPECT_EQ(log[0].client.rfind("socket:", 0), 0u) << log[0].client;
 }
 
+TEST_F(SocketFront, PeerThatStopsSendingStillGetsTheReadyAnswers) {
+  ASSERT_TRUE(client_.send("*IDN?\n*OPT?\n*TST?\n"));
+  ::shutdown(client_.fd(), SHUT_WR);
+  EXPECT_EQ(client_.readLine(), "Orvanta,VQM,123456/789,1.23\n");
+  EXPECT_EQ(client_.readLine(), "0\n");
+  EXPECT_EQ(client_.readLine(), "0\n");
+  EXPECT_TRUE(client_.closedByPeer());
+}
+
 TEST_F(SocketFront, ScriptedDropClosesTheConnection) {
   instrument_->script().dropConnectionOn("SYST:BYE");
   ASSERT_TRUE(client_.send("SYST:BYE\n"));
