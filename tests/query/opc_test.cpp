@@ -1,5 +1,6 @@
 // Operation-complete waits in every mode against the emulator on both
 // transports, the OPC timeout messages and the polling intervals.
+#include <functional>
 #include <string>
 
 #include "attributes.h"
@@ -8,6 +9,7 @@
 #include "opc.h"
 #include "query.h"
 #include "status.h"
+#include "status_check.h"
 
 namespace tvx::test {
 namespace {
@@ -135,6 +137,32 @@ TEST_P(OpcTest, QueriesWithOpcReturnTheResponse) {
         << ErrorText(handle_);
     EXPECT_STREQ(buffer, "1.25,2.5");
     EXPECT_EQ(count, 8);
+  }
+}
+
+TEST_P(OpcTest, QueriesWithOpcTimeOutWithTheOpcMessage) {
+  script().completeAfter("MEAS?", 1500);
+  script().answer("MEAS?", "1.25");
+  std::string response;
+  char buffer[kZrShortQuerySize];
+  const std::function<ViStatus()> queries[] = {
+      [&] { return ZrCoreInt_QueryUnknownLengthWithOpc(handle_, "MEAS?", VI_TRUE, 300, response, nullptr); },
+      [&] { return ZrCoreInt_QueryWithOpc(handle_, "MEAS?", VI_TRUE, 300, VI_TRUE, sizeof buffer, buffer, nullptr); },
+  };
+  for (ViInt32 mode : {ZR_OPC_WAIT_STB_POLLING, ZR_OPC_WAIT_OPC_QUERY}) {
+    for (const auto& query : queries) {
+      SCOPED_TRACE(mode);
+      // A fresh connection: late answers of the previous case stay behind.
+      Reopen("");
+      session().opcWaitMode = mode;
+      ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 1000), VI_SUCCESS);
+      EXPECT_EQ(query(), VI_ERROR_TMO);
+      EXPECT_EQ(Elaboration(handle_).rfind("Waiting for OPC resulted in timeout. Entered timeout: 300 ms.", 0), 0u)
+          << ErrorText(handle_);
+      ViUInt32 visaTimeout = 0;
+      ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &visaTimeout), VI_SUCCESS);
+      EXPECT_EQ(visaTimeout, 1000u);
+    }
   }
 }
 
