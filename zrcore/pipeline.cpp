@@ -175,7 +175,9 @@ ViStatus RunSet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionF
 
   if (!(optionFlags & ZR_OPTION_STORE_ONLY)) {
     status = VI_SUCCESS;
-    if (attribute->writeCallback) {
+    // A row that names the default write explicitly is treated as one without
+    // a callback: the formatting then runs in simulation too.
+    if (attribute->writeCallback && attribute->writeCallback != &ZrCore_WriteCallback) {
       if (!simulated || (attribute->flags & ZR_VAL_CALLBACKS_IN_SIMULATION)) {
         status = attribute->writeCallback(handle, repCap, attribute, current);
       }
@@ -229,7 +231,7 @@ ViStatus RunGet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionF
       if (status != VI_SUCCESS) return outcome.fail(status);
     }
     status = VI_SUCCESS;
-    if (attribute->readCallback) {
+    if (attribute->readCallback && attribute->readCallback != &ZrCore_ReadCallback) {
       if (!simulated || (attribute->flags & ZR_VAL_CALLBACKS_IN_SIMULATION)) {
         status = attribute->readCallback(handle, repCap, attribute);
       }

@@ -114,6 +114,12 @@ const ZrCoreAttribute kTestRows[] = {
      .flags = ZR_VAL_CALLBACKS_IN_SIMULATION},
     {.id = kAccessed, .dataType = ZR_VAL_INT32, .command = "CONF:DATA:CONT:ACC", .accessCallback = AccessValue},
     {.id = kChecked, .dataType = ZR_VAL_INT32, .command = "CONF:DATA:CONT:CHK", .checkCallback = EvenOnly},
+    {.id = kNamedDefaults,
+     .dataType = ZR_VAL_INT32,
+     .rangeTable = &kDnsTypeRange,
+     .command = "CONF:DATA:CONT:NAMD",
+     .readCallback = ZrCore_ReadCallback,
+     .writeCallback = ZrCore_WriteCallback},
     {.id = kOwnStatus, .dataType = ZR_VAL_INT32, .command = "CONF:DATA:CONT:OWN", .statusCheckCallback = WarningStatus},
 };
 

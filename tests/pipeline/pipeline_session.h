@@ -40,6 +40,7 @@ enum : ViAttr {
   kAccessed = 1150225,   // INT32 with an accessCallback
   kChecked = 1150226,    // INT32 with a checkCallback (even values only)
   kOwnStatus = 1150227,  // INT32 with a statusCheckCallback (answers a warning)
+  kNamedDefaults = 1150228,  // discrete INT32 whose row names the default callbacks
 };
 
 // Calls of the test's accessCallback and statusCheckCallback so far.

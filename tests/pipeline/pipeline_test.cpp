@@ -358,6 +358,16 @@ TEST_P(SimulationTest, SpecialWriteCallbacksAreSkipped) {
   EXPECT_THAT(instrument_->log(), IsEmpty());
 }
 
+TEST_P(SimulationTest, NamedDefaultCallbacksStillFormat) {
+  ASSERT_EQ(ZrCoreInt_SetAttributeBoolean(handle_, ZR_ATTR_RANGE_CHECK, VI_FALSE), VI_SUCCESS);
+  EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kNamedDefaults, 1, 2), ZR_ERROR_INVALID_VALUE);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kNamedDefaults, 1, 3), VI_SUCCESS) << ErrorText(handle_);
+  ViInt32 value = 0;
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kNamedDefaults, 1, &value), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(value, 3);
+  EXPECT_THAT(instrument_->log(), IsEmpty());
+}
+
 TEST_P(SimulationTest, CallbacksInSimulationStillRun) {
   EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", kSimulatedHex, 1, "zz"), ZR_ERROR_INVALID_VALUE);
   EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", kSimulatedHex, 1, "0F"), VI_SUCCESS) << ErrorText(handle_);
