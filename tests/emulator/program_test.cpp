@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStart{.name = "MissingScript", .args = {"--no-vxi11", "--socket-port", "0", "--script",
                                                                   "/nonexistent/script.txt"},
                                .exitCode = 1},
-                      BadStart{.name = "BadListenAddress", .args = {"--no-vxi11", "--listen", "999.1.1.1"},
+                      BadStart{.name = "BadListenAddress", .args = {"--no-vxi11", "--listen", "192.0.2.1"},
                                .exitCode = 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

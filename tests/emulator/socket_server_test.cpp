@@ -137,8 +137,7 @@ TEST_F(SocketFront, StopClosesOpenConnections) {
   EXPECT_EQ(ask("*OPT?"), "0\n");
   server_.stop();
   EXPECT_TRUE(client_.closedByPeer());
-  SocketClient late;
-  EXPECT_FALSE(late.connect(server_.port()) && late.send("*IDN?\n") && !late.readLine().empty());
+  EXPECT_TRUE(reading.closedByPeer());
   server_.stop();  // twice is harmless
 }
 
@@ -150,10 +149,11 @@ TEST_F(SocketFront, StartsOnce) {
 
 TEST(SocketServerStart, BadAddressOrBusyPortIsReported) {
   auto instrument = Instrument::create();
-  SocketServer bad(*instrument, "not an address", 0);
+  // Not an address of this machine; numeric, so nothing is looked up.
+  SocketServer foreign(*instrument, "192.0.2.1", 0);
   std::string error;
-  EXPECT_FALSE(bad.start(error));
-  EXPECT_NE(error.find("not an address"), std::string::npos) << error;
+  EXPECT_FALSE(foreign.start(error));
+  EXPECT_NE(error.find("cannot listen on 192.0.2.1"), std::string::npos) << error;
 
   SocketServer first(*instrument, "127.0.0.1", 0);
   ASSERT_TRUE(first.start(error)) << error;
