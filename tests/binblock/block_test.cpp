@@ -143,19 +143,61 @@ TEST_P(BlockOverLink, ChunkedReadMatchesForEverySegmentSize) {
   expectInStep();
 }
 
-TEST_P(BlockOverLink, LengthAboveInt32MaxIsRefusedBeforeAnyData) {
-  emulator.script().answerRaw(kQuery, "#(2147483647)abc\n");
-  ViInt32 kind = 0;
-  std::string data;
-  ASSERT_EQ(readBlock(VI_TRUE, kind, data), ZR_ERROR_DATA_TOO_LONG);
-  EXPECT_EQ(emulator.failure(),
-            "0xBFFC006C: ReadBinaryDataBlock: parsed length 2147483647 is bigger than maximum supported length of "
-            "Int32 Max 2147483646 bytes");
-  // The data is still where the instrument left it.
-  char rest[16] = {};
-  ViInt32 count = 0;
-  ASSERT_EQ(ZrCoreInt_Read(handle(), VI_FALSE, sizeof rest, rest, &count), VI_SUCCESS);
-  EXPECT_EQ(std::string(rest, static_cast<size_t>(count)), "abc\n");
+struct RefusedCase {
+  const char* name = "";
+  std::string answer;
+  ViBoolean strict = VI_FALSE;
+  ViStatus status = 0;
+  std::string failure;
+  std::string rest = "";  // what the refusal leaves unread
+};
+
+TEST_P(BlockOverLink, AnswersThatAreRefused) {
+  const RefusedCase cases[] = {
+      {.name = "a length above Int32 max, before any data",
+       .answer = "#(2147483647)abc\n",
+       .strict = VI_FALSE,
+       .status = ZR_ERROR_DATA_TOO_LONG,
+       .failure = "0xBFFC006C: ReadBinaryDataBlock: parsed length 2147483647 is bigger than maximum supported length "
+                  "of Int32 Max 2147483646 bytes",
+       .rest = "abc\n"},
+      {.name = "text where a block is required",
+       .answer = "1.5,2.5\n",
+       .strict = VI_TRUE,
+       .status = ZR_ERROR_UNEXPECTED_RESPONSE,
+       .failure = "0xBFFC0059: Expected Binary data header starting with #(hash), received data '1.5,2.5'"},
+      {.name = "24 bytes of a long text are shown",
+       .answer = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123\n",
+       .strict = VI_TRUE,
+       .status = ZR_ERROR_UNEXPECTED_RESPONSE,
+       .failure = "0xBFFC0059: Expected Binary data header starting with #(hash), received data "
+                  "'ABCDEFGHIJKLMNOPQRSTUVWX'",
+       .rest = "YZ0123\n"},
+      {.name = "a header cut short",
+       .answer = "#3\n",
+       .strict = VI_FALSE,
+       .status = ZR_ERROR_UNEXPECTED_RESPONSE,
+       .failure = "0xBFFC0059: Expected Binary data header starting with #(hash), received data '#3'"},
+      {.name = "a parenthesis never closed",
+       .answer = "#(12\n",
+       .strict = VI_FALSE,
+       .status = ZR_ERROR_UNEXPECTED_RESPONSE,
+       .failure = "0xBFFC0059: ZrCore_ReadUpToCharacter: The required stop character was not read"},
+  };
+  for (const auto& c : cases) {
+    emulator.script().answerRaw(kQuery, c.answer);
+    ViInt32 kind = 0;
+    std::string data;
+    EXPECT_EQ(readBlock(c.strict, kind, data), c.status) << c.name;
+    EXPECT_EQ(emulator.failure(), c.failure) << c.name;
+    if (!c.rest.empty()) {
+      char rest[64] = {};
+      ViInt32 count = 0;
+      ASSERT_EQ(ZrCoreInt_Read(handle(), VI_FALSE, sizeof rest, rest, &count), VI_SUCCESS) << c.name;
+      EXPECT_EQ(std::string(rest, static_cast<size_t>(count)), c.rest) << c.name;
+    }
+    expectInStep();
+  }
 }
 
 TEST_P(BlockOverLink, IndefiniteBlockNeedsEndTermination) {
@@ -177,24 +219,6 @@ TEST_P(BlockOverLink, IndefiniteBlockNeedsEndTermination) {
   }
 }
 
-TEST_P(BlockOverLink, PlainTextWhereABlockIsRequired) {
-  emulator.script().answer(kQuery, "1.5,2.5");
-  ViInt32 kind = 0;
-  std::string data;
-  ASSERT_EQ(readBlock(VI_TRUE, kind, data), ZR_ERROR_UNEXPECTED_RESPONSE);
-  EXPECT_EQ(emulator.failure(),
-            "0xBFFC0059: Expected Binary data header starting with #(hash), received data '1.5,2.5'");
-}
-
-TEST_P(BlockOverLink, HeaderCutShortIsAnError) {
-  emulator.script().answerRaw(kQuery, "#3\n");
-  ViInt32 kind = 0;
-  std::string data;
-  EXPECT_EQ(readBlock(VI_FALSE, kind, data), ZR_ERROR_UNEXPECTED_RESPONSE);
-  EXPECT_NE(emulator.failure().find("received data '#3'"), std::string::npos);
-}
-
-// The termination character and END are switched back on, whatever happened.
 TEST_P(BlockOverLink, TerminationSettingsComeBackOnEveryPath) {
   auto expectRestored = [&](const char* after) {
     ViBoolean termCharOn = 99;
