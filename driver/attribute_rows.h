@@ -19,12 +19,27 @@ constexpr bool HasPlaceholder(const char* command) {
   return false;
 }
 
-// Completes a row: the engine's own formatting unless the row names special
-// callbacks, and placeholders substituted exactly when the template has some.
+// Completes a row: the engine's own formatting, and placeholders substituted
+// exactly when the template has some.
 constexpr ZrCoreAttribute DriverAttribute(ZrCoreAttribute row) {
-  if (!row.readCallback) row.readCallback = ZrCore_ReadCallback;
-  if (!row.writeCallback) row.writeCallback = ZrCore_WriteCallback;
+  row.readCallback = ZrCore_ReadCallback;
+  row.writeCallback = ZrCore_WriteCallback;
   row.usercaps = HasPlaceholder(row.command) ? VI_TRUE : VI_FALSE;
+  return row;
+}
+
+// A string written in double quotes.
+constexpr ZrCoreAttribute QuotedStringAttribute(ZrCoreAttribute row) {
+  row = DriverAttribute(row);
+  row.writeCallback = WriteQuotedStringCallback;
+  return row;
+}
+
+// A string of hexadecimal digits written and read in the #H form.
+constexpr ZrCoreAttribute HexStringAttribute(ZrCoreAttribute row) {
+  row = DriverAttribute(row);
+  row.readCallback = ReadHexStringCallback;
+  row.writeCallback = WriteHexStringCallback;
   return row;
 }
 

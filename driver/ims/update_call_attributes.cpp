@@ -5,12 +5,12 @@ namespace {
 
 constexpr ZrCoreAttribute kRows[] = {
     DriverAttribute({.id = 1150195, .access = kWriteOnly, .dataType = ZR_VAL_EVENT, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:PERF"}),
-    DriverAttribute({.id = 1150196, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:CALL:ID", .defaultString = "0", .writeCallback = WriteQuotedStringCallback}),
+    QuotedStringAttribute({.id = 1150196, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:CALL:ID", .defaultString = "0"}),
     DriverAttribute({.id = 1150197, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtContImsVirtAmrType, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:AMR:TYPE", .defaultInt32 = 0}),
     DriverAttribute({.id = 1150198, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtContImsVirtMtcAmrAlig, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:AMR:ALIG", .defaultInt32 = 0}),
     DriverAttribute({.id = 1150199, .access = kReadWrite, .dataType = ZR_VAL_BOOLEAN, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:AMR:COD{CodecIdx}:ENAB", .defaultBoolean = VI_FALSE}),
     DriverAttribute({.id = 1150200, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtContImsVirtVidCod, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:VID:COD", .defaultInt32 = 0}),
-    DriverAttribute({.id = 1150201, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:VID:ATTR", .defaultString = "0", .writeCallback = WriteQuotedStringCallback}),
+    QuotedStringAttribute({.id = 1150201, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:VID:ATTR", .defaultString = "0"}),
     DriverAttribute({.id = 1150202, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtContImsVirtMtcType, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:CALL:TYPE", .defaultInt32 = 0}),
     DriverAttribute({.id = 1150203, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SENS:DATA:CONT:IMS{IMS}:REL:LIST?", .defaultString = "0"}),
     DriverAttribute({.id = 1150263, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtContImsUpdCallEven, .command = "CONF:DATA:CONT:IMS{IMS}:UPD:CALL:EVEN", .defaultInt32 = 0}),

@@ -4,7 +4,7 @@
 namespace {
 
 constexpr ZrCoreAttribute kRows[] = {
-    DriverAttribute({.id = 1150022, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:MEAS{instance}:PING:DIP", .defaultString = "172.22.1.1", .writeCallback = WriteQuotedStringCallback}),
+    QuotedStringAttribute({.id = 1150022, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:MEAS{instance}:PING:DIP", .defaultString = "172.22.1.1"}),
     DriverAttribute({.id = 1150023, .access = kReadWrite, .dataType = ZR_VAL_REAL64, .rangeTable = &rtMeasPingInt, .command = "CONF:DATA:MEAS{instance}:PING:INT", .defaultReal64 = 1.0}),
     DriverAttribute({.id = 1150024, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtMeasPingPsiz, .command = "CONF:DATA:MEAS{instance}:PING:PSIZ", .defaultInt32 = 100}),
     DriverAttribute({.id = 1150025, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtMeasPingPco, .command = "CONF:DATA:MEAS{instance}:PING:PCO", .defaultInt32 = 100}),

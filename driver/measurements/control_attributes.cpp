@@ -5,7 +5,7 @@ namespace {
 
 constexpr ZrCoreAttribute kRows[] = {
     DriverAttribute({.id = 1150275, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtMeasSelApp, .command = "CONF:DATA:MEAS{instance}:SEL:APP", .defaultInt32 = 0}),
-    DriverAttribute({.id = 1150021, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:MEAS{instance}:RAN", .defaultString = "No Connection", .writeCallback = WriteQuotedStringCallback}),
+    QuotedStringAttribute({.id = 1150021, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:MEAS{instance}:RAN", .defaultString = "No Connection"}),
     DriverAttribute({.id = 1150276, .access = kWriteOnly, .dataType = ZR_VAL_EVENT, .command = "CONF:DATA:MEAS{instance}:THR:RAN{RAN}"}),
     DriverAttribute({.id = 1150277, .access = kReadWrite, .dataType = ZR_VAL_BOOLEAN, .command = "CONF:DATA:MEAS{instance}:THR:RAN:TRAC:ULIN{RAN}", .defaultBoolean = VI_FALSE}),
     DriverAttribute({.id = 1150278, .access = kReadWrite, .dataType = ZR_VAL_BOOLEAN, .command = "CONF:DATA:MEAS{instance}:THR:RAN:TRAC:DLIN{RAN}", .defaultBoolean = VI_FALSE}),

@@ -9,7 +9,7 @@ constexpr ZrCoreAttribute kRows[] = {
     DriverAttribute({.id = 1150031, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtMeasIperProt, .command = "CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:PROT", .defaultInt32 = 1}),
     DriverAttribute({.id = 1150032, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtMeasIperPort, .command = "CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:PORT", .defaultInt32 = 5001}),
     DriverAttribute({.id = 1150396, .access = kReadWrite, .dataType = ZR_VAL_REAL64, .rangeTable = &rtMeasIperSbs, .command = "CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:SBS", .defaultReal64 = 0.0}),
-    DriverAttribute({.id = 1150033, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:IPAD", .defaultString = "172.22.1.1", .writeCallback = WriteQuotedStringCallback}),
+    QuotedStringAttribute({.id = 1150033, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:IPAD", .defaultString = "172.22.1.1"}),
     DriverAttribute({.id = 1150034, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtMeasIperCliPcon, .command = "CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:PCON", .defaultInt32 = 1}),
     DriverAttribute({.id = 1150035, .access = kReadWrite, .dataType = ZR_VAL_REAL64, .rangeTable = &rtMeasIperCliBitr, .command = "CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:BITR", .defaultReal64 = 1.0}),
     DriverAttribute({.id = 1150397, .access = kReadWrite, .dataType = ZR_VAL_BOOLEAN, .command = "CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:REV", .defaultBoolean = VI_FALSE}),

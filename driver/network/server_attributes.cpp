@@ -6,7 +6,7 @@ namespace {
 constexpr ZrCoreAttribute kRows[] = {
     DriverAttribute({.id = 1150002, .access = kReadWrite, .dataType = ZR_VAL_BOOLEAN, .command = "CONF:DATA:CONT:{service}:ENC", .defaultBoolean = VI_TRUE}),
     DriverAttribute({.id = 1150003, .access = kReadWrite, .dataType = ZR_VAL_BOOLEAN, .command = "CONF:DATA:CONT:{service}:IPVS", .defaultBoolean = VI_TRUE}),
-    DriverAttribute({.id = 1150008, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:CONT:IPVF:STAT:DNS{DNSType}:IPAD", .defaultString = "192.168.168.1", .writeCallback = WriteQuotedStringCallback}),
+    QuotedStringAttribute({.id = 1150008, .access = kReadWrite, .dataType = ZR_VAL_STRING, .command = "CONF:DATA:CONT:IPVF:STAT:DNS{DNSType}:IPAD", .defaultString = "192.168.168.1"}),
     DriverAttribute({.id = 1150018, .access = kReadWrite, .dataType = ZR_VAL_INT32, .rangeTable = &rtContFtpStyp, .command = "CONF:DATA:CONT:FTP:STYP", .defaultInt32 = 0}),
     DriverAttribute({.id = 1150019, .access = kReadWrite, .dataType = ZR_VAL_BOOLEAN, .command = "CONF:DATA:CONT:FTP:AUS", .defaultBoolean = VI_TRUE}),
     DriverAttribute({.id = 1150020, .access = kReadWrite, .dataType = ZR_VAL_BOOLEAN, .command = "CONF:DATA:CONT:FTP:DUPL", .defaultBoolean = VI_TRUE}),
