@@ -134,6 +134,20 @@ TEST_P(CallbackTest, QuoteInsideStringStaysOneArgument) {
   EXPECT_EQ(stored, "\"1\"\";CONF:DATA:CONT:INJ 2;X \"\"2\"");
 }
 
+TEST_P(CallbackTest, LongStringArrivesWhole) {
+  const std::string text(6000, 'q');
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 0, text.c_str()), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:IMS:SMS:TEXT '" + text + "'"));
+  ViInt32 length = 0;
+  std::vector<char> buffer(8000);
+  ASSERT_EQ(ZrCoreInt_GetAttribute(handle_, "", kSmsText, 0, ZR_VAL_STRING, nullptr, static_cast<ViInt32>(buffer.size()),
+                                   buffer.data(), &length),
+            VI_SUCCESS)
+      << ErrorText(handle_);
+  EXPECT_EQ(std::string(buffer.data()), text);
+  EXPECT_EQ(length, 6000);
+}
+
 TEST_P(CallbackTest, HexValueMustBeHexDigitsBeforeAnyIo) {
   for (const char* bad : {"80 00", "8000;*RST", "xyz", "#H12"}) {
     SCOPED_TRACE(bad);
