@@ -376,7 +376,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     run_.answers.push_back(answer);
   }
 
-  // The answers of one message form one response message (IEEE 488.2 8.4.1):
+  // The answers of one message form one IEEE 488.2 response message:
   // separated by ';' and ended by a line feed unless the last carries its own end.
   void finishRun() {
     std::vector<Answer> answers = std::move(run_.answers);
@@ -518,7 +518,8 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     } else if (h == "*ESR?") {
       text = std::to_string(status.takeEsr());
     } else if (h == "*STB?") {
-      text = std::to_string(status.statusByte(!output_.empty()));
+      // Answers earlier in this message are already in the output queue for MAV.
+      text = std::to_string(status.statusByte(!output_.empty() || !run_.answers.empty()));
     } else if (h == "*OPC?") {
       text = "1";
     } else if (h == "*TST?") {

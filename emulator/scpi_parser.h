@@ -73,8 +73,8 @@ struct ProgramUnit {
 };
 
 // Reads the units of one program message in order. A unit that does not start
-// with ':' or '*' continues the header path of the previous unit (IEEE 488.2
-// section 7.6.1.5 / SCPI "compound headers").
+// with ':' or '*' continues the header path of the previous unit, as SCPI's
+// compound headers do.
 class UnitReader {
  public:
   explicit UnitReader(std::string_view text, size_t pos = 0, std::string path = {})

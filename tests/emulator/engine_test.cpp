@@ -40,6 +40,7 @@ const Exchange kExchanges[] = {
     {.name = "Tst", .message = "*TST?", .response = "0\n", .errors = "0,\"No error\""},
     {.name = "OpcQuery", .message = "*OPC?", .response = "1\n", .errors = "0,\"No error\""},
     {.name = "StbIdle", .message = "*STB?", .response = "0\n", .errors = "0,\"No error\""},
+    {.name = "StbSeesEarlierAnswer", .message = "*OPT?;*STB?", .response = "0;16\n", .errors = "0,\"No error\""},
     {.name = "EseReadBack", .message = "*ESE 33;*ESE?", .response = "33\n", .errors = "0,\"No error\""},
     {.name = "EseRounds", .message = "*ESE 4.4;*ESE?", .response = "4\n", .errors = "0,\"No error\""},
     {.name = "SreIgnoresRqsBit", .message = "*SRE 255;*SRE?", .response = "191\n", .errors = "0,\"No error\""},
