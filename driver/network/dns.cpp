@@ -1,0 +1,142 @@
+// The unit's DNS servers, the foreign servers they forward to, the local DNS
+// table, the application table and the domain test of the foreign servers.
+#include "skeleton.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kServerType = 1150054,      // CONF:DATA:CONT:DNS:{DNSServer}:STYP
+  kCurrentAddress = 1150055,  // SENS:DATA:CONT:DNS:CURR:{IPVersion}:{DNSServer}:ADDR?
+  kForeignAddress = 1150056,  // CONF:DATA:CONT:DNS:FOR:{IPVersion}:{DNSServer}:ADDR
+  kEntryDelete = 1150058,     // CONF:DATA:CONT:DNS:LOC:DEL
+  kAppDelete = 1150059,       // CONF:DATA:CONT:DNS:ASER:DEL
+  kTestDomain = 1150060,      // CONF:DATA:CONT:DNS:TEST:DOM
+  kTestStart = 1150061,       // CONF:DATA:CONT:DNS:TEST:STAR
+  kResponse = 1150237,        // CONF:DATA:CONT:DNS:RES
+};
+
+constexpr const char* kProtocols[] = {"UDP", "TCP", nullptr};
+constexpr const char* kTestResults[] = {"NONE", "SUCC", "FAIL", nullptr};
+
+constexpr tvx::Param kDnsServer = {2, "DNS Server"};
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureDNSType(ViSession instrumentHandle, ViInt32 dnsServer, ViInt32 type) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckRange(dnsServer, 0, 1, kDnsServer)
+        .SelectByIndex(kServerType, "DNSServer", dnsServer, kDnsServer)
+        .SetInt32(kServerType, type, {3, "Type"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryDNSServerSettings(ViSession instrumentHandle, ViInt32 dnsServer,
+                                                      ViInt32 bufferSize, ViChar ipv4Address[],
+                                                      ViChar ipv6Address[]) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckRange(dnsServer, 0, 1, kDnsServer)
+        .SelectByIndex(kServerType, "DNSServer", dnsServer, kDnsServer)
+        .Prefix("IPv4,")
+        .GetString(kCurrentAddress, bufferSize, ipv4Address, {4, "IPv4 Address"})
+        .Prefix("IPv6,")
+        .GetString(kCurrentAddress, bufferSize, ipv6Address, {5, "IPv6 Address"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServer(ViSession instrumentHandle, ViInt32 dnsServer,
+                                                         ViString ipv4Address, ViString ipv6Address) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckRange(dnsServer, 0, 1, kDnsServer)
+        .SelectByIndex(kForeignAddress, "DNSServer", dnsServer, kDnsServer)
+        .Prefix("IPv4,")
+        .SetString(kForeignAddress, ipv4Address, {3, "IPv4 Address"})
+        .Prefix("IPv6,")
+        .SetString(kForeignAddress, ipv6Address, {4, "IPv6 Address"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServerUseDHCPAddress(ViSession instrumentHandle,
+                                                                      ViBoolean primaryv4, ViBoolean primaryv6,
+                                                                      ViBoolean secondaryv4,
+                                                                      ViBoolean secondaryv6) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.Send("CONF:DATA:CONT:DNS:FOR:UDHC %s,%s,%s,%s",
+              {tvx::OnOff(primaryv4), tvx::OnOff(primaryv6), tvx::OnOff(secondaryv4), tvx::OnOff(secondaryv6)});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureDNSServerResponse(ViSession instrumentHandle, ViBoolean response) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetBoolean(kResponse, response, {2, "Response"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_AddDNSEntry(ViSession instrumentHandle, ViString domain, ViString ip) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { call.Send("CONF:DATA:CONT:DNS:LOC:ADD '%s','%s'", {domain, ip}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_DeleteDNSEntry(ViSession instrumentHandle, ViString domainorIP) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { call.SetString(kEntryDelete, domainorIP, {2, "Domain or IP"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryDNSEntriesCatalog(ViSession instrumentHandle, ViInt32 arraySize,
+                                                      ViInt32 bufferSize, ViChar domainsList[], ViChar ipsList[],
+                                                      ViInt32* numberofEntries) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query("SENS:DATA:CONT:DNS:LOC:CAT?")
+        .ParseList(arraySize, bufferSize, numberofEntries, {tvx::TextField(domainsList), tvx::TextField(ipsList)});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_AddApplicationEntry(ViSession instrumentHandle, ViString name, ViString domain,
+                                                   ViInt32 protocol, ViInt32 port) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckRange(protocol, 0, 1, {4, "Protocol"})
+        .Send("CONF:DATA:CONT:DNS:ASER:ADD '%s','%s',%s,%ld",
+              {name, domain, tvx::TokenAt(kProtocols, protocol), port});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_DeleteApplicationEntry(ViSession instrumentHandle, ViString name) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kAppDelete, name, {2, "Name"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryApplicationEntriesCatalog(ViSession instrumentHandle, ViInt32 arraySize,
+                                                              ViInt32 bufferSize, ViChar namesList[],
+                                                              ViChar domainsList[], ViInt32 protocolsList[],
+                                                              ViInt32 portsList[], ViInt32* numberofEntries) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query("SENS:DATA:CONT:DNS:ASER:CAT?")
+        .ParseList(arraySize, bufferSize, numberofEntries,
+                   {tvx::TextField(namesList), tvx::TextField(domainsList),
+                    tvx::TokenField(kProtocols, protocolsList), tvx::CountField(portsList)});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServerDomainTest(ViSession instrumentHandle, ViString domain) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kTestDomain, domain, {2, "Domain"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_StartForeignDNSServerDomainTest(ViSession instrumentHandle) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(kTestStart); });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryForeignDNSServerDomainTestResults(
+    ViSession instrumentHandle, ViInt32* v4ServerAvailable, ViInt32* v4AResourceRecord,
+    ViInt32* v4AAAAResourceRecord, ViInt32* v6ServerAvailable, ViInt32* v6AResourceRecord,
+    ViInt32* v6AAAAResourceRecord) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.Query("SENS:DATA:CONT:DNS:TEST:RES?")
+        .ParseResult({tvx::TokenField(kTestResults, v4ServerAvailable), tvx::TokenField(kTestResults, v4AResourceRecord),
+                      tvx::TokenField(kTestResults, v4AAAAResourceRecord),
+                      tvx::TokenField(kTestResults, v6ServerAvailable), tvx::TokenField(kTestResults, v6AResourceRecord),
+                      tvx::TokenField(kTestResults, v6AAAAResourceRecord)});
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,75 @@
+// The unit's FTP server with its users, and its HTTP server.
+#include "skeleton.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kExternal = 1150002,     // CONF:DATA:CONT:{service}:ENC
+  kIpv6Support = 1150003,  // CONF:DATA:CONT:{service}:IPVS
+  kServiceType = 1150018,  // CONF:DATA:CONT:FTP:STYP
+  kAnonymous = 1150019,    // CONF:DATA:CONT:FTP:AUS
+  kUpload = 1150020,       // CONF:DATA:CONT:FTP:DUPL
+};
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPServiceType(ViSession instrumentHandle, ViInt32 ftpServiceType) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { call.SetInt32(kServiceType, ftpServiceType, {2, "Ftp Service Type"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPServerSettings(ViSession instrumentHandle, ViBoolean externalConnection,
+                                                          ViBoolean ipv6Support, ViBoolean anonymousUsers,
+                                                          ViBoolean dataUpload) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.Select("FTP")
+        .SetBoolean(kExternal, externalConnection, {2, "External Connection"})
+        .SetBoolean(kIpv6Support, ipv6Support, {3, "IPv6 Support"})
+        .Select("")
+        .SetBoolean(kAnonymous, anonymousUsers, {4, "Anonymous Users"})
+        .SetBoolean(kUpload, dataUpload, {5, "Data Upload"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserAdd(ViSession instrumentHandle, ViString userName, ViString password,
+                                                   ViBoolean deleteAllowed, ViBoolean downloadAllowed,
+                                                   ViBoolean uploadAllowed) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.Send("CONF:DATA:CONT:FTP:USER:ADD \"%s\",\"%s\",%s,%s,%s",
+              {userName, password, tvx::OnOff(deleteAllowed), tvx::OnOff(downloadAllowed), tvx::OnOff(uploadAllowed)});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserDelete(ViSession instrumentHandle, ViString userName,
+                                                      ViString password) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.Send("CONF:DATA:CONT:FTP:USER:DEL \"%s\",\"%s\"", {userName, password});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryFTPUsersCatalog(ViSession instrumentHandle, ViInt32 arraySize, ViInt32 bufferSize,
+                                                    ViChar userName[], ViBoolean deleteAllowed[],
+                                                    ViBoolean downloadAllowed[], ViBoolean uploadAllowed[],
+                                                    ViInt32* numberofUsers) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query("SENS:DATA:CONT:FTP:USER:CAT?")
+        .ParseList(arraySize, bufferSize, numberofUsers,
+                   {tvx::TextField(userName), tvx::OnField(deleteAllowed), tvx::OnField(downloadAllowed),
+                    tvx::OnField(uploadAllowed)});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureHTTPServerSettings(ViSession instrumentHandle, ViBoolean externalConnection,
+                                                           ViBoolean ipv6Support) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.Select("HTTP")
+        .SetBoolean(kExternal, externalConnection, {2, "External Connection"})
+        .SetBoolean(kIpv6Support, ipv6Support, {3, "IPv6 Support"});
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,125 @@
+// The IPv6 side of the unit: address setup, default router, the prefixes
+// handed to the device under test and the manual routes.
+#include "skeleton.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kAddressType = 1150014,         // CONF:DATA:CONT:IPVS:ADDR:TYPE
+  kPrefixAdd = 1150015,           // CONF:DATA:CONT:IPVS:STAT:PREF:ADD
+  kPrefixDelete = 1150016,        // CONF:DATA:CONT:IPVS:STAT:PREF:DEL (by prefix)
+  kPrefixDeleteIndex = 1150017,   // CONF:DATA:CONT:IPVS:STAT:PREF:DEL (by index)
+  kStaticAddress = 1150046,       // CONF:DATA:CONT:IPVS:STAT:ADDR
+  kStaticRouter = 1150047,        // CONF:DATA:CONT:IPVS:STAT:DRO
+  kCurrentAddress = 1150048,      // SENS:DATA:CONT:IPVS:CURR:IPAD?
+  kCurrentRouter = 1150049,       // SENS:DATA:CONT:IPVS:CURR:DRO?
+  kPrefixType = 1150050,          // CONF:DATA:CONT:IPVS:MOB:PREF:TYPE
+  kRoutingType = 1150051,         // CONF:DATA:CONT:IPVS:ROUT:TYPE
+  kRouteDelete = 1150052,         // CONF:DATA:CONT:IPVS:MAN:ROUT:DEL (by prefix)
+  kRouteDeleteIndex = 1150053,    // CONF:DATA:CONT:IPVS:MAN:ROUT:DEL (by index)
+  kEpdgPcscfType = 1150235,       // CONF:DATA:CONT:EPDG:PCSC:IPVS:TYPE
+  kEpdgPcscfLength = 1150236,     // CONF:DATA:CONT:EPDG:PCSC:IPVS:ADDR:LENG
+  kPrefixPool = 1150342,          // CONF:DATA:CONT:IPVS:PREF:POOL
+};
+
+// Not the order of the prefix setup's range table: the catalog knows AUT too.
+constexpr const char* kPrefixCatalogTypes[] = {"STAT", "DHCP", "AUT", nullptr};
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6AddressSetupMode(ViSession instrumentHandle, ViInt32 mode) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kAddressType, mode, {2, "Mode"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6LANStaticConfiguration(ViSession instrumentHandle, ViString ipv6Address,
+                                                                   ViString defaultRouter) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.SetString(kStaticAddress, ipv6Address, {2, "IPv6 Address"})
+        .SetString(kStaticRouter, defaultRouter, {3, "Default Router"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPv6LANSettings(ViSession instrumentHandle, ViInt32 bufferSize,
+                                                    ViChar ipv6Address[], ViChar defaultRouter[]) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.GetString(kCurrentAddress, bufferSize, ipv6Address, {3, "IPv6 Address"})
+        .GetString(kCurrentRouter, bufferSize, defaultRouter, {4, "Default Router"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixSetupMode(ViSession instrumentHandle, ViInt32 type) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kPrefixType, type, {2, "Type"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixPoolEnabled(ViSession instrumentHandle, ViBoolean prefixPool) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { call.SetBoolean(kPrefixPool, prefixPool, {2, "Prefix Pool"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixAdd(ViSession instrumentHandle, ViString prefix) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kPrefixAdd, prefix, {2, "Prefix"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixDelete(ViSession instrumentHandle, ViString prefix) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kPrefixDelete, prefix, {2, "Prefix"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixDeleteByIndex(ViSession instrumentHandle, ViInt32 index) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { call.SetInt32(kPrefixDeleteIndex, index, {2, "Index"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPv6PrefixesCatalog(ViSession instrumentHandle, ViInt32 type, ViInt32 bufferSize,
+                                                        ViChar addresesList[], ViInt32* numberofAddresses) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckRange(type, 0, 2, {2, "Type"})
+        .CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query("SENS:DATA:CONT:IPVS:%s:PREF:CAT?", {tvx::TokenAt(kPrefixCatalogTypes, type)})
+        .ParseCatalog(bufferSize, addresesList, numberofAddresses);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingSetupMode(ViSession instrumentHandle, ViInt32 type) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kRoutingType, type, {2, "Type"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingAdd(ViSession instrumentHandle, ViString prefix, ViString router) {
+  // A command, not a query: the instrument sends nothing back to wait for.
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.Send("CONF:DATA:CONT:IPVS:MAN:ROUT:ADD '%s','%s'", {prefix, router});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingDelete(ViSession instrumentHandle, ViString prefix) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kRouteDelete, prefix, {2, "Prefix"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingDeleteByIndex(ViSession instrumentHandle, ViInt32 index) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { call.SetInt32(kRouteDeleteIndex, index, {2, "Index"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6Type(ViSession instrumentHandle, ViInt32 type) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kEpdgPcscfType, type, {2, "Type"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6AddressLength(ViSession instrumentHandle, ViInt32 addressLength) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { call.SetInt32(kEpdgPcscfLength, addressLength, {2, "Address Length"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPv6RoutingCatalog(ViSession instrumentHandle, ViInt32 arraySize,
+                                                       ViInt32 bufferSize, ViChar prefixesList[],
+                                                       ViChar routersList[], ViInt32* numberofEntries) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query("SENS:DATA:CONT:IPVS:MAN:ROUT:CAT?")
+        .ParseList(arraySize, bufferSize, numberofEntries,
+                   {tvx::TextField(prefixesList), tvx::TextField(routersList)});
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+// The unit, its servers and the LAN link.
+#include "io.h"
+#include "skeleton.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kServiceState = 1150001,  // SOUR:DATA:CONT:{service}:STAT
+  kKevState = 1150045,      // SOUR:DATA:CONT:STAT
+  kMtu = 1150124,           // CONF:DATA:CONT:MTU
+  kLanStatus = 1150322,     // SENS:DATA:CONT:LAN:KEV:STAT?
+};
+
+// Value names of the repCap "service", in the order of the `service` parameter.
+constexpr const char* kServices[] = {"FTP", "HTTP", "DNS", "IMS", nullptr};
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureKEVState(ViSession instrumentHandle, ViInt32 timeout, ViBoolean kevState) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    // Switching the unit takes longer than the usual I/O timeout: the caller's
+    // timeout applies for this one set, and the session's own comes back after it.
+    ViUInt32 saved = 0;
+    call.Step(ZrCore_GetVisaTimeout(instrumentHandle, &saved), false);
+    if (!call.running()) return;
+    ViStatus result = ZrCore_SetVisaTimeout(instrumentHandle, static_cast<ViUInt32>(timeout));
+    if (result >= 0) result = call.SetInt32(kKevState, kevState, {3, "KEV State"}).status();
+    const ViStatus restored = ZrCore_SetVisaTimeout(instrumentHandle, saved);
+    call.Step(result != 0 ? result : restored, true);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureServiceState(ViSession instrumentHandle, ViInt32 service,
+                                                     ViBoolean serviceState) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.CheckRange(service, 0, 3, {2, "Service"})
+        .Select(kServices, service)
+        .SetInt32(kServiceState, serviceState, {3, "Service State"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureMTU(ViSession instrumentHandle, ViInt32 maximumTransmissionUnit) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    call.SetInt32(kMtu, maximumTransmissionUnit, {2, "Maximum Transmission Unit"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryLANStatus(ViSession instrumentHandle, ViInt32* lanStatus) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.GetInt32(kLanStatus, lanStatus, {2, "LAN Status"}); });
+}
+
+}  // extern "C"

@@ -1,0 +1,187 @@
+// The steps every instrument function is made of: the session lock, parameter
+// checks reported with the parameter's position and label, the repCap
+// selection, attribute sets and gets through the public accessors, composed
+// commands and queries, the three response grammars and the status check.
+//
+// A function is one chain of steps on a Call:
+//
+//   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+//     call.CheckRange(dnsServer, 0, 1, {2, "DNS Server"})
+//         .SelectByIndex(kDnsServerType, "DNSServer", dnsServer, {2, "DNS Server"})
+//         .SetInt32(kDnsServerType, type, {3, "Type"});
+//   });
+//
+// Once a step has ended the sequence the later steps do nothing; the Call
+// unlocks when it goes out of scope, whatever happened, and owns every
+// response and work string.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "boundary.h"
+#include "vitypes.h"
+
+namespace tvx {
+
+// A parameter as error messages name it: its 1-based place in the prototype
+// (instrumentHandle is 1) and its label (null when it has none).
+struct Param {
+  ViInt32 position = 0;
+  const char* label = nullptr;
+};
+
+// A fixed, ordered, null-terminated list of SCPI tokens; a token's position is
+// the numeric value of an enumeration.
+using TokenList = const char* const*;
+
+// The token at `index`, or the empty text outside the list (only reachable
+// with range checking off).
+const char* TokenAt(TokenList list, ViInt32 index);
+// "ON" for any non-zero value, "OFF" for zero.
+const char* OnOff(ViBoolean value);
+// Index of the first list entry found anywhere inside `token` (case-sensitive
+// substring test), or -1; never fails.
+ViInt32 FindSubstringIndex(const char* token, TokenList list);
+
+// One argument of a composed command: a ViInt32 goes in as "%ld", a text as
+// "%s". Booleans have no constructor of their own: pass OnOff(flag).
+class Arg {
+ public:
+  Arg(ViInt32 number) : number_(number) {}
+  Arg(const char* text) : text_(text ? text : ""), isText_(true) {}
+  Arg(ViBoolean) = delete;
+  bool isText() const { return isText_; }
+  ViInt32 number() const { return number_; }
+  const char* text() const { return text_; }
+
+ private:
+  ViInt32 number_ = 0;
+  const char* text_ = "";
+  bool isText_ = false;
+};
+
+// Fills the "%ld" and "%s" fields of `format` with `args` in order. A text that
+// stands between quote characters in the format gets that quote character
+// doubled inside it (IEEE 488.2 section 7.7.5 string data), so it cannot end
+// the string early. The result is cut at maxChars characters.
+std::string Compose(const char* format, std::initializer_list<Arg> args, size_t maxChars);
+
+// One field of a list entry or a fixed-field result, with where it goes.
+struct Field {
+  enum class Kind { Text, Token, Int32, NonNegativeInt32, Real64, OnFlag };
+  Kind kind = Kind::Text;
+  ViChar* text = nullptr;       // Text: the caller string of a list column
+  TokenList tokens = nullptr;   // Token
+  ViInt32* int32s = nullptr;    // Token, Int32, NonNegativeInt32
+  ViReal64* real64s = nullptr;  // Real64
+  ViBoolean* flags = nullptr;   // OnFlag: VI_TRUE exactly for "ON"
+};
+inline Field TextField(ViChar* column) { return {.kind = Field::Kind::Text, .text = column}; }
+inline Field TokenField(TokenList tokens, ViInt32* out) {
+  return {.kind = Field::Kind::Token, .tokens = tokens, .int32s = out};
+}
+inline Field Int32Field(ViInt32* out) { return {.kind = Field::Kind::Int32, .int32s = out}; }
+// An integer that the instrument never sends negative.
+inline Field CountField(ViInt32* out) { return {.kind = Field::Kind::NonNegativeInt32, .int32s = out}; }
+inline Field Real64Field(ViReal64* out) { return {.kind = Field::Kind::Real64, .real64s = out}; }
+inline Field OnField(ViBoolean* out) { return {.kind = Field::Kind::OnFlag, .flags = out}; }
+
+// The quoted-tuple list grammar: entries of fields.size() fields, the first a
+// non-empty double-quoted string; at most arraySize entries. Numeric and flag
+// fields go to element i of their arrays as they are read; string columns are
+// copied into the caller strings (bufferSize characters, NUL-filled) only when
+// the whole list was read. Null outputs are skipped.
+ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize,
+                           std::initializer_list<Field> fields, ViInt32* count);
+// The fixed-field grammar: one value per field, in order; outputs are element 0.
+ViStatus ParseFixedFields(const std::string& response, std::initializer_list<Field> fields);
+
+// One call of an instrument function.
+class Call {
+ public:
+  explicit Call(ViSession handle);
+  ~Call();
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+  ViSession handle() const { return handle_; }
+  ViStatus status() const { return status_; }
+  // False once a step has ended the sequence.
+  bool running() const { return running_; }
+
+  // Parameter checks (skipped by the core while range checking is off).
+  Call& CheckRange(ViInt32 value, ViInt32 minimum, ViInt32 maximum, Param param);
+  Call& CheckMin(ViInt32 value, ViInt32 minimum, Param param);
+  // A selector value the function does not handle: always fails.
+  Call& RejectValue(ViInt32 value, Param param);
+
+  // The repCap selection that later Sets and Gets use (empty: the defaults).
+  Call& Select(const char* valueNames);
+  Call& Select(TokenList valueNames, ViInt32 index);
+  // "%ld" fields filled from index parameters, e.g. SelectFormatted("IMS%ld,VS%ld", ims, vs).
+  template <typename... Ints>
+  Call& SelectFormatted(const char* format, Ints... values) {
+    return SelectComposed(format, {Arg(static_cast<ViInt32>(values))...});
+  }
+  // The value name at 0-based `index` of the attribute's repCap `repCapName`.
+  Call& SelectByIndex(ViAttr attribute, const char* repCapName, ViInt32 index, Param param);
+  // A fixed value name and comma put in front of the looked-up name ("IPv4,").
+  Call& Prefix(const char* prefix);
+
+  Call& SetInt32(ViAttr attribute, ViInt32 value, Param param);
+  Call& SetReal64(ViAttr attribute, ViReal64 value, Param param);
+  Call& SetBoolean(ViAttr attribute, ViBoolean value, Param param);
+  Call& SetString(ViAttr attribute, const char* value, Param param);
+  Call& GetInt32(ViAttr attribute, ViInt32* value, Param param);
+  Call& GetReal64(ViAttr attribute, ViReal64* value, Param param);
+  Call& GetBoolean(ViAttr attribute, ViBoolean* value, Param param);
+  Call& GetString(ViAttr attribute, ViInt32 bufferSize, ViChar* value, Param param);
+  // An event attribute: the command alone.
+  Call& Fire(ViAttr attribute);
+
+  // Composed command, then the instrument status check.
+  Call& Send(const char* format, std::initializer_list<Arg> args = {});
+  // Writes the query and keeps its response for the parse that follows.
+  Call& Query(const char* format, std::initializer_list<Arg> args = {});
+  // Simple catalog of the response; no status check follows.
+  Call& ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count);
+  // Quoted-tuple list of the response, then the status check.
+  Call& ParseList(ViInt32 arraySize, ViInt32 bufferSize, ViInt32* count, std::initializer_list<Field> fields);
+  // Fixed fields of the response, then the status check.
+  Call& ParseResult(std::initializer_list<Field> fields);
+  Call& CheckStatus();
+
+  // A step of a function's own: a negative result always ends the sequence,
+  // a positive one only where `warningEnds`.
+  Call& Step(ViStatus result, bool warningEnds);
+  // Report with the parameter's position and label, for a failed step of a
+  // function's own.
+  Call& Report(Param param);
+
+ private:
+  Call& SelectComposed(const char* format, std::initializer_list<Arg> args);
+  Call& Checked(ViStatus result, Param param);
+  const char* selection();
+
+  ViSession handle_;
+  ViStatus status_;
+  bool running_;
+  std::string prefix_;
+  std::string valueNames_;
+  std::string selection_;
+  std::string response_;
+};
+
+// Runs body(call) at the C boundary: no exception leaves it, the session is
+// unlocked on every path, and the call's status is returned.
+template <typename Body>
+ViStatus Run(ViSession handle, Body&& body) noexcept {
+  return ZrCoreInt_Boundary([&] {
+    Call call(handle);
+    body(call);
+    return call.status();
+  });
+}
+
+}  // namespace tvx
