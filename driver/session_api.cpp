@@ -1,8 +1,15 @@
 // Initialisation and close.
+#include "attribute_table.h"
 #include "attributes.h"
 #include "boundary.h"
+#include "default_setup.h"
 #include "errors.h"
+#include "identification.h"
 #include "io.h"
+#include "options.h"
+#include "query.h"
+#include "repcap.h"
+#include "repcap_table.h"
 #include "session.h"
 #include "status.h"
 #include "status_check.h"
@@ -12,16 +19,9 @@
 namespace {
 
 constexpr const char* kDriverPrefix = "tolvanex";
+constexpr const char* kIdQueryPattern = "Orvanta";
 
-// The attribute table the session copies (the engine's rows until the
-// driver's own table joins them).
-const ZrCoreAttribute* const* DriverAttributeTable() { return ZrCoreInt_EngineAttributeTable(); }
-
-ViStatus InitSequence(ViRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice, ViString optionString,
-                      ViSession* instrumentHandle) {
-  *instrumentHandle = 0;
-  ViSession handle = 0;
-  ViBoolean reused = VI_FALSE;
+ZrSessionDefaults DriverDefaults() {
   ZrSessionDefaults defaults;
   defaults.useFullModelName = VI_FALSE;
   defaults.writeDelay = 0;
@@ -33,40 +33,82 @@ ViStatus InitSequence(ViRsrc resourceName, ViBoolean idQuery, ViBoolean resetDev
   defaults.selfTestTimeout = 600000;
   defaults.binaryFloatFormat = 0;
   defaults.binaryIntegerFormat = 0;
-  ViStatus status = ZrCore_CreateSession(resourceName, kDriverPrefix, optionString, DriverAttributeTable(), defaults,
-                                         &handle, &reused);
+  return defaults;
+}
+
+// The instrument is cleared and reset, then set up as after init.
+ViStatus ResetInstrument(ViSession handle) {
+  ZrSessionGuard outer(handle);
+  if (ZrCoreInt_IsSimulated(handle)) {
+    ViStatus status = ZrCore_ApplyDefaultSetup(handle);
+    if (status < 0) return status;
+    return ZrCore_CheckStatus(handle);
+  }
+  ViStatus status;
+  {
+    ZrSessionGuard inner(handle);
+    if ((status = ZrCore_ClearDeviceAndStatus(handle)) < 0) return status;
+    if ((status = ZrCore_CheckStatus(handle)) < 0) return status;
+  }
+  if ((status = ZrCore_Write(handle, "*RST")) < 0) return status;
+  if ((status = ZrCoreInt_QueryViString64(handle, "*OPC?", nullptr)) < 0) return status;
+  if ((status = ZrCore_ApplyDefaultSetup(handle)) < 0) return status;
+  return ZrCore_CheckStatus(handle);
+}
+
+// Everything after the session's creation; a negative status ends it.
+ViStatus InitSteps(ViSession handle, ViBoolean idQuery, ViBoolean resetDevice, ViString optionString,
+                   ZrSession*& session) {
+  ViStatus status = ZrCore_CheckCoreVersion(handle, 3, 11, 0);
+  if (status < 0) return status;
+  if ((status = ZrCore_FindSession(handle, &session)) < 0) return status;
+  if (!ZrCoreInt_IsSimulated(handle) && session->clearAtInit == VI_TRUE) {
+    if ((status = ZrCore_DeviceClear(handle)) < 0) return status;
+  }
+  session->autoSystemErrorQuery = VI_FALSE;
+  if ((status = ZrCore_ApplyOptions(handle, optionString)) < 0) return status;
+  if ((status = ZrCore_BuildRepCapTable(handle, kDriverRepCaps)) < 0) return status;
+  if ((status = ZrCore_QueryIdentity(handle, kZrSimulatedIdn, nullptr)) < 0) return status;
+  if ((status = ZrCore_QueryOptions(handle, "")) < 0) return status;
+  status = resetDevice == VI_TRUE ? ResetInstrument(handle) : ZrCore_ApplyDefaultSetup(handle);
+  if (status < 0) return status;
+  if (idQuery == VI_TRUE) {
+    if ((status = ZrCore_CheckIdQuery(handle, kIdQueryPattern)) < 0) return status;
+  }
+  return ZrCore_CheckStatus(handle);
+}
+
+ViStatus InitSequence(ViRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice, ViString optionString,
+                      ViSession* instrumentHandle) {
+  *instrumentHandle = 0;
+  ViSession handle = 0;
+  ViBoolean reused = VI_FALSE;
+  ViStatus status = ZrCore_CreateSession(resourceName, kDriverPrefix, optionString, DriverAttributeTable(),
+                                         DriverDefaults(), &handle, &reused);
   if (status < 0) return status;
 
   ZrSession* session = nullptr;
-  auto sequence = [&]() -> ViStatus {
-    ViStatus result = ZrCore_CheckCoreVersion(handle, 3, 11, 0);
-    if (result < 0) return result;
-    if ((result = ZrCore_FindSession(handle, &session)) < 0) return result;
-    if (!ZrCoreInt_IsSimulated(handle) && session->clearAtInit == VI_TRUE) {
-      if ((result = ZrCore_DeviceClear(handle)) < 0) return result;
-    }
-    session->autoSystemErrorQuery = VI_FALSE;
-    (void)idQuery;
-    (void)resetDevice;
-    return ZrCore_CheckStatus(handle);
-  };
-  status = sequence();
-  if (status < 0) {
-    if (session && status == ZR_ERROR_INSTRUMENT_STATUS && session->autoSystemErrorQuery == VI_FALSE) {
-      // Read the instrument's error queue into the elaboration once.
-      session->autoSystemErrorQuery = VI_TRUE;
-      ZrCore_CheckStatus(handle);
-      session->autoSystemErrorQuery = VI_FALSE;
-    }
-    // A failed session leaves the registry at once; its error information
-    // stays readable through the process error information.
-    if (!reused) {
-      ZrCore_CloseVisaSessions(handle);
-      ZrCore_DisposeSession(handle);
-    }
+  status = InitSteps(handle, idQuery, resetDevice, optionString, session);
+  if (status >= 0) {
+    *instrumentHandle = handle;
     return status;
   }
-  *instrumentHandle = handle;
+  if (session && status == ZR_ERROR_INSTRUMENT_STATUS && session->autoSystemErrorQuery == VI_FALSE) {
+    // Once more with the error queue read into the elaboration.
+    session->autoSystemErrorQuery = VI_TRUE;
+    ZrCore_CheckStatus(handle);
+    session->autoSystemErrorQuery = VI_FALSE;
+  }
+  // A reused session belongs to the init that created it: it stays open.
+  if (reused) return status;
+  // The caller gets no handle, so the session cannot stay: its slot is freed
+  // and its error information is left in the process error information.
+  ViStatus primary = 0, secondary = 0;
+  std::string elaboration;
+  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &elaboration);
+  ZrCore_CloseVisaSessions(handle);
+  ZrCore_DisposeSession(handle);
+  if (primary != 0) ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, primary, secondary, elaboration.c_str());
   return status;
 }
 
