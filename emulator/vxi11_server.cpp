@@ -78,6 +78,7 @@ struct Vxi11Server::Impl {
   RpcServer core, abortChannel;
   std::unique_ptr<Portmapper> ownPortmapper;
   uint16_t registeredWith = 0;  // a foreign portmapper's port that holds our mapping
+  uint16_t displacedPort = 0;   // the core port our registration replaced there
   uint16_t portmapperPort = 0;
   bool running = false;
 
@@ -468,7 +469,9 @@ struct Vxi11Server::Impl {
     const uint32_t host = hostForProbe();
     if (pmapPing(host, kPmapPort, Deadline::after(kPortmapperTimeout))) {
       std::string why;
-      // A mapping left by an earlier run (or another emulator) is replaced.
+      // A mapping left by an earlier run (or another emulator) is replaced;
+      // a server still alive behind it gets it back when we stop.
+      pmapGetPort(host, kPmapPort, tcp, displacedPort, Deadline::after(kPortmapperTimeout), why);
       if (pmapSet(host, kPmapPort, tcp, false, Deadline::after(kPortmapperTimeout), why, true) != PmapResult::Ok) {
         pmapSet(host, kPmapPort, tcp, true, Deadline::after(kPortmapperTimeout), why, true);
         if (pmapSet(host, kPmapPort, tcp, false, Deadline::after(kPortmapperTimeout), why, true) != PmapResult::Ok) {
@@ -494,6 +497,14 @@ struct Vxi11Server::Impl {
     return true;
   }
 
+  bool coreChannelAnswers(uint16_t port) {
+    RpcClient probe;
+    std::string ignored;
+    const Deadline deadline = Deadline::after(kPortmapperTimeout);
+    return probe.connect(hostForProbe(), port, kVxi11CoreProgram, kVxi11Version, deadline) == CallResult::Ok &&
+           probe.call(0, {}, ignored, deadline) == CallResult::Ok;
+  }
+
   void unregister() {
     if (registeredWith != 0) {
       std::string ignored;
@@ -505,8 +516,14 @@ struct Vxi11Server::Impl {
               PmapResult::Ok &&
           current == core.port()) {
         pmapSet(hostForProbe(), registeredWith, tcp, true, Deadline::after(kPortmapperTimeout), ignored, true);
+        if (displacedPort != 0 && displacedPort != core.port() && coreChannelAnswers(displacedPort)) {
+          PortMapping previous = tcp;
+          previous.port = displacedPort;
+          pmapSet(hostForProbe(), registeredWith, previous, false, Deadline::after(kPortmapperTimeout), ignored, true);
+        }
       }
       registeredWith = 0;
+      displacedPort = 0;
     }
     if (ownPortmapper) ownPortmapper->stop();
     ownPortmapper.reset();

@@ -57,15 +57,16 @@ TEST(Vxi11Port111, ClientFindsTheServerThroughTheStandardPortmapper) {
   EXPECT_EQ(connection->read(buffer, sizeof buffer, settings, got, why), VI_SUCCESS);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "Orvanta,VQM,123456/789,1.23\n");
 
-  // A second server takes the registration over, and gives it up when it stops.
+  // A second server takes the registration over and, when it stops, hands it
+  // back to the first, which still runs.
   {
     emu::Vxi11Server second(*instrument, "127.0.0.1");
     ASSERT_TRUE(second.start(error)) << error;
     EXPECT_EQ(registeredPort(), second.corePort());
   }
-  EXPECT_EQ(registeredPort(), 0) << "the second server's mapping outlived it";
+  EXPECT_EQ(registeredPort(), first.corePort()) << "the first server lost its registration";
   first.stop();
-  EXPECT_EQ(registeredPort(), 0);
+  EXPECT_EQ(registeredPort(), 0) << "mapping left behind after stop";
 }
 
 }  // namespace
