@@ -103,6 +103,13 @@ TEST_F(Vxi11Loopback, QueryEndsWithEnd) {
   EXPECT_EQ(s, VI_SUCCESS) << hex(s);
   EXPECT_EQ(why, ReadEnd::End);
   EXPECT_EQ(text, std::string(kIdn) + "\n");
+  // The same with no time limit at all.
+  ASSERT_EQ(send("*IDN?\n"), VI_SUCCESS);
+  EXPECT_EQ(receive(text, 256, why, VI_TMO_INFINITE), VI_SUCCESS);
+  EXPECT_EQ(text, std::string(kIdn) + "\n");
+  ViUInt16 stb = 0;
+  EXPECT_EQ(connection->readStatusByte(stb, VI_TMO_INFINITE), VI_SUCCESS);
+
   const auto log = instrument->log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().text, "*IDN?");
