@@ -1,29 +1,87 @@
-/* Opens a session on the resource given as the first argument (for example
- * "TCPIP0::127.0.0.1::5025::SOCKET", or any name with "sim" as the second
- * argument for simulation) and prints the outcome. */
+/* A session on the data application unit: switch the unit on, give it a
+ * static IPv4 address, add two local DNS entries and an FTP user, then read
+ * the identity, the IPv4 settings and the catalogs back and print them.
+ *
+ * usage: demo <VISA resource name> [sim]
+ * for example "TCPIP0::127.0.0.1::5025::SOCKET"; with "sim" as the second
+ * argument the session runs in simulation (nothing is sent, lists are empty). */
 #include <stdio.h>
 
 #include "tolvanex.h"
 
-int main(int argc, char** argv) {
-  ViSession handle = 0;
-  ViStatus status;
+/* Attribute identifiers read through the generic attribute functions. */
+#define DEMO_ATTR_FIRMWARE_REVISION 1050510
+#define DEMO_ATTR_MANUFACTURER 1050511
+#define DEMO_ATTR_MODEL 1050512
+#define DEMO_ATTR_IPV4_STATIC_ADDRESS 1150005
+#define DEMO_ATTR_IPV4_STATIC_MASK 1150006
+
+#define DEMO_TEXT 256
+#define DEMO_ENTRIES 16
+
+static ViStatus report(ViSession handle, const char* step, ViStatus status) {
   ViStatus code = 0;
   ViChar description[4096];
-  char* options = (argc > 2) ? "Simulate=1" : "";
+  if (status == 0) return 0;
+  tolvanex_GetError(handle, &code, sizeof description, description);
+  printf("%s: %s (0x%08lX)\n%s\n", step, status < 0 ? "failed" : "warning", (unsigned long)(ViUInt32)status,
+         description);
+  return status;
+}
+
+#define STEP(call)                                          \
+  do {                                                      \
+    if (report(handle, #call, (call)) < 0) goto finished;   \
+  } while (0)
+
+int main(int argc, char** argv) {
+  ViSession handle = VI_NULL;
+  ViStatus status;
+  ViChar manufacturer[DEMO_TEXT] = "", model[DEMO_TEXT] = "", firmware[DEMO_TEXT] = "";
+  ViChar address[DEMO_TEXT] = "", mask[DEMO_TEXT] = "";
+  ViChar domains[DEMO_TEXT] = "", ips[DEMO_TEXT] = "", users[DEMO_TEXT] = "";
+  ViBoolean mayDelete[DEMO_ENTRIES], mayDownload[DEMO_ENTRIES], mayUpload[DEMO_ENTRIES];
+  ViInt32 entries = 0, userCount = 0, i;
+  int failed = 1;
 
   if (argc < 2) {
     fprintf(stderr, "usage: %s <VISA resource name> [sim]\n", argv[0]);
     return 2;
   }
-  status = tolvanex_InitWithOptions(argv[1], VI_TRUE, VI_FALSE, options, &handle);
-  if (status < 0) {
-    tolvanex_GetError(VI_NULL, &code, sizeof description, description);
-    printf("tolvanex_InitWithOptions failed (0x%08lX):\n%s\n", (unsigned long)(ViUInt32)status, description);
-    return 1;
-  }
-  printf("Session open on %s (handle 0x%08lX)\n", argv[1], (unsigned long)handle);
+  status = tolvanex_InitWithOptions(argv[1], VI_TRUE, VI_FALSE, argc > 2 ? "Simulate=1" : "", &handle);
+  if (report(VI_NULL, "tolvanex_InitWithOptions", status) < 0) return 1;
+  printf("Session open on %s\n", argv[1]);
+
+  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_MANUFACTURER, DEMO_TEXT, manufacturer));
+  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_MODEL, DEMO_TEXT, model));
+  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_FIRMWARE_REVISION, DEMO_TEXT, firmware));
+  printf("Instrument: %s %s, firmware %s\n", manufacturer, model, firmware);
+
+  /* Switching the unit on takes a while: allow it 20 s. */
+  STEP(tolvanex_ConfigureKEVState(handle, 20000, VI_TRUE));
+  STEP(tolvanex_ConfigureIPv4AddressSetupMode(handle, 1));
+  STEP(tolvanex_ConfigureIPv4IPAddress(handle, "192.168.168.17", "255.255.255.0"));
+  STEP(tolvanex_AddDNSEntry(handle, "server.test", "192.168.168.17"));
+  STEP(tolvanex_AddDNSEntry(handle, "ims.test", "192.168.168.18"));
+  STEP(tolvanex_ConfigureFTPUserAdd(handle, "tester", "secret", VI_FALSE, VI_TRUE, VI_TRUE));
+
+  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_IPV4_STATIC_ADDRESS, DEMO_TEXT, address));
+  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_IPV4_STATIC_MASK, DEMO_TEXT, mask));
+  printf("IPv4 (static): address %s, subnet mask %s\n", address, mask);
+
+  STEP(tolvanex_QueryDNSEntriesCatalog(handle, DEMO_ENTRIES, DEMO_TEXT, domains, ips, &entries));
+  printf("Local DNS entries (%ld): domains [%s], addresses [%s]\n", (long)entries, domains, ips);
+
+  STEP(tolvanex_QueryFTPUsersCatalog(handle, DEMO_ENTRIES, DEMO_TEXT, users, mayDelete, mayDownload, mayUpload,
+                                     &userCount));
+  printf("FTP users (%ld): [%s]\n", (long)userCount, users);
+  for (i = 0; i < userCount; ++i)
+    printf("  user %ld: delete %s, download %s, upload %s\n", (long)i + 1, mayDelete[i] ? "yes" : "no",
+           mayDownload[i] ? "yes" : "no", mayUpload[i] ? "yes" : "no");
+  failed = 0;
+
+finished:
   status = tolvanex_close(handle);
   printf("Session closed (0x%08lX)\n", (unsigned long)(ViUInt32)status);
-  return status < 0 ? 1 : 0;
+  return failed || status < 0 ? 1 : 0;
 }

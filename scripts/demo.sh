@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: builds the 64-bit library, starts the bundled emulator and runs
-# the demo program against it over a raw socket.
+# the demo scenario against it over a raw socket: the C program, then the same
+# scenario from Python through ctypes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,3 +21,9 @@ resource=$(grep -o 'TCPIP0::[^ ]*::SOCKET' "$ready" | head -n 1)
 [ -n "$resource" ] || { echo "emulator did not start:"; cat "$ready"; exit 1; }
 echo "emulator: $(head -n 1 "$ready")"
 "$demo" "$resource"
+echo "--- the same from Python (ctypes) ---"
+if [ -x /usr/bin/python3 ]; then
+  /usr/bin/python3 "$root/examples/network_demo.py" "$resource" "$root/build/64/driver/libtolvanex_64.so"
+else
+  echo "skipped: /usr/bin/python3 is missing"
+fi
