@@ -1,0 +1,88 @@
+#include "unit_session.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "errors.h"
+#include "session.h"
+#include "socket_server.h"
+#include "tolvanex.h"
+#include "vxi11_client.h"
+#include "vxi11_server.h"
+
+namespace tvx::test {
+
+std::string ElaborationOf(ViSession handle) {
+  std::string text;
+  ViStatus primary = 0, secondary = 0;
+  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &text);
+  return text;
+}
+
+std::string ErrorOf(ViSession handle) {
+  std::string text;
+  ViStatus primary = 0, secondary = 0;
+  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &text);
+  char codes[64];
+  std::snprintf(codes, sizeof codes, "primary 0x%08" PRIX32 ", secondary 0x%08" PRIX32 ": ",
+                static_cast<uint32_t>(primary), static_cast<uint32_t>(secondary));
+  return codes + text;
+}
+
+UnitSession::UnitSession() = default;
+UnitSession::~UnitSession() = default;
+
+void UnitSession::TearDown() {
+  Close();
+  if (socketServer_) socketServer_->stop();
+  if (vxi11Server_) vxi11Server_->stop();
+}
+
+void UnitSession::Open(Link link, const std::string& options) {
+  std::string resource = "TCPIP0::127.0.0.1::5025::SOCKET";
+  std::string all = options;
+  if (link == Link::Simulation) {
+    all = options.empty() ? "Simulate=1" : "Simulate=1," + options;
+  } else {
+    instrument_ = emu::Instrument::create();
+    std::string error;
+    if (link == Link::RawSocket) {
+      socketServer_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
+      ASSERT_TRUE(socketServer_->start(error)) << error;
+      resource = socketServer_->resourceString();
+    } else {
+      emu::Vxi11ServerOptions serverOptions;
+      serverOptions.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
+      vxi11Server_ = std::make_unique<emu::Vxi11Server>(*instrument_, "127.0.0.1", serverOptions);
+      ASSERT_TRUE(vxi11Server_->start(error)) << error;
+      visa::vxi11SetPortmapperPort(vxi11Server_->portmapperPort());
+      resource = vxi11Server_->resourceString();
+    }
+  }
+  const ViStatus status = tolvanex_InitWithOptions(const_cast<ViChar*>(resource.c_str()), VI_FALSE, VI_FALSE,
+                                                   const_cast<ViChar*>(all.c_str()), &handle_);
+  ASSERT_EQ(status, VI_SUCCESS) << ErrorOf(VI_NULL);
+  ClearLog();
+}
+
+void UnitSession::Close() {
+  if (handle_) tolvanex_close(handle_);
+  handle_ = 0;
+}
+
+void UnitSession::ClearLog() {
+  if (instrument_) instrument_->clearLog();
+}
+
+std::vector<std::string> UnitSession::Sent() const {
+  std::vector<std::string> sent;
+  if (!instrument_) return sent;
+  for (const emu::LoggedMessage& message : instrument_->log()) {
+    const std::string& text = message.text;
+    if (text.empty() || text[0] == '*' || text.rfind("SYST:ERR", 0) == 0) continue;
+    sent.push_back(text);
+  }
+  return sent;
+}
+
+}  // namespace tvx::test
