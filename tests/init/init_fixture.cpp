@@ -1,0 +1,51 @@
+#include "init_fixture.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "errors.h"
+#include "socket_server.h"
+#include "vxi11_client.h"
+#include "vxi11_server.h"
+
+namespace tvx::test {
+
+std::string ProcessErrorText() {
+  ViStatus primary = 0, secondary = 0;
+  std::string elaboration;
+  ZrCoreInt_PeekErrorInfo(VI_NULL, &primary, &secondary, &elaboration);
+  char codes[64];
+  std::snprintf(codes, sizeof codes, "primary 0x%08" PRIX32 ", secondary 0x%08" PRIX32 ": ",
+                static_cast<uint32_t>(primary), static_cast<uint32_t>(secondary));
+  return codes + elaboration;
+}
+
+InstrumentServer::InstrumentServer(Transport transport, const emu::InstrumentConfig& config)
+    : instrument_(emu::Instrument::create(config)) {
+  std::string error;
+  if (transport == Transport::RawSocket) {
+    socketServer_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
+    EXPECT_TRUE(socketServer_->start(error)) << error;
+    resource_ = "TCPIP0::127.0.0.1::" + std::to_string(socketServer_->port()) + "::SOCKET";
+  } else {
+    emu::Vxi11ServerOptions options;
+    options.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
+    vxi11Server_ = std::make_unique<emu::Vxi11Server>(*instrument_, "127.0.0.1", options);
+    EXPECT_TRUE(vxi11Server_->start(error)) << error;
+    visa::vxi11SetPortmapperPort(vxi11Server_->portmapperPort());
+    resource_ = vxi11Server_->resourceString();
+  }
+}
+
+InstrumentServer::~InstrumentServer() {
+  if (socketServer_) socketServer_->stop();
+  if (vxi11Server_) vxi11Server_->stop();
+}
+
+std::vector<std::string> InstrumentServer::received() const {
+  std::vector<std::string> texts;
+  for (const emu::LoggedMessage& message : instrument_->log()) texts.push_back(message.text);
+  return texts;
+}
+
+}  // namespace tvx::test

@@ -1,0 +1,38 @@
+// An emulated instrument behind a raw socket or VXI-11 server, opened through
+// the driver's public init.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emulator_session.h"
+#include "instrument.h"
+#include "vitypes.h"
+
+namespace tvx::test {
+
+// The process error information (what a caller without a handle can read),
+// without clearing it.
+std::string ProcessErrorText();
+
+// A server on a fresh instrument; stopped with the fixture.
+class InstrumentServer {
+ public:
+  InstrumentServer(Transport transport, const emu::InstrumentConfig& config = {});
+  ~InstrumentServer();
+  const std::string& resource() const { return resource_; }
+  emu::Instrument& instrument() { return *instrument_; }
+  // The program messages received so far, terminators removed.
+  std::vector<std::string> received() const;
+
+ private:
+  std::unique_ptr<emu::Instrument> instrument_;
+  std::unique_ptr<emu::SocketServer> socketServer_;
+  std::unique_ptr<emu::Vxi11Server> vxi11Server_;
+  std::string resource_;
+};
+
+}  // namespace tvx::test
