@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "record.h"
+#include "test_helpers.h"
 #include "rpc.h"
 #include "rpc_server.h"
 #include "vxi11_proto.h"
 #include "xdr.h"
 
 using namespace tvx::oncrpc;
+using tvx::test::word;
 
 namespace {
 
@@ -19,12 +21,6 @@ std::string bytes(std::initializer_list<int> list) {
   std::string s;
   for (int b : list) s.push_back(static_cast<char>(b));
   return s;
-}
-
-std::string word(uint32_t v) {
-  XdrEncoder e;
-  e.putU32(v);
-  return e.take();
 }
 
 TEST(Xdr, EncodesBigEndianWordsAndPadsOpaqueData) {

@@ -10,11 +10,13 @@
 
 #include "portmapper.h"
 #include "rpc_server.h"
+#include "test_helpers.h"
 #include "vxi11_client.h"
 #include "vxi11_proto.h"
 
 using namespace tvx;
 using namespace tvx::oncrpc;
+using tvx::test::hex;
 
 namespace {
 
@@ -24,12 +26,6 @@ Vxi11ReadResp readResp(int32_t error, int32_t reason = 0, std::string data = {})
   r.reason = reason;
   r.data = std::move(data);
   return r;
-}
-
-std::string hex(ViStatus s) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(static_cast<uint32_t>(s)));
-  return text;
 }
 
 // A core channel whose answers the test writes: `answer` gets the procedure

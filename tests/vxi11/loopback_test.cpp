@@ -14,12 +14,15 @@
 #include "portmap.h"
 #include "portmapper.h"
 #include "rpc_client.h"
+#include "test_helpers.h"
 #include "vxi11_client.h"
 #include "vxi11_proto.h"
 #include "vxi11_server.h"
 
 using namespace tvx;
 using namespace tvx::oncrpc;
+using test::hex;
+using test::word;
 using visa::Connection;
 using visa::ReadEnd;
 using visa::ReadSettings;
@@ -27,12 +30,6 @@ using visa::ReadSettings;
 namespace {
 
 constexpr const char* kIdn = "Orvanta,VQM,123456/789,1.23";
-
-std::string hex(ViStatus s) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(static_cast<uint32_t>(s)));
-  return text;
-}
 
 class Vxi11Loopback : public ::testing::Test {
  protected:
@@ -412,12 +409,6 @@ struct BadStream {
   const char* name;
   std::string bytes;
 };
-
-std::string word(uint32_t v) {
-  XdrEncoder e;
-  e.putU32(v);
-  return e.take();
-}
 
 TEST_F(Vxi11Raw, MalformedStreamsCloseOnlyTheirConnection) {
   CallHeader h;
