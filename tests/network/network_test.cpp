@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Links, CommandTest, ::testing::Values(Link::RawSocket, 
 class NetworkTest : public UnitSession {
  protected:
   void SetUp() override { Open(Link::RawSocket); }
-  void Answer(const char* query, const char* text) { script().answer(query, text); }
+  void Answer(const std::string& query, const std::string& text) { script().answer(query, text); }
 };
 
 TEST_F(NetworkTest, GettersQueryAndReturnTheirValues) {
@@ -182,6 +182,39 @@ TEST_F(NetworkTest, FailingIPv6ReadIsParameterFiveAndKeepsIPv4) {
   EXPECT_STREQ(ipv4, "10.0.0.53");
   EXPECT_NE(Elaboration().find("Error related to function parameter no. 5 - 'IPv6 Address'."), std::string::npos)
       << Error();
+}
+
+TEST_F(NetworkTest, FailingReadsAreReportedAtTheirParameter) {
+  struct Case {
+    const char* failing;  // the query the instrument answers with an error
+    std::function<ViStatus(ViSession)> call;
+    const char* report;
+  };
+  static ViChar a[32], b[32], c[32];
+  static ViInt32 number;
+  const Case cases[] = {
+      {"SENS:DATA:CONT:IPVS:CURR:IPAD?", [](ViSession h) { return tolvanex_QueryIPv6LANSettings(h, 32, a, b); },
+       "Error related to function parameter no. 3 - 'IPv6 Address'."},
+      {"SENS:DATA:CONT:IPVS:CURR:DRO?", [](ViSession h) { return tolvanex_QueryIPv6LANSettings(h, 32, a, b); },
+       "Error related to function parameter no. 4 - 'Default Router'."},
+      {"SENS:DATA:CONT:IPVF:CURR:SMAS?", [](ViSession h) { return tolvanex_QueryIPv4NetworkSettings(h, 32, a, b, c); },
+       "Error related to function parameter no. 4 - 'Subnet Mask'."},
+      {"SENS:DATA:CONT:IPVF:CURR:GIP?", [](ViSession h) { return tolvanex_QueryIPv4NetworkSettings(h, 32, a, b, c); },
+       "Error related to function parameter no. 5 - 'Gateway IP'."},
+      {"SENS:DATA:CONT:LAN:KEV:STAT?", [](ViSession h) { return tolvanex_QueryLANStatus(h, &number); },
+       "Error related to function parameter no. 2 - 'LAN Status'."},
+  };
+  for (const Case& k : cases) {
+    for (const char* query : {"SENS:DATA:CONT:IPVS:CURR:IPAD?", "SENS:DATA:CONT:IPVS:CURR:DRO?",
+                              "SENS:DATA:CONT:IPVF:CURR:IPAD?", "SENS:DATA:CONT:IPVF:CURR:SMAS?",
+                              "SENS:DATA:CONT:IPVF:CURR:GIP?", "SENS:DATA:CONT:LAN:KEV:STAT?"})
+      Answer(query, std::string(query).find("LAN") != std::string::npos ? "CONN" : "\"x\"");
+    script().injectError(k.failing, -222, "");
+    EXPECT_EQ(k.call(handle_), kInstrumentStatus) << k.failing;
+    EXPECT_EQ(Elaboration().rfind(k.report, 0), 0u) << k.failing << ": " << Error();
+    script().clear();
+    ASSERT_EQ(ZrCore_Write(handle_, "*CLS"), VI_SUCCESS);  // the error stays queued otherwise
+  }
 }
 
 TEST_F(NetworkTest, IPv4CatalogSendsTheModeTokenAndJoinsTheAddresses) {
@@ -397,6 +430,19 @@ TEST_F(KevStateTest, TimeoutComesBackOnSuccessAndOnFailure) {
   EXPECT_EQ(tolvanex_ConfigureKEVState(handle_, 30000, VI_FALSE), kInstrumentStatus) << Error();
   ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
   EXPECT_EQ(timeout, 4321u);
+}
+
+TEST_F(KevStateTest, TheCallersTimeoutHoldsForTheSwitch) {
+  Open(Link::RawSocket);
+  ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 300), VI_SUCCESS);
+  // The status check after the switch answers only after a second: more than
+  // the session's timeout, well within the caller's.
+  script().completeAfter("*STB?", 1000);
+  EXPECT_EQ(tolvanex_ConfigureKEVState(handle_, 20000, VI_TRUE), VI_SUCCESS) << Error();
+  ViUInt32 timeout = 0;
+  ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
+  EXPECT_EQ(timeout, 300u);
+  EXPECT_EQ(tolvanex_ConfigureServiceState(handle_, 0, VI_TRUE), VI_ERROR_TMO) << Error();
 }
 
 TEST_F(KevStateTest, SimulationTouchesNoTimeout) {
