@@ -82,6 +82,88 @@ TOLVANEX_API ViStatus tolvanex_GetError(ViSession instrumentHandle, ViStatus* co
 /* Clears the error information. */
 TOLVANEX_API ViStatus tolvanex_ClearError(ViSession instrumentHandle);
 
+/* ---- Utility functions ---- */
+/* Functions that copy a response into a caller buffer return the size it would
+ * have needed (a positive number) when it did not fit; the text is cut. */
+
+/* Clears and resets the instrument, then applies the driver's default setup. */
+TOLVANEX_API ViStatus tolvanex_reset(ViSession instrumentHandle);
+/* Runs the instrument's self-test: result 0 passed; selfTestMessage holds at
+ * least 48 characters. */
+TOLVANEX_API ViStatus tolvanex_self_test(ViSession instrumentHandle, ViInt16* selfTestResult,
+                                         ViChar selfTestMessage[]);
+/* Reads the detailed self-test results. */
+TOLVANEX_API ViStatus tolvanex_SelfTestResults(ViSession instrumentHandle, ViInt32 bufferSize, ViChar results[]);
+/* Reads the driver revision and the instrument firmware revision (256
+ * characters each). */
+TOLVANEX_API ViStatus tolvanex_revision_query(ViSession instrumentHandle, ViChar instrumentDriverRevision[],
+                                              ViChar firmwareRevision[]);
+/* Reads the SCPI version of the instrument into length characters. */
+TOLVANEX_API ViStatus tolvanex_SystemVersion(ViSession instrumentHandle, ViInt32 length, ViChar systemVersion[]);
+/* Reads all pending instrument errors, one message per line (errorMessage
+ * holds 1024 characters), and the code of the first. */
+TOLVANEX_API ViStatus tolvanex_error_query(ViSession instrumentHandle, ViInt32* errorCode, ViChar errorMessage[]);
+/* Reads the instrument's whole error queue as it answers it. */
+TOLVANEX_API ViStatus tolvanex_ErrorList(ViSession instrumentHandle, ViInt32 bufferSize, ViChar errors[]);
+/* The text of a measurement's reliability indicator; 0 only for code 0. */
+TOLVANEX_API ViStatus tolvanex_ReliabilityIndicator(ViSession instrumentHandle, ViInt32 reliabilityCode,
+                                                    ViChar reliabilityMessage[]);
+/* Sets the time in ms that operation-complete waits allow. */
+TOLVANEX_API ViStatus tolvanex_SetOPCTimeout(ViSession instrumentHandle, ViInt32 timeout);
+/* Reads the time in ms that operation-complete waits allow. */
+TOLVANEX_API ViStatus tolvanex_GetOPCTimeout(ViSession instrumentHandle, ViInt32* timeout);
+/* Sets the I/O timeout in ms. */
+TOLVANEX_API ViStatus tolvanex_SetVISATimeout(ViSession instrumentHandle, ViUInt32 visaTimeout);
+/* Reads the I/O timeout in ms (left unchanged in simulation). */
+TOLVANEX_API ViStatus tolvanex_GetVISATimeout(ViSession instrumentHandle, ViUInt32* visaTimeout);
+/* Presets the instrument ("SYST:PRES"). */
+TOLVANEX_API ViStatus tolvanex_Preset(ViSession instrumentHandle);
+/* Clears the device, the error queue and the status registers. */
+TOLVANEX_API ViStatus tolvanex_ClearStatus(ViSession instrumentHandle);
+/* Reads the identification string (256 characters). */
+TOLVANEX_API ViStatus tolvanex_IDQueryResponse(ViSession instrumentHandle, ViChar idQueryResponse[]);
+/* Sends "*WAI": later commands run once all earlier ones are done. */
+TOLVANEX_API ViStatus tolvanex_ProcessAllPreviousCommands(ViSession instrumentHandle);
+/* Sends "*OPC?" and reads its answer. */
+TOLVANEX_API ViStatus tolvanex_QueryOPC(ViSession instrumentHandle, ViInt32* opc);
+/* Switches option checking, range checking and the instrument status check. */
+TOLVANEX_API ViStatus tolvanex_ConfigureErrorChecking(ViSession instrumentHandle, ViBoolean optionChecking,
+                                                      ViBoolean rangeChecking, ViBoolean statusChecking);
+/* Switches reading the instrument's error queue when the status check finds an error. */
+TOLVANEX_API ViStatus tolvanex_ConfigureAutoSystemErrQuery(ViSession instrumentHandle, ViBoolean autoSystErrQuery);
+/* Switches the session lock for calls from several threads. */
+TOLVANEX_API ViStatus tolvanex_ConfigureMultiThreadLocking(ViSession instrumentHandle, ViBoolean multiThreadLocking);
+/* Sends a command as given (no status check). */
+TOLVANEX_API ViStatus tolvanex_WriteInstrData(ViSession instrumentHandle, ViString writeBuffer);
+/* Reads one whole response without its final line feed; numBytesRead gets
+ * its full length (no status check). */
+TOLVANEX_API ViStatus tolvanex_ReadInstrData(ViSession instrumentHandle, ViInt32 numberofBytesToRead,
+                                             ViChar readBuffer[], ViUInt32* numBytesRead);
+/* Sends a query and reads its answer as a ViBoolean. */
+TOLVANEX_API ViStatus tolvanex_QueryViBoolean(ViSession instrumentHandle, ViString command, ViBoolean* value);
+/* Sends a query and reads its answer as a ViInt32. */
+TOLVANEX_API ViStatus tolvanex_QueryViInt32(ViSession instrumentHandle, ViString command, ViInt32* value);
+/* Sends a query and reads its answer as a ViReal64. */
+TOLVANEX_API ViStatus tolvanex_QueryViReal64(ViSession instrumentHandle, ViString command, ViReal64* value);
+/* Sends a query and reads its answer as a text of at most bufferSize - 1 characters. */
+TOLVANEX_API ViStatus tolvanex_QueryViString(ViSession instrumentHandle, ViString command, ViInt32 bufferSize,
+                                             ViChar value[]);
+/* Sends a command and waits for operation complete (timeout in ms, 0: the
+ * OPC timeout). */
+TOLVANEX_API ViStatus tolvanex_WriteCommandWithOPCSync(ViSession instrumentHandle, ViString writeBuffer,
+                                                       ViUInt32 timeout);
+/* Sends a query, waits for operation complete and reads the trimmed answer;
+ * numBytesRead (may be NULL) gets its full length. */
+TOLVANEX_API ViStatus tolvanex_QueryWithOPCSync(ViSession instrumentHandle, ViString writeBuffer, ViUInt32 timeout,
+                                                ViInt32 bufferSize, ViChar readBuffer[], ViUInt32* numBytesRead);
+/* Copies the instrument file source into the host file destination. */
+TOLVANEX_API ViStatus tolvanex_ReadToFileFromInstrument(ViSession instrumentHandle, ViString source,
+                                                        ViString destination);
+/* Copies the host file source into the instrument file destination. */
+TOLVANEX_API ViStatus tolvanex_WriteFromFileToInstrument(ViSession instrumentHandle, ViString source,
+                                                         ViString destination);
+/* ---- End of the utility functions ---- */
+
 /* ---- Attribute access ---- */
 /* repeatedCapabilityName selects the repeated capabilities, e.g. "IMS2,VS7";
  * empty or NULL selects their default values. */

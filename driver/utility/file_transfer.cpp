@@ -1,0 +1,26 @@
+// Files between the host and the instrument's mass memory ("MMEM:DATA").
+#include "filetransfer.h"
+#include "session.h"
+#include "status_check.h"
+#include "tolvanex.h"
+#include "utility.h"
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ReadToFileFromInstrument(ViSession instrumentHandle, ViString source,
+                                                        ViString destination) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::utility::Then(call, [&] { return ZrCore_ReadFileFromInstrument(instrumentHandle, source, destination); });
+    call.CheckStatus();
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_WriteFromFileToInstrument(ViSession instrumentHandle, ViString source,
+                                                         ViString destination) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::utility::Then(call, [&] { return ZrCore_WriteFileToInstrument(instrumentHandle, source, destination); });
+    call.CheckStatus();
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,129 @@
+// Timeouts, preset, clearing the status, the common synchronisation commands
+// and the switches of error checking.
+#include "attributes.h"
+#include "errors.h"
+#include "io.h"
+#include "pipeline.h"
+#include "query.h"
+#include "session.h"
+#include "status.h"
+#include "status_check.h"
+#include "tolvanex.h"
+#include "utility.h"
+
+namespace {
+
+using tvx::Call;
+using tvx::utility::Checked;
+using tvx::utility::Relocked;
+using tvx::utility::Then;
+
+constexpr ViAttr kPreset = 1150042;  // "SYST:PRES"
+
+// The three switches take no lock: they only change the session's settings.
+template <typename Body>
+ViStatus Unlocked(ViSession handle, Body&& body) {
+  return ZrCoreInt_Boundary([&] {
+    ZrSession* session = nullptr;
+    const ViStatus status = ZrCore_FindSession(handle, &session);
+    if (status < 0) return status;
+    return body(*session);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_SetOPCTimeout(ViSession instrumentHandle, ViInt32 timeout) {
+  return tvx::Run(instrumentHandle, [&](Call& call) {
+    // An internal set: the attribute is not the user's to write, and nothing is sent.
+    Checked(call, {2, "Timeout"}, [&] {
+      return Relocked(instrumentHandle,
+                      [&] { return ZrCore_SetAttributeViInt32(instrumentHandle, "", ZR_ATTR_OPC_TIMEOUT, 0, timeout); });
+    });
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetOPCTimeout(ViSession instrumentHandle, ViInt32* timeout) {
+  return tvx::Run(instrumentHandle, [&](Call& call) {
+    Checked(call, {2, "Timeout"}, [&] {
+      return Relocked(instrumentHandle, [&] {
+        const ViStatus status = InvalidNullPointer(instrumentHandle, timeout);
+        if (status < 0) return status;
+        return ZrCore_GetAttributeViInt32(instrumentHandle, "", ZR_ATTR_OPC_TIMEOUT, ZR_OPTION_USER_CALL, timeout);
+      });
+    });
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_SetVISATimeout(ViSession instrumentHandle, ViUInt32 visaTimeout) {
+  return tvx::Run(instrumentHandle,
+                  [&](Call& call) { Then(call, [&] { return ZrCore_SetVisaTimeout(instrumentHandle, visaTimeout); }); });
+}
+
+TOLVANEX_API ViStatus tolvanex_GetVISATimeout(ViSession instrumentHandle, ViUInt32* visaTimeout) {
+  return tvx::Run(instrumentHandle,
+                  [&](Call& call) { Then(call, [&] { return ZrCore_GetVisaTimeout(instrumentHandle, visaTimeout); }); });
+}
+
+TOLVANEX_API ViStatus tolvanex_Preset(ViSession instrumentHandle) {
+  return tvx::Run(instrumentHandle, [&](Call& call) {
+    {
+      ZrSessionGuard again(instrumentHandle);
+      Then(call, [&] { return again.status(); });
+      call.Fire(kPreset);
+    }
+    call.CheckStatus();
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ClearStatus(ViSession instrumentHandle) {
+  return tvx::Run(instrumentHandle, [&](Call& call) {
+    Then(call, [&] { return ZrCore_ClearDeviceAndStatus(instrumentHandle); });
+    call.CheckStatus();
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ProcessAllPreviousCommands(ViSession instrumentHandle) {
+  return tvx::Run(instrumentHandle, [&](Call& call) {
+    Then(call, [&] { return Relocked(instrumentHandle, [&] { return ZrCore_Write(instrumentHandle, "*WAI"); }); });
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryOPC(ViSession instrumentHandle, ViInt32* opc) {
+  return tvx::Run(instrumentHandle, [&](Call& call) {
+    ZrSessionGuard again(instrumentHandle);
+    Then(call, [&] { return again.status(); });
+    Checked(call, {2, "Value"}, [&] { return InvalidNullPointer(instrumentHandle, opc); });
+    Then(call, [&] { return ZrCore_QueryViInt32(instrumentHandle, "*OPC?", opc); });
+    call.CheckStatus();
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureErrorChecking(ViSession instrumentHandle, ViBoolean optionChecking,
+                                                      ViBoolean rangeChecking, ViBoolean statusChecking) {
+  return Unlocked(instrumentHandle, [&](ZrSession& session) {
+    session.optionChecking = optionChecking;
+    const ViStatus status =
+        ZrCore_SetAttributeViBoolean(instrumentHandle, "", ZR_ATTR_QUERY_INSTRUMENT_STATUS, 0, statusChecking);
+    if (status < 0) return status;
+    return ZrCore_SetAttributeViBoolean(instrumentHandle, "", ZR_ATTR_RANGE_CHECK, 0, rangeChecking);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureAutoSystemErrQuery(ViSession instrumentHandle, ViBoolean autoSystErrQuery) {
+  return Unlocked(instrumentHandle, [&](ZrSession& session) {
+    session.autoSystemErrorQuery = autoSystErrQuery;
+    return VI_SUCCESS;
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureMultiThreadLocking(ViSession instrumentHandle, ViBoolean multiThreadLocking) {
+  return Unlocked(instrumentHandle, [&](ZrSession& session) {
+    session.multiThreadLocking = multiThreadLocking;
+    return VI_SUCCESS;
+  });
+}
+
+}  // extern "C"
