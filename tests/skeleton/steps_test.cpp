@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "session.h"
+#include "skeleton.h"
 #include "tolvanex.h"
 #include "unit_session.h"
 
@@ -131,6 +132,31 @@ TEST_F(StepsTest, EveryPathUnlocks) {
   EXPECT_EQ(tolvanex_ConfigureMTU(handle_, 1500), VI_SUCCESS) << Error();
   EXPECT_FALSE(ZrCoreInt_Session(handle_)->lock.heldByThisThread());
   EXPECT_TRUE(LockFreeForOthers());
+}
+
+TEST_F(StepsTest, FormattedSelectionFillsBothPlaceholders) {
+  Open(Link::RawSocket);
+  constexpr ViAttr kProfileAddress = 1150152;  // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:IPAD
+  const ViStatus status = tvx::Run(handle_, [&](Call& call) {
+    call.SelectFormatted("IMS%ld,P%ld", 2, 10).SetString(kProfileAddress, "10.9.8.7", {2, "Address"});
+  });
+  EXPECT_EQ(status, VI_SUCCESS) << Error();
+  EXPECT_EQ(Sent(), Lines{"CONF:DATA:CONT:IMS2:PCSC10:IPAD \"10.9.8.7\""});
+}
+
+TEST_F(StepsTest, WarningsEndTheSequenceOnlyWhereTheyShould) {
+  Open(Link::Simulation);
+  const ViStatus warning = 0x3FFC0001;
+  ViStatus afterCheck = tvx::Run(handle_, [&](Call& call) {
+    call.Step(warning, true).CheckStatus();
+    EXPECT_FALSE(call.running());
+  });
+  EXPECT_EQ(afterCheck, warning);
+  ViStatus afterQuery = tvx::Run(handle_, [&](Call& call) {
+    call.Step(warning, false).CheckStatus();
+    EXPECT_TRUE(call.running());
+  });
+  EXPECT_EQ(afterQuery, VI_SUCCESS);  // replaced by the next step's result
 }
 
 TEST_F(StepsTest, UnknownSessionReturnsTheLockStatus) {
