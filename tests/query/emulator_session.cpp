@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "errors.h"
-#include "attributes.h"
 #include "io.h"
 #include "query.h"
 #include "socket_server.h"
+#include "tolvanex.h"
 #include "vxi11_client.h"
 #include "vxi11_server.h"
 
@@ -73,31 +73,18 @@ void EmulatorSession::TearDown() {
   if (vxi11Server_) vxi11Server_->stop();
 }
 
-ViStatus OpenCoreSession(const std::string& resource, const std::string& options, ViSession* handle) {
-  *handle = 0;
-  return ZrCore_CreateSession(resource.c_str(), "tolvanex", options.c_str(), ZrCoreInt_EngineAttributeTable(),
-                              ZrSessionDefaults{},
-                              handle);
-}
-
-void CloseCoreSession(ViSession handle) {
-  ZrCore_CloseVisaSessions(handle);
-  ZrCore_DisposeSession(handle);
-}
-
 void EmulatorSession::Reopen(const std::string& options) {
   Close();
-  const ViStatus status = OpenCoreSession(resource_, options, &handle_);
+  const ViStatus status = tolvanex_InitWithOptions(const_cast<ViRsrc>(resource_.c_str()), VI_FALSE, VI_FALSE,
+                                                   const_cast<ViString>(options.c_str()), &handle_);
   ASSERT_EQ(status, VI_SUCCESS) << ErrorText(VI_NULL);
   ASSERT_NE(ZrCoreInt_Session(handle_), nullptr);
-  // The event registers of the default setup: operation complete reaches ESB.
-  ASSERT_EQ(ZrCore_Write(handle_, "*ESE 1"), VI_SUCCESS);
   Sync();
   instrument_->clearLog();
 }
 
 void EmulatorSession::Close() {
-  if (handle_) CloseCoreSession(handle_);
+  if (handle_) tolvanex_close(handle_);
   handle_ = 0;
 }
 

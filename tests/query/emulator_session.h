@@ -23,9 +23,6 @@ std::string TransportName(const ::testing::TestParamInfo<Transport>& info);
 
 // "primary 0x..., secondary 0x...: elaboration" for failure messages.
 std::string ErrorText(ViSession handle);
-// A core session on the engine's attribute table, without the driver's init.
-ViStatus OpenCoreSession(const std::string& resource, const std::string& options, ViSession* handle);
-void CloseCoreSession(ViSession handle);
 std::string Elaboration(ViSession handle);
 ViStatus Secondary(ViSession handle);
 
@@ -36,7 +33,8 @@ class EmulatorSession : public ::testing::TestWithParam<Transport> {
   void SetUp() override;
   void TearDown() override;
 
-  // Opens the session with an option string; SetUp opens one with none.
+  // Opens the session through the public init (no identity query, no reset)
+  // with an option string; SetUp opens one with none.
   void Reopen(const std::string& options);
   void Close();
 

@@ -49,10 +49,11 @@ TEST_P(OpcTest, SlowPollingReadsLessOften) {
 }
 
 TEST_P(OpcTest, ServiceRequestWaitsForTheOperation) {
-  if (!endMode()) GTEST_SKIP() << "service requests need END-terminated reads";
+  // The default setup enables the request ("*SRE 32"); line-feed interfaces
+  // fall back to slow polling.
+  Reopen("OpcWaitMode=ServiceRequest");
+  ASSERT_EQ(session().opcWaitMode, endMode() ? ZR_OPC_WAIT_SERVICE_REQUEST : ZR_OPC_WAIT_STB_POLLING_SLOW);
   script().completeAfter("SLOW", kSlowMs);
-  ASSERT_EQ(ZrCore_Write(handle_, "*ESE 1;*SRE 32"), VI_SUCCESS);
-  session().opcWaitMode = ZR_OPC_WAIT_SERVICE_REQUEST;
   ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", kGenerousTimeoutMs), VI_SUCCESS) << ErrorText(handle_);
   EXPECT_EQ(CountReceived("SLOW;*OPC"), 1u);
 }
@@ -88,7 +89,7 @@ TEST_P(OpcTest, EnteredTimeoutGivesTheEnteredTimeoutMessage) {
 }
 
 TEST_P(OpcTest, OpcTimeoutAttributeGivesTheSetTimeoutMessage) {
-  ASSERT_EQ(ZrCoreInt_SetAttributeInt32(handle_, ZR_ATTR_OPC_TIMEOUT, 400), VI_SUCCESS);
+  Reopen("OpcTimeout=400");
   script().completeAfter("SLOW", 5000);
   EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 0), VI_ERROR_TMO);
   const std::string text = Elaboration(handle_);

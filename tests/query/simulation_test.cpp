@@ -25,10 +25,13 @@ class SimulationTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(server_->start(error)) << error;
     resource_ = "TCPIP0::127.0.0.1::" + std::to_string(server_->port()) + "::SOCKET";
-    ASSERT_EQ(OpenCoreSession(resource_, "Simulate=1", &handle_), VI_SUCCESS) << ErrorText(VI_NULL);
+    ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViRsrc>(resource_.c_str()), VI_TRUE, VI_TRUE,
+                                       const_cast<ViString>("Simulate=1"), &handle_),
+              VI_SUCCESS)
+        << ErrorText(VI_NULL);
   }
   void TearDown() override {
-    CloseCoreSession(handle_);
+    tolvanex_close(handle_);
     EXPECT_TRUE(instrument_->log().empty()) << instrument_->log().front().text;
     server_->stop();
   }
@@ -82,17 +85,6 @@ TEST_F(SimulationTest, WaitsAndChecksDoNothing) {
   EXPECT_EQ(ZrCore_ReadErrorQueue(handle_, &code, sizeof text, text), VI_SUCCESS);
   EXPECT_STREQ(text, "");
   EXPECT_EQ(code, 0);
-}
-
-TEST_F(SimulationTest, PublicInitSendsNothing) {
-  ViSession handle = 0;
-  ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViRsrc>(resource_.c_str()), VI_TRUE, VI_TRUE,
-                                     const_cast<ViString>("Simulate=1"), &handle),
-            VI_SUCCESS)
-      << ErrorText(VI_NULL);
-  EXPECT_EQ(ZrCore_CheckStatus(handle), VI_SUCCESS);
-  EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle, "SLOW", 0), VI_SUCCESS);
-  EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
 }
 
 TEST(UnknownSession, IsRefusedEverywhere) {
