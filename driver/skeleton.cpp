@@ -115,7 +115,7 @@ std::string Compose(const char* format, std::initializer_list<Arg> args, size_t 
       continue;
     }
     size_t length = 0;
-    if (f.compare(i, 2, "%s") == 0) length = 2;
+    if (f.compare(i, 2, "%s") == 0 || f.compare(i, 2, "%d") == 0) length = 2;
     else if (f.compare(i, 3, "%ld") == 0) length = 3;
     else if (f.compare(i, 2, "%%") == 0) {
       out += '%';

@@ -61,7 +61,7 @@ class Arg {
   bool isText_ = false;
 };
 
-// Fills the "%ld" and "%s" fields of `format` with `args` in order. A text that
+// Fills the "%ld" (or "%d") and "%s" fields of `format` with `args` in order. A text that
 // stands between quote characters in the format gets that quote character
 // doubled inside it (IEEE 488.2 section 7.7.5 string data), so it cannot end
 // the string early. The result is cut at maxChars characters.

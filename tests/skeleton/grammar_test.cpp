@@ -30,6 +30,8 @@ TEST(ComposeTest, FieldsAndQuoting) {
       {"X 100%% %s", {"y"}, "X 100% y"},
       {"X %s,%s", {"only"}, "X only,"},
       {"IMS%ld,VS%ld", {2, 7}, "IMS2,VS7"},
+      {"FETC:DATA:MEAS%d:IPER:PACK?", {16}, "FETC:DATA:MEAS16:IPER:PACK?"},
+      {"X %f %", {}, "X %f %"},  // other conversions stay as written
   };
   for (const ComposeCase& c : cases) EXPECT_EQ(Compose(c.format, c.args, 4095), c.expected) << c.format;
 }
