@@ -44,6 +44,11 @@ const ListSpec kUnitLists[] = {
      .fields = "ss",
      .listed = "01",
      .named = "0"},
+    // What the unit finds for itself: nothing on an emulated LAN.
+    {.catalog = "SENS:DATA:CONT:IPVF:AUT:ADDR:CAT?"},
+    {.catalog = "SENS:DATA:CONT:IPVF:DHCP:ADDR:CAT?"},
+    {.catalog = "SENS:DATA:CONT:IPVS:DHCP:PREF:CAT?"},
+    {.catalog = "SENS:DATA:CONT:IPVS:AUT:PREF:CAT?"},
     {},
 };
 
@@ -60,7 +65,8 @@ bool fieldValue(char kind, const std::string& param, std::string& value) {
 
 bool ListStore::command(const std::string& header, const std::vector<std::string>& params, int& error) {
   error = 0;
-  for (const ListSpec* spec = kUnitLists; spec->add; ++spec) {
+  for (const ListSpec* spec = kUnitLists; spec->catalog; ++spec) {
+    if (!spec->add) continue;
     std::vector<Entry>& list = entries_[spec];
     if (header == spec->add) {
       const size_t count = strlen(spec->fields);
@@ -124,7 +130,7 @@ bool ListStore::command(const std::string& header, const std::vector<std::string
 }
 
 bool ListStore::query(const std::string& query, std::string& answer) const {
-  for (const ListSpec* spec = kUnitLists; spec->add; ++spec) {
+  for (const ListSpec* spec = kUnitLists; spec->catalog; ++spec) {
     if (query != spec->catalog) continue;
     answer.clear();
     const auto it = entries_.find(spec);

@@ -12,7 +12,7 @@ namespace tvx::emu {
 // One list: its commands and the shape of an entry. Headers are the resolved
 // short forms the instrument logs.
 struct ListSpec {
-  const char* add = nullptr;      // one entry per command, its fields as parameters
+  const char* add = nullptr;      // one entry per command, its fields as parameters; null: read-only
   const char* remove = nullptr;   // by the entry's text, or by its 0-based index
   const char* catalog = nullptr;  // the entries, comma-separated
   // One letter per parameter of the add command: 's' a quoted string (answered
@@ -24,6 +24,7 @@ struct ListSpec {
   const char* named = nullptr;
 };
 
+// Ended by a row without a catalog.
 extern const ListSpec kUnitLists[];
 
 class ListStore {

@@ -65,6 +65,7 @@ const ListCase kListCases[] = {
      "SENS:DATA:CONT:IPVS:MAN:ROUT:CAT?",
      "\"fc00:9::/64\",\"fc00::2\"\n"},
     {"EmptyList", {}, "SENS:DATA:CONT:DNS:LOC:CAT?", "\n"},
+    {"ReadOnlyCatalog", {}, "SENS:DATA:CONT:IPVS:AUT:PREF:CAT?", "\n"},
     {"QuoteInsideText",
      {"CONF:DATA:CONT:FTP:USER:ADD \"o\"\"neil\",\"x\",ON,ON,ON"},
      "SENS:DATA:CONT:FTP:USER:CAT?",
