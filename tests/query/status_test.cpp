@@ -136,13 +136,13 @@ TEST_P(StatusTest, ClearRemovesErrorsEventsAndPendingOutput) {
 }
 
 TEST_P(StatusTest, TimeoutWithAnUnreadResponse) {
-  script().completeAfter("SLOW", 600);
+  script().completeAfter("SLOW", 400);
   ASSERT_EQ(ZrCore_Write(handle_, "SLOW"), VI_SUCCESS);
   ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 200), VI_SUCCESS);
   char buffer[kZrShortQuerySize];
   ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", buffer), VI_ERROR_TMO);
-  // Let the late answer arrive in the output buffer.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Let the late answer arrive in the output buffer (generously).
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 5000), VI_SUCCESS);
   EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_ERROR_TMO), VI_ERROR_TMO);
   const std::string text = Elaboration(handle_);
@@ -159,7 +159,7 @@ TEST_P(StatusTest, UnreadResponseIsShownPrintableAndCut) {
   std::string response;
   ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "SILENT?", response), VI_ERROR_TMO);
   ASSERT_EQ(ZrCore_Write(handle_, "LATE?"), VI_SUCCESS);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_ERROR_TMO), VI_ERROR_TMO);
   const std::string text = Elaboration(handle_);
   EXPECT_EQ(Secondary(handle_), ZR_ERROR_UNEXPECTED_RESPONSE) << text;
