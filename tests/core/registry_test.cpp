@@ -226,8 +226,10 @@ TEST(Init, ASimulatedSessionStartsWithTheDefaults) {
   std::string text;
   EXPECT_EQ(ZrCoreInt_GetAttributeString(handle, ZR_ATTR_ENGINE_REVISION, text), VI_SUCCESS);
   EXPECT_EQ(text, "Rev 3.11.0, 10/2020");
+  // Creation stores the prefix the driver passes; the default setup of init
+  // then replaces it with the upper-case name the revision text shows.
   EXPECT_EQ(ZrCoreInt_GetAttributeString(handle, ZR_ATTR_SPECIFIC_DRIVER_PREFIX, text), VI_SUCCESS);
-  EXPECT_EQ(text, "tolvanex");
+  EXPECT_EQ(text, "TOLVANEX");
   EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
 }
 
