@@ -257,62 +257,58 @@ Call& Call::Prefix(const char* prefix) {
   return *this;
 }
 
-const char* Call::selection() {
+// The public accessors take a ViString; they never write through it.
+ViChar* Call::selection() {
   selection_ = prefix_ + valueNames_;
   if (selection_.size() > kSelectionMax) selection_.resize(kSelectionMax);
-  return selection_.c_str();
+  return selection_.data();
 }
-
-// The public accessors take a ViString; they never write through it.
-#define TVX_SELECTION const_cast<ViChar*>(selection())
 
 Call& Call::SetInt32(ViAttr attribute, ViInt32 value, Param param) {
   if (!running_) return *this;
-  return Checked(tolvanex_SetAttributeViInt32(handle_, TVX_SELECTION, attribute, value), param);
+  return Checked(tolvanex_SetAttributeViInt32(handle_, selection(), attribute, value), param);
 }
 
 Call& Call::SetReal64(ViAttr attribute, ViReal64 value, Param param) {
   if (!running_) return *this;
-  return Checked(tolvanex_SetAttributeViReal64(handle_, TVX_SELECTION, attribute, value), param);
+  return Checked(tolvanex_SetAttributeViReal64(handle_, selection(), attribute, value), param);
 }
 
 Call& Call::SetBoolean(ViAttr attribute, ViBoolean value, Param param) {
   if (!running_) return *this;
-  return Checked(tolvanex_SetAttributeViBoolean(handle_, TVX_SELECTION, attribute, value), param);
+  return Checked(tolvanex_SetAttributeViBoolean(handle_, selection(), attribute, value), param);
 }
 
 Call& Call::SetString(ViAttr attribute, const char* value, Param param) {
   if (!running_) return *this;
-  return Checked(tolvanex_SetAttributeViString(handle_, TVX_SELECTION, attribute, const_cast<ViChar*>(value)),
+  return Checked(tolvanex_SetAttributeViString(handle_, selection(), attribute, const_cast<ViChar*>(value)),
                  param);
 }
 
 Call& Call::GetInt32(ViAttr attribute, ViInt32* value, Param param) {
   if (!running_) return *this;
-  return Checked(tolvanex_GetAttributeViInt32(handle_, TVX_SELECTION, attribute, value), param);
+  return Checked(tolvanex_GetAttributeViInt32(handle_, selection(), attribute, value), param);
 }
 
 Call& Call::GetReal64(ViAttr attribute, ViReal64* value, Param param) {
   if (!running_) return *this;
-  return Checked(tolvanex_GetAttributeViReal64(handle_, TVX_SELECTION, attribute, value), param);
+  return Checked(tolvanex_GetAttributeViReal64(handle_, selection(), attribute, value), param);
 }
 
 Call& Call::GetBoolean(ViAttr attribute, ViBoolean* value, Param param) {
   if (!running_) return *this;
-  return Checked(tolvanex_GetAttributeViBoolean(handle_, TVX_SELECTION, attribute, value), param);
+  return Checked(tolvanex_GetAttributeViBoolean(handle_, selection(), attribute, value), param);
 }
 
 Call& Call::GetString(ViAttr attribute, ViInt32 bufferSize, ViChar* value, Param param) {
   if (!running_) return *this;
-  return Checked(tolvanex_GetAttributeViString(handle_, TVX_SELECTION, attribute, bufferSize, value), param);
+  return Checked(tolvanex_GetAttributeViString(handle_, selection(), attribute, bufferSize, value), param);
 }
 
 Call& Call::Fire(ViAttr attribute) {
   if (!running_) return *this;
-  return Step(tolvanex_SetAttributeViString(handle_, TVX_SELECTION, attribute, nullptr), true);
+  return Step(tolvanex_SetAttributeViString(handle_, selection(), attribute, nullptr), true);
 }
-
-#undef TVX_SELECTION
 
 Call& Call::Send(const char* format, std::initializer_list<Arg> args) {
   if (!running_) return *this;

@@ -162,7 +162,7 @@ class Call {
  private:
   Call& SelectComposed(const char* format, std::initializer_list<Arg> args);
   Call& Checked(ViStatus result, Param param);
-  const char* selection();
+  ViChar* selection();
 
   ViSession handle_;
   ViStatus status_;
