@@ -16,24 +16,10 @@ namespace {
 
 constexpr ViInt32 kUserCall = ZR_OPTION_USER_CALL;
 
-// The engine reads a checked value as the attribute's own type, which may be
-// wider than the caller's: a zero-filled holder keeps that read inside our
-// memory whatever the type pair (and a number read as text ends in it).
-struct CheckValue {
+// The converted value: 8 bytes of any scalar type, zero-filled.
+struct ScalarHolder {
   alignas(8) unsigned char bytes[16] = {};
-  template <typename T>
-  explicit CheckValue(T value) {
-    static_assert(sizeof(T) <= sizeof(bytes) - 1, "value must leave a terminator");
-    std::memcpy(bytes, &value, sizeof value);
-  }
 };
-
-// A text read as a number: at least 16 zero bytes after it.
-std::string PaddedText(const char* text) {
-  std::string padded = text ? text : "";
-  padded.append(16, '\0');
-  return padded;
-}
 
 // Lock, one engine call, unlock; the lock's own failure is left to the
 // engine's session lookup.
@@ -45,8 +31,25 @@ ViStatus Locked(ViSession instrumentHandle, Body&& body) {
   });
 }
 
-ViStatus Check(ViSession instrumentHandle, ViString repeatedCapabilityName, ViUInt32 attributeID, const void* value) {
+bool IsText(ViInt32 type) { return type == ZR_VAL_STRING || type == ZR_VAL_RAWSTRING; }
+bool SameType(ViInt32 a, ViInt32 b) { return a == b || (IsText(a) && IsText(b)); }
+
+// A value of another type is converted to the attribute's type first, as a set
+// converts it: a check of 1000.0 on an integer attribute checks 1000.
+ViStatus Check(ViSession instrumentHandle, ViString repeatedCapabilityName, ViUInt32 attributeID,
+               ViInt32 dataType, const void* value) {
   return Locked(instrumentHandle, [&] {
+    ZrSession* session = ZrCoreInt_Session(instrumentHandle);
+    const ZrCoreAttribute* attribute = session ? session->attributes.findInTable(attributeID) : nullptr;
+    ScalarHolder converted;
+    // Access failures are the engine's to report, before any conversion.
+    if (attribute && !SameType(attribute->dataType, dataType) && attribute->dataType != ZR_VAL_EVENT &&
+        attribute->access != ZR_ACCESS_READ_ONLY && !(attribute->flags & ZR_VAL_NOT_USER_WRITABLE)) {
+      const ViStatus status =
+          ZrCoreInt_CastValue(instrumentHandle, dataType, value, attribute->dataType, converted.bytes);
+      if (status < 0) return status;
+      value = converted.bytes;
+    }
     return ZrCoreInt_CheckAttribute(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall, value);
   });
 }
@@ -54,8 +57,7 @@ ViStatus Check(ViSession instrumentHandle, ViString repeatedCapabilityName, ViUI
 // The two listings share the buffer-size check (1..64) reported at `position`.
 ViStatus CheckListingBuffer(ViSession instrumentHandle, ViInt32 bufferSize, ViInt32 position) {
   const ViStatus status = InvalidViInt32Range(instrumentHandle, bufferSize, 1, 64);
-  if (status < 0)
-    return ZrCore_AddParamErrorInfo(instrumentHandle, status, ZrCore_ParamErrorCode(position), "Buffer Size");
+  if (status < 0) ZrCore_AddParamErrorInfo(instrumentHandle, status, ZrCore_ParamErrorCode(position), "Buffer Size");
   return status;
 }
 
@@ -146,35 +148,28 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeViSession(ViSession instrumentHandle,
 
 TOLVANEX_API ViStatus tolvanex_CheckAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
                                                      ViUInt32 attributeID, ViInt32 attributeValue) {
-  const CheckValue value(attributeValue);
-  return Check(instrumentHandle, repeatedCapabilityName, attributeID, value.bytes);
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_INT32, &attributeValue);
 }
 
 TOLVANEX_API ViStatus tolvanex_CheckAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
                                                       ViUInt32 attributeID, ViReal64 attributeValue) {
-  const CheckValue value(attributeValue);
-  return Check(instrumentHandle, repeatedCapabilityName, attributeID, value.bytes);
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_REAL64, &attributeValue);
 }
 
 TOLVANEX_API ViStatus tolvanex_CheckAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
                                                       ViUInt32 attributeID, ViString attributeValue) {
-  return ZrCoreInt_Boundary([&] {
-    if (!attributeValue) return Check(instrumentHandle, repeatedCapabilityName, attributeID, nullptr);
-    const std::string padded = PaddedText(attributeValue);
-    return Check(instrumentHandle, repeatedCapabilityName, attributeID, padded.data());
-  });
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_STRING, attributeValue);
 }
 
 TOLVANEX_API ViStatus tolvanex_CheckAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
                                                        ViUInt32 attributeID, ViBoolean attributeValue) {
-  const CheckValue value(attributeValue);
-  return Check(instrumentHandle, repeatedCapabilityName, attributeID, value.bytes);
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_BOOLEAN, &attributeValue);
 }
 
 TOLVANEX_API ViStatus tolvanex_CheckAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
                                                        ViUInt32 attributeID, ViSession attributeValue) {
-  const CheckValue value(attributeValue);
-  return Check(instrumentHandle, repeatedCapabilityName, attributeID, value.bytes);
+  // The same operation as the ViInt32 check: a 32-bit value.
+  return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_INT32, &attributeValue);
 }
 
 TOLVANEX_API ViStatus tolvanex_GetAttributeRepCapName(ViSession instrumentHandle, ViUInt32 attributeID,
