@@ -238,7 +238,19 @@ Call& Call::Select(const char* valueNames) {
   return *this;
 }
 
-Call& Call::Select(TokenList valueNames, ViInt32 index) { return Select(TokenAt(valueNames, index)); }
+Call& Call::Select(TokenList valueNames, ViInt32 index, Param param) {
+  if (!running_) return *this;
+  const char* name = TokenAt(valueNames, index);
+  if (*name) return Select(name);
+  // Only reachable with range checking off. An unknown value name would
+  // select the default value, i.e. another server than the caller named.
+  ViInt32 count = 0;
+  while (valueNames && valueNames[count]) ++count;
+  ZrCore_SetErrorInfoF(handle_, VI_FALSE, ZR_ERROR_INDEX_OUT_OF_RANGE, 0,
+                       "Select: 0-based index %ld is out of range. Valid range: 0..%ld", static_cast<long>(index),
+                       static_cast<long>(count - 1));
+  return Checked(ZR_ERROR_INDEX_OUT_OF_RANGE, param);
+}
 
 Call& Call::SelectComposed(const char* format, std::initializer_list<Arg> args) {
   return Select(Compose(format, args, kSelectionMax).c_str());

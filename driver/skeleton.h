@@ -118,7 +118,9 @@ class Call {
 
   // The repCap selection that later Sets and Gets use (empty: the defaults).
   Call& Select(const char* valueNames);
-  Call& Select(TokenList valueNames, ViInt32 index);
+  // The value name at `index` of a token list; outside the list (range
+  // checking off) it fails like SelectByIndex.
+  Call& Select(TokenList valueNames, ViInt32 index, Param param);
   // "%ld" fields filled from index parameters, e.g. SelectFormatted("IMS%ld,VS%ld", ims, vs).
   template <typename... Ints>
   Call& SelectFormatted(const char* format, Ints... values) {

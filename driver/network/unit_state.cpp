@@ -14,6 +14,7 @@ enum : ViAttr {
 
 // Value names of the repCap "service", in the order of the `service` parameter.
 constexpr const char* kServices[] = {"FTP", "HTTP", "DNS", "IMS", nullptr};
+constexpr tvx::Param kService = {2, "Service"};
 
 }  // namespace
 
@@ -36,8 +37,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureKEVState(ViSession instrumentHandle, ViI
 TOLVANEX_API ViStatus tolvanex_ConfigureServiceState(ViSession instrumentHandle, ViInt32 service,
                                                      ViBoolean serviceState) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(service, 0, 3, {2, "Service"})
-        .Select(kServices, service)
+    call.CheckRange(service, 0, 3, kService)
+        .Select(kServices, service, kService)
         .SetInt32(kServiceState, serviceState, {3, "Service State"});
   });
 }

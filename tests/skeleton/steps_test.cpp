@@ -52,6 +52,16 @@ TEST_F(StepsTest, SelectByIndexFailsAtTheIndexParameterWithRangeCheckingOff) {
   EXPECT_EQ(Sent(), Lines{});
 }
 
+TEST_F(StepsTest, TokenOutsideTheListReachesNoServerWithRangeCheckingOff) {
+  Open(Link::RawSocket);
+  RangeCheckOff();
+  ClearLog();
+  EXPECT_EQ(tolvanex_ConfigureServiceState(handle_, 9, VI_TRUE), kIndexOutOfRange);
+  EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 2 - 'Service'.", 0), 0u) << Error();
+  EXPECT_NE(Elaboration().find("0-based index 9 is out of range. Valid range: 0..3"), std::string::npos) << Error();
+  EXPECT_EQ(Sent(), Lines{});
+}
+
 TEST_F(StepsTest, ThirdAttributeFailingLeavesTheFirstTwoSet) {
   Open(Link::RawSocket);
   script().injectError("CONF:DATA:CONT:FTP:AUS", -221, "Settings conflict");
