@@ -9,6 +9,9 @@
 #include "attributes.h"
 #include "default_setup.h"
 #include "init_fixture.h"
+#include "rangetable.h"
+#include "repcap.h"
+#include "session.h"
 #include "status.h"
 #include "tolvanex.h"
 #include "version.h"
@@ -166,6 +169,28 @@ TEST_F(DefaultsTest, TheDefaultSetupPutsBackDriverDefaultsButKeepsEngineSettings
     if (static_cast<ViUInt32>((*row)->id) == text) {
       EXPECT_STREQ(back, (*row)->defaultString ? (*row)->defaultString : "") << text;
     }
+}
+
+// The session's copy of the table against its registered repeated
+// capabilities and the engine's range checks.
+TEST_F(DefaultsTest, EveryTemplateBuildsAndEveryRangeTableAcceptsItsFirstEntry) {
+  ZrSession* session = ZrCoreInt_Session(handle_);
+  ASSERT_NE(session, nullptr);
+  int ranged = 0;
+  for (ZrCoreAttribute& record : session->attributes.records()) {
+    if (static_cast<ViAttr>(record.id) < kZrDriverAttributeFirst) continue;
+    SCOPED_TRACE("attribute " + std::to_string(record.id) + " " + record.command);
+    std::string built;
+    ASSERT_EQ(Zr_BuildAttrCommandString(handle_, &record, "", nullptr, built), VI_SUCCESS) << ErrorText(handle_);
+    EXPECT_EQ(built.find_first_of("{}"), std::string::npos) << built;
+    if (!record.rangeTable) continue;
+    ++ranged;
+    ViReal64 real = record.rangeTable->entries[0].discreteOrMinValue;
+    ViInt32 int32 = static_cast<ViInt32>(real);
+    void* value = record.dataType == ZR_VAL_INT32 ? static_cast<void*>(&int32) : static_cast<void*>(&real);
+    EXPECT_EQ(ZrCoreInt_CheckRange(handle_, "", &record, value), VI_SUCCESS) << ErrorText(handle_);
+  }
+  EXPECT_GT(ranged, 100);
 }
 
 TEST(CoreVersionTest, RequiredVersionAboveTheCoreFails) {

@@ -151,6 +151,21 @@ TEST_P(InitTest, FailedInitLeavesItsErrorToTheGetErrorOfNoSession) {
       << description;
 }
 
+TEST_P(InitTest, AFailedReuseKeepsTheConnectionOfTheSessionItFound) {
+  InstrumentServer server(GetParam());
+  ASSERT_EQ(Init(server, "ReuseSession=1", VI_FALSE, VI_FALSE), VI_SUCCESS) << ProcessErrorText();
+  ViSession again = 0;
+  EXPECT_EQ(tolvanex_InitWithOptions(const_cast<ViChar*>(server.resource().c_str()), VI_FALSE, VI_FALSE,
+                                     const_cast<ViChar*>("ReuseSession=1,OpcWaitMode=Never"), &again),
+            TOLVANEX_ERROR_INVALID_VALUE);
+  EXPECT_EQ(again, 0u);
+  server.instrument().clearLog();
+  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, 1150124, 1400), VI_SUCCESS) << ErrorText(handle_);
+  const Messages sent = server.received();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), "CONF:DATA:CONT:MTU 1400");
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, InitTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
                          TransportName);
 

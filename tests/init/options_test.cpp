@@ -174,6 +174,33 @@ TEST_F(OptionsTest, ExternalSessionImpliesReuse) {
   EXPECT_EQ(handle_, 0u);
 }
 
+TEST_F(OptionsTest, AReusedSessionIsSetUpAgainAndSurvivesAFailedReuse) {
+  ASSERT_EQ(Open("Simulate=1,ReuseSession=1,ReadDelay=4"), VI_SUCCESS) << ProcessErrorText();
+  const ViSession first = handle_;
+  const ViInt32 count = ZrCoreInt_SessionCount();
+  ViSession second = 0;
+  ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViChar*>(kResource), VI_FALSE, VI_FALSE,
+                                     const_cast<ViChar*>("Simulate=1,ReuseSession=1,WriteDelay=2"), &second),
+            VI_SUCCESS)
+      << ProcessErrorText();
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(ZrCoreInt_SessionCount(), count);
+  EXPECT_EQ(session().readDelay, 0) << "back at its default";
+  EXPECT_EQ(session().writeDelay, 2);
+
+  // The failing reuse hands back no handle, but the session stays usable for
+  // the init that created it.
+  ViSession third = 0;
+  EXPECT_EQ(tolvanex_InitWithOptions(const_cast<ViChar*>(kResource), VI_FALSE, VI_FALSE,
+                                     const_cast<ViChar*>("Simulate=1,ReuseSession=1,OpcWaitMode=Never"), &third),
+            TOLVANEX_ERROR_INVALID_VALUE);
+  EXPECT_EQ(third, 0u);
+  EXPECT_EQ(ZrCoreInt_SessionCount(), count);
+  ViInt32 mtu = 0;
+  EXPECT_EQ(tolvanex_GetAttributeViInt32(first, nullptr, 1150124, &mtu), VI_SUCCESS) << ErrorText(first);
+  EXPECT_EQ(mtu, 1500);
+}
+
 TEST_F(OptionsTest, ALongOptionStringKeepsItsDriverSetupWithinBounds) {
   std::string options = "Simulate=1";
   std::string expected;
