@@ -134,43 +134,87 @@ class NetworkTest : public UnitSession {
   void Answer(const std::string& query, const std::string& text) { script().answer(query, text); }
 };
 
-TEST_F(NetworkTest, GettersQueryAndReturnTheirValues) {
-  instrument_->setSetting("SENS:DATA:CONT:LAN:KEV:STAT", "CONN");
-  ViInt32 lanStatus = -1;
-  EXPECT_EQ(tolvanex_QueryLANStatus(handle_, &lanStatus), VI_SUCCESS) << Error();
-  EXPECT_EQ(lanStatus, 1);
-  EXPECT_EQ(Sent(), Lines{"SENS:DATA:CONT:LAN:KEV:STAT?"});
+struct GetterCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> answers;  // query, answer
+  // Calls the function and shows its outputs joined by '|'.
+  std::function<ViStatus(ViSession, std::string&)> call;
+  const char* outputs;
+  Lines sent;
+};
 
-  Answer("SENS:DATA:CONT:IPVF:CURR:IPAD?", "\"10.0.0.5\"");
-  Answer("SENS:DATA:CONT:IPVF:CURR:SMAS?", "\"255.0.0.0\"");
-  Answer("SENS:DATA:CONT:IPVF:CURR:GIP?", "\"10.0.0.1\"");
-  ViChar address[32], mask[32], gateway[32];
-  ClearLog();
-  EXPECT_EQ(tolvanex_QueryIPv4NetworkSettings(handle_, 32, address, mask, gateway), VI_SUCCESS) << Error();
-  EXPECT_STREQ(address, "10.0.0.5");
-  EXPECT_STREQ(mask, "255.0.0.0");
-  EXPECT_STREQ(gateway, "10.0.0.1");
-  EXPECT_EQ(Sent(), (Lines{"SENS:DATA:CONT:IPVF:CURR:IPAD?", "SENS:DATA:CONT:IPVF:CURR:SMAS?",
-                           "SENS:DATA:CONT:IPVF:CURR:GIP?"}));
-
-  Answer("SENS:DATA:CONT:IPVS:CURR:IPAD?", "\"fc00::5/64\"");
-  Answer("SENS:DATA:CONT:IPVS:CURR:DRO?", "\"fc00::1\"");
-  ViChar ipv6[32], router[32];
-  ClearLog();
-  EXPECT_EQ(tolvanex_QueryIPv6LANSettings(handle_, 32, ipv6, router), VI_SUCCESS) << Error();
-  EXPECT_STREQ(ipv6, "fc00::5/64");
-  EXPECT_STREQ(router, "fc00::1");
-  EXPECT_EQ(Sent(), (Lines{"SENS:DATA:CONT:IPVS:CURR:IPAD?", "SENS:DATA:CONT:IPVS:CURR:DRO?"}));
+std::string Join(std::initializer_list<std::string> parts) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : "|") + part;
+  return joined;
 }
 
-TEST_F(NetworkTest, DnsServerSettingsSelectTheServerByIndex) {
-  Answer("SENS:DATA:CONT:DNS:CURR:IPVF:SEC:ADDR?", "\"10.0.0.53\"");
-  Answer("SENS:DATA:CONT:DNS:CURR:IPVS:SEC:ADDR?", "\"fc00::53\"");
-  ViChar ipv4[32], ipv6[32];
-  EXPECT_EQ(tolvanex_QueryDNSServerSettings(handle_, 1, 32, ipv4, ipv6), VI_SUCCESS) << Error();
-  EXPECT_STREQ(ipv4, "10.0.0.53");
-  EXPECT_STREQ(ipv6, "fc00::53");
-  EXPECT_EQ(Sent(), (Lines{"SENS:DATA:CONT:DNS:CURR:IPVF:SEC:ADDR?", "SENS:DATA:CONT:DNS:CURR:IPVS:SEC:ADDR?"}));
+const GetterCase kGetterCases[] = {
+    {"LANStatus",
+     {{"SENS:DATA:CONT:LAN:KEV:STAT?", "CONN"}},
+     [](ViSession h, std::string& out) {
+       ViInt32 status = -1;
+       const ViStatus result = tolvanex_QueryLANStatus(h, &status);
+       out = std::to_string(status);
+       return result;
+     },
+     "1",
+     {"SENS:DATA:CONT:LAN:KEV:STAT?"}},
+    {"IPv4NetworkSettings",
+     {{"SENS:DATA:CONT:IPVF:CURR:IPAD?", "\"10.0.0.5\""},
+      {"SENS:DATA:CONT:IPVF:CURR:SMAS?", "\"255.0.0.0\""},
+      {"SENS:DATA:CONT:IPVF:CURR:GIP?", "\"10.0.0.1\""}},
+     [](ViSession h, std::string& out) {
+       ViChar a[32] = {}, m[32] = {}, g[32] = {};
+       const ViStatus result = tolvanex_QueryIPv4NetworkSettings(h, 32, a, m, g);
+       out = Join({a, m, g});
+       return result;
+     },
+     "10.0.0.5|255.0.0.0|10.0.0.1",
+     {"SENS:DATA:CONT:IPVF:CURR:IPAD?", "SENS:DATA:CONT:IPVF:CURR:SMAS?", "SENS:DATA:CONT:IPVF:CURR:GIP?"}},
+    {"IPv6LANSettings",
+     {{"SENS:DATA:CONT:IPVS:CURR:IPAD?", "\"fc00::5/64\""}, {"SENS:DATA:CONT:IPVS:CURR:DRO?", "\"fc00::1\""}},
+     [](ViSession h, std::string& out) {
+       ViChar a[32] = {}, r[32] = {};
+       const ViStatus result = tolvanex_QueryIPv6LANSettings(h, 32, a, r);
+       out = Join({a, r});
+       return result;
+     },
+     "fc00::5/64|fc00::1",
+     {"SENS:DATA:CONT:IPVS:CURR:IPAD?", "SENS:DATA:CONT:IPVS:CURR:DRO?"}},
+    {"DNSServerSettingsPrimary",
+     {{"SENS:DATA:CONT:DNS:CURR:IPVF:PRIM:ADDR?", "\"10.0.0.53\""},
+      {"SENS:DATA:CONT:DNS:CURR:IPVS:PRIM:ADDR?", "\"fc00::53\""}},
+     [](ViSession h, std::string& out) {
+       ViChar v4[32] = {}, v6[32] = {};
+       const ViStatus result = tolvanex_QueryDNSServerSettings(h, 0, 32, v4, v6);
+       out = Join({v4, v6});
+       return result;
+     },
+     "10.0.0.53|fc00::53",
+     {"SENS:DATA:CONT:DNS:CURR:IPVF:PRIM:ADDR?", "SENS:DATA:CONT:DNS:CURR:IPVS:PRIM:ADDR?"}},
+    {"DNSServerSettingsSecondaryCut",
+     {{"SENS:DATA:CONT:DNS:CURR:IPVF:SEC:ADDR?", "\"10.0.0.54\""},
+      {"SENS:DATA:CONT:DNS:CURR:IPVS:SEC:ADDR?", "\"fc00::54\""}},
+     [](ViSession h, std::string& out) {
+       ViChar v4[32] = {}, v6[32] = {};
+       const ViStatus result = tolvanex_QueryDNSServerSettings(h, 1, 5, v4, v6);
+       out = Join({v4, v6});
+       return result;
+     },
+     "10.0|fc00",
+     {"SENS:DATA:CONT:DNS:CURR:IPVF:SEC:ADDR?", "SENS:DATA:CONT:DNS:CURR:IPVS:SEC:ADDR?"}},
+};
+
+TEST_F(NetworkTest, GettersQueryAndReturnTheirValues) {
+  for (const GetterCase& c : kGetterCases) {
+    for (const auto& [query, text] : c.answers) Answer(query, text);
+    ClearLog();
+    std::string outputs;
+    EXPECT_EQ(c.call(handle_, outputs), VI_SUCCESS) << c.name << ": " << Error();
+    EXPECT_EQ(outputs, c.outputs) << c.name;
+    EXPECT_EQ(Sent(), c.sent) << c.name;
+  }
 }
 
 TEST_F(NetworkTest, FailingIPv6ReadIsParameterFiveAndKeepsIPv4) {
