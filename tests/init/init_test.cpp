@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "init_fixture.h"
+#include "io.h"
 #include "session.h"
 #include "tolvanex.h"
 
@@ -164,6 +165,32 @@ TEST_P(InitTest, AFailedReuseKeepsTheConnectionOfTheSessionItFound) {
   const Messages sent = server.received();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "CONF:DATA:CONT:MTU 1400");
+}
+
+TEST_P(InitTest, OptionsApplyAfterTheConnectionIsPrepared) {
+  InstrumentServer server(GetParam());
+  // The opposite of what the interface itself asks for.
+  const ViBoolean lf = GetParam() == Transport::Vxi11 ? VI_TRUE : VI_FALSE;
+  ASSERT_EQ(Init(server, std::string("VisaTimeout=1234,AddTermCharToWriteBinBlock=") + (lf ? "1" : "0"), VI_FALSE,
+                 VI_FALSE),
+            VI_SUCCESS)
+      << ProcessErrorText();
+  ViUInt32 timeout = 0;
+  EXPECT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
+  EXPECT_EQ(timeout, 1234u);
+  EXPECT_EQ(ZrCoreInt_Session(handle_)->addTermCharToWriteBinBlock, lf);
+}
+
+TEST_P(InitTest, AnExternalSessionCannotBeHandedInThroughInit) {
+  InstrumentServer server(GetParam());
+  const ViInt32 before = ZrCoreInt_SessionCount();
+  EXPECT_LT(Init(server, "UseExternalSession=1", VI_FALSE, VI_FALSE), 0);
+  EXPECT_EQ(handle_, 0u);
+  EXPECT_EQ(ZrCoreInt_SessionCount(), before);
+  const std::string error = ProcessErrorText();
+  EXPECT_NE(error.find("The externally entered VISA session is invalid. Session value: 0 (0x0)."), std::string::npos)
+      << error;
+  EXPECT_TRUE(server.received().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InitTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
