@@ -153,6 +153,35 @@ TEST_F(Simulated, QueriesAnswerTheSimulatedValues) {
   EXPECT_EQ(tolvanex_WriteCommandWithOPCSync(handle_, const_cast<ViChar*>("INIT:TEST"), 0), VI_SUCCESS);
 }
 
+TEST_F(Simulated, TextReadsAnswerTheEmptyText) {
+  const struct {
+    const char* name;
+    ViStatus (*read)(ViSession, ViChar*, ViUInt32*);
+  } cases[] = {
+      {"ReadInstrData", [](ViSession h, ViChar* text, ViUInt32* count) {
+         return tolvanex_ReadInstrData(h, 16, text, count);
+       }},
+      {"QueryWithOPCSync", [](ViSession h, ViChar* text, ViUInt32* count) {
+         return tolvanex_QueryWithOPCSync(h, const_cast<ViChar*>("TEST?"), 0, 16, text, count);
+       }},
+      {"SelfTestResults", [](ViSession h, ViChar* text, ViUInt32* count) {
+         *count = 0;
+         return tolvanex_SelfTestResults(h, 16, text);
+       }},
+      {"IDQueryResponse", [](ViSession h, ViChar* text, ViUInt32* count) {
+         *count = 0;
+         return tolvanex_IDQueryResponse(h, text);
+       }},
+  };
+  for (const auto& c : cases) {
+    char text[256] = "untouched";
+    ViUInt32 count = 99;
+    EXPECT_EQ(c.read(handle_, text, &count), VI_SUCCESS) << c.name << ": " << ErrorText(handle_);
+    EXPECT_STREQ(text, "") << c.name;
+    EXPECT_EQ(count, 0u) << c.name;
+  }
+}
+
 TEST_F(Simulated, ReadingAFileCreatesItEmpty) {
   const std::string path = TempPath("read.bin");
   WriteHostFile(path, "old content");
