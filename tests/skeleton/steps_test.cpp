@@ -169,6 +169,18 @@ TEST_F(StepsTest, WarningsEndTheSequenceOnlyWhereTheyShould) {
   EXPECT_EQ(afterQuery, VI_SUCCESS);  // replaced by the next step's result
 }
 
+TEST_F(StepsTest, NullOutputsAreSkipped) {
+  Open(Link::RawSocket);
+  ASSERT_EQ(tolvanex_ConfigureFTPUserAdd(handle_, Text("anna"), Text("pw"), 1, 0, 1), VI_SUCCESS) << Error();
+  EXPECT_EQ(tolvanex_QueryFTPUsersCatalog(handle_, 4, 16, nullptr, nullptr, nullptr, nullptr, nullptr), VI_SUCCESS)
+      << Error();
+  script().answer("SENS:DATA:CONT:DNS:TEST:RES?", "SUCC,SUCC,SUCC,FAIL,FAIL,FAIL");
+  EXPECT_EQ(tolvanex_QueryForeignDNSServerDomainTestResults(handle_, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                            nullptr),
+            VI_SUCCESS)
+      << Error();
+}
+
 TEST_F(StepsTest, UnknownSessionReturnsTheLockStatus) {
   ViInt32 status = 0;
   EXPECT_EQ(tolvanex_QueryLANStatus(0x4711, &status), static_cast<ViStatus>(0xBFFC1190));
