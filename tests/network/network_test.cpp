@@ -451,6 +451,11 @@ TEST_F(NetworkTest, QuotesInsideCallerTextAreDoubled) {
   EXPECT_EQ(tolvanex_QueryDNSEntriesCatalog(handle_, 4, 64, domains, ips, &count), VI_SUCCESS) << Error();
   EXPECT_STREQ(domains, "o'neil.test");
   EXPECT_EQ(count, 1);
+
+  // Through an attribute the engine quotes the same way.
+  ClearLog();
+  EXPECT_EQ(tolvanex_DeleteDNSEntry(handle_, Text("o'neil.test")), VI_SUCCESS) << Error();
+  EXPECT_EQ(Sent(), Lines{"CONF:DATA:CONT:DNS:LOC:DEL 'o''neil.test'"});
 }
 
 class KevStateTest : public UnitSession {};
