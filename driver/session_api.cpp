@@ -7,7 +7,6 @@
 #include "identification.h"
 #include "io.h"
 #include "options.h"
-#include "query.h"
 #include "repcap.h"
 #include "repcap_table.h"
 #include "session.h"
@@ -36,26 +35,6 @@ ZrSessionDefaults DriverDefaults() {
   return defaults;
 }
 
-// The instrument is cleared and reset, then set up as after init.
-ViStatus ResetInstrument(ViSession handle) {
-  ZrSessionGuard outer(handle);
-  if (ZrCoreInt_IsSimulated(handle)) {
-    ViStatus status = ZrCore_ApplyDefaultSetup(handle);
-    if (status < 0) return status;
-    return ZrCore_CheckStatus(handle);
-  }
-  ViStatus status;
-  {
-    ZrSessionGuard inner(handle);
-    if ((status = ZrCore_ClearDeviceAndStatus(handle)) < 0) return status;
-    if ((status = ZrCore_CheckStatus(handle)) < 0) return status;
-  }
-  if ((status = ZrCore_Write(handle, "*RST")) < 0) return status;
-  if ((status = ZrCoreInt_QueryViString64(handle, "*OPC?", nullptr)) < 0) return status;
-  if ((status = ZrCore_ApplyDefaultSetup(handle)) < 0) return status;
-  return ZrCore_CheckStatus(handle);
-}
-
 // Everything after the session's creation; a negative status ends it.
 ViStatus InitSteps(ViSession handle, ViBoolean idQuery, ViBoolean resetDevice, ViString optionString,
                    ZrSession*& session) {
@@ -70,7 +49,8 @@ ViStatus InitSteps(ViSession handle, ViBoolean idQuery, ViBoolean resetDevice, V
   if ((status = ZrCore_BuildRepCapTable(handle, kDriverRepCaps)) < 0) return status;
   if ((status = ZrCore_QueryIdentity(handle, kZrSimulatedIdn, nullptr)) < 0) return status;
   if ((status = ZrCore_QueryOptions(handle, "")) < 0) return status;
-  status = resetDevice == VI_TRUE ? ResetInstrument(handle) : ZrCore_ApplyDefaultSetup(handle);
+  // A reset at init is the reset a caller can ask for later.
+  status = resetDevice == VI_TRUE ? tolvanex_reset(handle) : ZrCore_ApplyDefaultSetup(handle);
   if (status < 0) return status;
   if (idQuery == VI_TRUE) {
     if ((status = ZrCore_CheckIdQuery(handle, kIdQueryPattern)) < 0) return status;

@@ -77,6 +77,12 @@ TEST_P(InitTest, ResetSendsRstAndWaitsBeforeTheDefaultSetup) {
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "*RST"), 1);
 }
 
+TEST_P(InitTest, ASimulatedInitWithResetTouchesNoInstrument) {
+  InstrumentServer server(GetParam());
+  ASSERT_EQ(Init(server, "Simulate=1", VI_TRUE, VI_TRUE), VI_SUCCESS) << ProcessErrorText();
+  EXPECT_TRUE(server.received().empty()) << server.received().front();
+}
+
 TEST_P(InitTest, ResetActsOnlyForExactlyTrue) {
   InstrumentServer server(GetParam());
   ASSERT_EQ(Init(server, "", VI_FALSE, 2), VI_SUCCESS) << ProcessErrorText();
