@@ -25,20 +25,6 @@ constexpr ViInt32 kSelectionBufferSize = 128;
 
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
-// Tokens of a list or result response: split at every comma and line feed,
-// empty tokens skipped.
-std::vector<std::string> SplitTokens(const std::string& response) {
-  std::vector<std::string> tokens;
-  size_t start = 0;
-  while (start <= response.size()) {
-    size_t end = response.find_first_of(",\n", start);
-    if (end == std::string::npos) end = response.size();
-    if (end > start) tokens.emplace_back(response, start, end - start);
-    start = end + 1;
-  }
-  return tokens;
-}
-
 // The text after a leading double quote up to the next one or the token's end;
 // false when the token does not begin with a quote or the text is empty.
 bool QuotedText(const std::string& token, std::string& text) {
@@ -57,6 +43,9 @@ bool StoreValue(const Field& field, const std::string& token, ViInt32 index) {
       if (field.int32s) field.int32s[index] = position;
       return true;
     }
+    case Field::Kind::ContainedToken:
+      if (field.int32s) field.int32s[index] = FindSubstringIndex(token.c_str(), field.tokens);
+      return true;
     case Field::Kind::Int32:
     case Field::Kind::NonNegativeInt32: {
       ViInt32 value = ZrCore_ParseViInt32(token.c_str());
@@ -86,6 +75,18 @@ void CopyColumn(ViChar* destination, ViInt32 bufferSize, const std::string& colu
 }
 
 }  // namespace
+
+std::vector<std::string> SplitResponse(const std::string& response) {
+  std::vector<std::string> tokens;
+  size_t start = 0;
+  while (start <= response.size()) {
+    size_t end = response.find_first_of(",\n", start);
+    if (end == std::string::npos) end = response.size();
+    if (end > start) tokens.emplace_back(response, start, end - start);
+    start = end + 1;
+  }
+  return tokens;
+}
 
 const char* TokenAt(TokenList list, ViInt32 index) {
   if (!list || index < 0) return "";
@@ -150,7 +151,7 @@ std::string Compose(const char* format, std::initializer_list<Arg> args, size_t 
 ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize,
                            std::initializer_list<Field> fields, ViInt32* count) {
   if (fields.size() == 0) return 0;
-  const std::vector<std::string> tokens = SplitTokens(response);
+  const std::vector<std::string> tokens = SplitResponse(response);
   // One work string per text column, in field order.
   std::vector<std::string> columns(fields.size());
   size_t next = 0;
@@ -187,7 +188,7 @@ ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt
 }
 
 ViStatus ParseFixedFields(const std::string& response, std::initializer_list<Field> fields) {
-  const std::vector<std::string> tokens = SplitTokens(response);
+  const std::vector<std::string> tokens = SplitResponse(response);
   size_t next = 0;
   for (const Field& field : fields) {
     if (next >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;

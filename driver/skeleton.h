@@ -18,6 +18,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "boundary.h"
 #include "vitypes.h"
@@ -69,11 +70,11 @@ std::string Compose(const char* format, std::initializer_list<Arg> args, size_t 
 
 // One field of a list entry or a fixed-field result, with where it goes.
 struct Field {
-  enum class Kind { Text, Token, Int32, NonNegativeInt32, Real64, OnFlag };
+  enum class Kind { Text, Token, ContainedToken, Int32, NonNegativeInt32, Real64, OnFlag };
   Kind kind = Kind::Text;
   ViChar* text = nullptr;       // Text: the caller string of a list column
-  TokenList tokens = nullptr;   // Token
-  ViInt32* int32s = nullptr;    // Token, Int32, NonNegativeInt32
+  TokenList tokens = nullptr;   // Token, ContainedToken
+  ViInt32* int32s = nullptr;    // Token, ContainedToken, Int32, NonNegativeInt32
   ViReal64* real64s = nullptr;  // Real64
   ViBoolean* flags = nullptr;   // OnFlag: VI_TRUE exactly for "ON"
 };
@@ -81,11 +82,19 @@ inline Field TextField(ViChar* column) { return {.kind = Field::Kind::Text, .tex
 inline Field TokenField(TokenList tokens, ViInt32* out) {
   return {.kind = Field::Kind::Token, .tokens = tokens, .int32s = out};
 }
+// Looked up with FindSubstringIndex: -1 when no entry is inside the token, no error.
+inline Field ContainedTokenField(TokenList tokens, ViInt32* out) {
+  return {.kind = Field::Kind::ContainedToken, .tokens = tokens, .int32s = out};
+}
 inline Field Int32Field(ViInt32* out) { return {.kind = Field::Kind::Int32, .int32s = out}; }
 // An integer that the instrument never sends negative.
 inline Field CountField(ViInt32* out) { return {.kind = Field::Kind::NonNegativeInt32, .int32s = out}; }
 inline Field Real64Field(ViReal64* out) { return {.kind = Field::Kind::Real64, .real64s = out}; }
 inline Field OnField(ViBoolean* out) { return {.kind = Field::Kind::OnFlag, .flags = out}; }
+
+// The tokens of a list or result response: split at every comma and line
+// feed, empty tokens skipped. For the grammars of a function's own.
+std::vector<std::string> SplitResponse(const std::string& response);
 
 // The quoted-tuple list grammar: entries of fields.size() fields, the first a
 // non-empty double-quoted string; at most arraySize entries. Numeric and flag
@@ -153,6 +162,9 @@ class Call {
   // Fixed fields of the response, then the status check.
   Call& ParseResult(std::initializer_list<Field> fields);
   Call& CheckStatus();
+
+  // The response of the last Query, for a grammar of the function's own.
+  const std::string& response() const { return response_; }
 
   // A step of a function's own: a negative result always ends the sequence,
   // a positive one only where `warningEnds`.

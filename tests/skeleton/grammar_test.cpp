@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "skeleton.h"
 #include "status.h"
@@ -128,6 +129,25 @@ TEST(QuotedTupleTest, NothingIsWrittenBelowBufferSizeOne) {
   EXPECT_EQ(ParseQuotedTuples("\"a\",\"b\"", 4, 0, {TextField(names), TextField(nullptr)}, &count), 0);
   EXPECT_EQ(names[0], 'X');
   EXPECT_EQ(count, 0);
+}
+
+TEST(SplitResponseTest, CommasAndLineFeedsEmptyTokensSkipped) {
+  EXPECT_EQ(SplitResponse("a,,b\n\nc,"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(SplitResponse(" a , b"), (std::vector<std::string>{" a ", " b"}));
+  EXPECT_TRUE(SplitResponse("").empty());
+  EXPECT_TRUE(SplitResponse(",\n,").empty());
+}
+
+TEST(FixedFieldTest, ContainedTokensNeverFail) {
+  constexpr const char* kStates[] = {"OK", "NOK", "INV", nullptr};
+  ViInt32 first = 9, second = 9, third = 9;
+  EXPECT_EQ(ParseFixedFields("\"NOK\",INVALID,what",
+                             {ContainedTokenField(kStates, &first), ContainedTokenField(kStates, &second),
+                              ContainedTokenField(kStates, &third)}),
+            0);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(third, -1);
 }
 
 TEST(FixedFieldTest, ValuesInOrder) {
