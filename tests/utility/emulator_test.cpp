@@ -159,6 +159,20 @@ TEST_P(UtilityOverLink, RawWriteAndRead) {
   EXPECT_EQ(count, sizeof kIdn - 1);
 }
 
+TEST_P(UtilityOverLink, RawReadsWithoutOutputsStillTakeTheWholeResponse) {
+  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("*IDN?")), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_ReadInstrData(handle_, 8, nullptr, nullptr), static_cast<ViStatus>(sizeof kIdn))
+      << ErrorText(handle_);
+  script().answer("TEST:TEXT?", "ABCDEF");
+  EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, Text("TEST:TEXT?"), 0, 8, nullptr, nullptr), 0) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, Text("TEST:TEXT?"), 0, 0, nullptr, nullptr), 7) << ErrorText(handle_);
+  script().answer("SYST:VERSion?", "1999.0");
+  EXPECT_GE(tolvanex_SystemVersion(handle_, 0, nullptr), 0) << ErrorText(handle_);
+  char id[256] = {};
+  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, id), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_STREQ(id, kIdn);
+}
+
 TEST_P(UtilityOverLink, QueryWithOpcSyncTrimsAndCopiesByTheRequiredSizeRule) {
   script().answer("TEST:PADDED?", "  padded text \t");
   const SizeCase cases[] = {

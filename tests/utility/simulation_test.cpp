@@ -281,6 +281,19 @@ TEST_F(Simulated, ErrorListAcceptsBufferSizeZero) {
   EXPECT_STREQ(errors, "abc");
 }
 
+TEST_F(Simulated, ZeroSizedAndNullBuffersAreNotWrittenThrough) {
+  char text[8] = "abc";
+  EXPECT_GE(tolvanex_SystemVersion(handle_, 0, nullptr), 0) << ErrorText(handle_);
+  EXPECT_GE(tolvanex_SystemVersion(handle_, -5, text), 0) << ErrorText(handle_);
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(tolvanex_ReadInstrData(handle_, 8, nullptr, nullptr), VI_SUCCESS);
+  EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, const_cast<ViChar*>("TEST?"), 0, 8, nullptr, nullptr), VI_SUCCESS);
+  EXPECT_EQ(tolvanex_GetVISATimeout(handle_, nullptr), VI_SUCCESS);
+  EXPECT_EQ(tolvanex_WriteInstrData(handle_, nullptr), VI_SUCCESS);
+  EXPECT_EQ(tolvanex_ReadToFileFromInstrument(handle_, nullptr, nullptr), static_cast<ViStatus>(0xBFFC0102));
+  EXPECT_EQ(tolvanex_WriteFromFileToInstrument(handle_, nullptr, nullptr), static_cast<ViStatus>(0xBFFC0102));
+}
+
 TEST_F(Simulated, ErrorCheckingSwitches) {
   ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_FALSE, VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorText(handle_);
   ViBoolean range = VI_TRUE, status = VI_TRUE;
