@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,25 @@ TEST_P(InitTest, AnExternalSessionCannotBeHandedInThroughInit) {
   EXPECT_NE(error.find("The externally entered VISA session is invalid. Session value: 0 (0x0)."), std::string::npos)
       << error;
   EXPECT_TRUE(server.received().empty());
+}
+
+TEST_P(InitTest, RevisionTextNamesTheVisaLibrary) {
+  InstrumentServer server(GetParam());
+  ASSERT_EQ(Init(server, "", VI_FALSE, VI_FALSE), VI_SUCCESS) << ProcessErrorText();
+  char manufacturer[256] = "";
+  ASSERT_EQ(ZrCoreInt_GetVisaAttribute(handle_, VI_ATTR_RSRC_MANF_NAME, manufacturer), VI_SUCCESS);
+  ViUInt32 version = 0;
+  ASSERT_EQ(ZrCoreInt_GetVisaAttribute(handle_, VI_ATTR_RSRC_IMPL_VERSION, &version), VI_SUCCESS);
+  char number[64];
+  std::snprintf(number, sizeof number, "%0.2f",
+                (version >> 20) * 100.0 + ((version >> 8) & 0xFFFu) * 10.0 + (version & 0xFFu) / 100.0);
+  char revision[256] = "";
+  ASSERT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, 1050551, sizeof revision, revision), VI_SUCCESS);
+  const std::string expected = std::string(", VISA-Spec ") + manufacturer + " VISA " + number;
+  const std::string text = revision;
+  ASSERT_GT(text.size(), expected.size());
+  EXPECT_EQ(text.substr(text.size() - expected.size()), expected) << text;
+  EXPECT_EQ(text.rfind("Driver: TOLVANEX 3.7.510, Compiler: ", 0), 0u) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InitTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
