@@ -12,6 +12,8 @@
 #include "attribute_table.h"
 #include "attributes.h"
 #include "init_fixture.h"
+#include "query.h"
+#include "special_callbacks.h"
 #include "status.h"
 #include "tolvanex.h"
 
@@ -341,6 +343,39 @@ TEST_P(InstrumentAccessTest, AFailedCheckSendsNothing) {
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 7), TOLVANEX_ERROR_INVALID_VALUE);
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 2), VI_SUCCESS) << ErrorText(handle_);
   EXPECT_TRUE(server_->received().empty()) << server_->received().front();
+}
+
+TEST_P(InstrumentAccessTest, ANullTextIsSentAsTheEmptyText) {
+  using Wanted = bool (*)(const ZrCoreAttribute&);
+  const Wanted kinds[] = {
+      [](const ZrCoreAttribute& row) {
+        return row.dataType == ZR_VAL_STRING && row.access != ZR_ACCESS_READ_ONLY && !row.usercaps &&
+               row.writeCallback == WriteQuotedStringCallback;
+      },
+      [](const ZrCoreAttribute& row) {
+        return row.dataType == ZR_VAL_STRING && row.access != ZR_ACCESS_READ_ONLY && !row.usercaps &&
+               row.writeCallback == WriteHexStringCallback;
+      },
+      [](const ZrCoreAttribute& row) {
+        return row.dataType == ZR_VAL_STRING && row.access != ZR_ACCESS_READ_ONLY && !row.usercaps &&
+               row.writeCallback != WriteQuotedStringCallback && row.writeCallback != WriteHexStringCallback;
+      },
+  };
+  // Deleting what is not there is an instrument error; only the bytes matter.
+  ASSERT_EQ(ZrCoreInt_SetAttributeBoolean(handle_, ZR_ATTR_QUERY_INSTRUMENT_STATUS, VI_FALSE), VI_SUCCESS);
+  for (Wanted wanted : kinds) {
+    const ZrCoreAttribute* row = FirstRow(wanted);
+    if (!row) continue;
+    SCOPED_TRACE(row->command);
+    server_->instrument().clearLog();
+    EXPECT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, static_cast<ViUInt32>(row->id), nullptr), VI_SUCCESS)
+        << ErrorText(handle_);
+    // Handled once this answers.
+    ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorText(handle_);
+    const auto sent = server_->received();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().rfind(std::string(row->command) + " ", 0), 0u) << sent.front();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InstrumentAccessTest,
