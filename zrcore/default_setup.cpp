@@ -134,7 +134,8 @@ ViStatus ZrCore_ApplyDefaultSetup(ViSession handle) {
   if ((status = SetIdentity(handle)) < 0) return status;
   session->fastSweep = 0;
 
-  // Without END a service request cannot be told from a response: poll instead.
+  // Interfaces that read up to the termination character have no service
+  // requests: they poll slowly instead.
   if (session->endTerminatesReads != VI_TRUE && session->opcWaitMode == ZR_OPC_WAIT_SERVICE_REQUEST)
     session->opcWaitMode = ZR_OPC_WAIT_STB_POLLING_SLOW;
   if ((status = ZrCore_Write(handle, "*ESE 1")) < 0) return status;
