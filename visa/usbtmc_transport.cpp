@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -47,8 +48,10 @@ std::string findDeviceFile(const ResourceName& resource) {
     if (!sameCode(firstLine(node + "../idVendor"), resource.usbManufacturer)) continue;
     if (!sameCode(firstLine(node + "../idProduct"), resource.usbModel)) continue;
     if (firstLine(node + "../serial") != resource.usbSerial) continue;
-    if (resource.usbInterface >= 0 &&
-        !sameCode(firstLine(node + "bInterfaceNumber"), std::to_string(resource.usbInterface))) {
+    // sysfs prints the interface number in hexadecimal, as it does the codes.
+    char interfaceHex[8];
+    std::snprintf(interfaceHex, sizeof interfaceHex, "%x", static_cast<unsigned>(resource.usbInterface));
+    if (resource.usbInterface >= 0 && !sameCode(firstLine(node + "bInterfaceNumber"), interfaceHex)) {
       continue;
     }
     return "/dev/usbtmc" + std::to_string(n);
