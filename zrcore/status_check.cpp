@@ -2,10 +2,12 @@
 // its timeout analysis, clearing the instrument status.
 #include "status_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "attributes.h"
 #include "convert.h"
@@ -244,7 +246,10 @@ ViStatus ZrCoreInt_ReadErrorQueue(ViSession handle, ViInt32* firstCode, size_t m
     ViInt32 code = -1;
     std::string message = all;
     if (split) {
-      code = static_cast<ViInt32>(std::strtol(all, nullptr, 10));
+      // Saturated to 32 bits: a wider code cut to 0 would pass for "no error".
+      const long long wide = std::strtoll(all, nullptr, 10);
+      code = static_cast<ViInt32>(std::clamp<long long>(wide, std::numeric_limits<ViInt32>::min(),
+                                                        std::numeric_limits<ViInt32>::max()));
       message.assign(split + 1);
     }
     ZrCore_TrimString(message, ZR_TRIM_ALL_QUOTES);
