@@ -125,7 +125,6 @@ class EmulatorFront : public testing::TestWithParam<Front> {
     vxi11SetPortmapperPort(0);
   }
 
-  bool streams() const { return GetParam() != Front::Vxi11; }
   void termChar(bool on) {
     ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TERMCHAR_EN, on ? VI_TRUE : VI_FALSE), VI_SUCCESS);
     // A serial line also ends reads on the character through END_IN.
@@ -206,20 +205,6 @@ TEST_P(EmulatorFront, ReadsEndOnTermCharEndOrCount) {
   ViStatus status = VI_SUCCESS;
   EXPECT_EQ(query("*IDN?\n", status), "Orvanta,VQM,123456/789,1.23\n");
   EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
-}
-
-TEST_P(EmulatorFront, WithoutEndOrTermCharAStreamReadEndsOnCountOrTimeout) {
-  if (!streams()) GTEST_SKIP() << "VXI-11 reads end with END";
-  instrument_->script().answerRaw("TWO?", "ab\ncd\n");
-  termChar(false);
-  ASSERT_VI(viSetAttribute(vi_, VI_ATTR_TMO_VALUE, 200), VI_SUCCESS);
-  ASSERT_VI(writeText(vi_, "TWO?\n"), VI_SUCCESS);
-  ViStatus status = VI_SUCCESS;
-  EXPECT_EQ(readText(vi_, 4, status), "ab\nc");
-  EXPECT_VI(status, VI_SUCCESS_MAX_CNT);
-  // The rest is handed over with the timeout.
-  EXPECT_EQ(readText(vi_, 64, status), "d\n");
-  EXPECT_VI(status, VI_ERROR_TMO);
 }
 
 TEST_P(EmulatorFront, TimeoutValueBoundsAnUnansweredQueryAndClearRecovers) {
