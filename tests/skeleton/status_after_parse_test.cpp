@@ -1,0 +1,114 @@
+// Which grammars are followed by the instrument status check: the quoted-tuple
+// list and the fixed-field result are, the simple catalog is not. A size
+// check that fails sends nothing at all.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tolvanex.h"
+#include "unit_session.h"
+
+namespace tvx::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr ViStatus kInstrumentStatus = static_cast<ViStatus>(0xBFFC0101);
+constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+
+class StatusAfterParseTest : public UnitSession {
+ protected:
+  void SetUp() override { Open(Link::RawSocket); }
+};
+
+struct GrammarCase {
+  const char* name;
+  const char* query;
+  const char* answer;
+  // Calls the function and shows its parsed outputs.
+  std::function<ViStatus(ViSession, std::string&)> call;
+  ViStatus status;  // with an error queued by the query itself
+  const char* outputs;
+};
+
+const GrammarCase kGrammarCases[] = {
+    {"SimpleCatalog", "SENS:DATA:CONT:IPVS:STAT:PREF:CAT?", "\"fc00:1::/64\",\"fc00:2::/64\"",
+     [](ViSession h, std::string& out) {
+       ViChar list[64] = {};
+       ViInt32 count = -1;
+       const ViStatus status = tolvanex_QueryIPv6PrefixesCatalog(h, 0, sizeof list, list, &count);
+       out = std::string(list) + "|" + std::to_string(count);
+       return status;
+     },
+     VI_SUCCESS, "fc00:1::/64,fc00:2::/64|2"},
+    {"QuotedTuples", "SENS:DATA:CONT:IPVS:MAN:ROUT:CAT?", "\"fc00:9::/64\",\"fc00::1\"",
+     [](ViSession h, std::string& out) {
+       ViChar prefixes[64] = {}, routers[64] = {};
+       ViInt32 count = -1;
+       const ViStatus status = tolvanex_QueryIPv6RoutingCatalog(h, 4, 64, prefixes, routers, &count);
+       out = std::string(prefixes) + "|" + routers + "|" + std::to_string(count);
+       return status;
+     },
+     kInstrumentStatus, "fc00:9::/64|fc00::1|1"},
+    {"FixedFields", "SENS:DATA:CONT:DNS:TEST:RES?", "SUCC,SUCC,FAIL,NONE,NONE,SUCC",
+     [](ViSession h, std::string& out) {
+       ViInt32 v[6] = {-1, -1, -1, -1, -1, -1};
+       const ViStatus status =
+           tolvanex_QueryForeignDNSServerDomainTestResults(h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+       for (ViInt32 value : v) out += std::to_string(value);
+       return status;
+     },
+     kInstrumentStatus, "112001"},
+};
+
+TEST_F(StatusAfterParseTest, AnErrorQueuedByTheQueryIsFoundOnlyAfterListsAndResults) {
+  for (const GrammarCase& c : kGrammarCases) {
+    script().answer(c.query, c.answer);
+    script().injectError(c.query, -200, "Execution error");
+    std::string outputs;
+    EXPECT_EQ(c.call(handle_, outputs), c.status) << c.name << ": " << Error();
+    EXPECT_EQ(outputs, c.outputs) << c.name << ": the outputs are parsed before the status check";
+    ViStatus code = 0;
+    ViChar description[256];
+    tolvanex_GetError(handle_, &code, sizeof description, description);
+    tolvanex_ClearStatus(handle_);
+    script().clear();
+  }
+}
+
+TEST_F(StatusAfterParseTest, AFailingSizeCheckSendsNothing) {
+  struct Case {
+    const char* name;
+    std::function<ViStatus(ViSession)> call;
+    const char* report;
+  };
+  static ViChar a[8], b[8];
+  static ViInt32 numbers[2];
+  static ViBoolean flags[2];
+  const Case cases[] = {
+      {"DNSEntries", [](ViSession h) { return tolvanex_QueryDNSEntriesCatalog(h, 2, 0, a, b, numbers); },
+       "Error related to function parameter no. 3 - 'Buffer Size'."},
+      {"ApplicationEntries",
+       [](ViSession h) { return tolvanex_QueryApplicationEntriesCatalog(h, 2, -1, a, b, numbers, numbers, numbers); },
+       "Error related to function parameter no. 3 - 'Buffer Size'."},
+      {"FTPUsers", [](ViSession h) { return tolvanex_QueryFTPUsersCatalog(h, 2, 0, a, flags, flags, flags, numbers); },
+       "Error related to function parameter no. 3 - 'Buffer Size'."},
+      {"Routing", [](ViSession h) { return tolvanex_QueryIPv6RoutingCatalog(h, 2, 0, a, b, numbers); },
+       "Error related to function parameter no. 3 - 'Buffer Size'."},
+      {"IPv4Addresses", [](ViSession h) { return tolvanex_QueryIPv4AddressesCatalog(h, 0, 0, a, numbers); },
+       "Error related to function parameter no. 3 - 'Buffer Size'."},
+      {"IPv6PrefixesType", [](ViSession h) { return tolvanex_QueryIPv6PrefixesCatalog(h, 3, 8, a, numbers); },
+       "Error related to function parameter no. 2 - 'Type'."},
+  };
+  for (const Case& c : cases) {
+    ClearLog();
+    EXPECT_EQ(c.call(handle_), kInvalidParameter) << c.name;
+    EXPECT_EQ(Elaboration().rfind(c.report, 0), 0u) << c.name << ": " << Error();
+    EXPECT_EQ(Sent(), Lines{}) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tvx::test
