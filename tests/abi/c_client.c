@@ -4,6 +4,19 @@
 
 #include "tolvanex.h"
 
+/* VISA's widths, the same on both builds: a wrong one makes an array of size -1. */
+#define TVX_EXPECT_SIZE(type, bytes) typedef char tvx_size_of_##type[(sizeof(type) == (bytes)) ? 1 : -1]
+TVX_EXPECT_SIZE(ViBoolean, 2);
+TVX_EXPECT_SIZE(ViInt16, 2);
+TVX_EXPECT_SIZE(ViSession, 4);
+TVX_EXPECT_SIZE(ViStatus, 4);
+TVX_EXPECT_SIZE(ViInt32, 4);
+TVX_EXPECT_SIZE(ViUInt32, 4);
+TVX_EXPECT_SIZE(ViAttr, 4);
+TVX_EXPECT_SIZE(ViInt64, 8);
+TVX_EXPECT_SIZE(ViReal64, 8);
+TVX_EXPECT_SIZE(ViChar, 1);
+
 int main(void) {
   ViSession handle = 0;
   ViChar message[256];
