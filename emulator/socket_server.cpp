@@ -20,6 +20,9 @@ namespace tvx::emu {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
+// Long answers go out in large pieces: fewer sends and fewer turns of the lock
+// that the instrument shares with every client.
+constexpr size_t kSendPiece = 1024 * 1024;
 constexpr size_t kMaxConnections = 64;
 constexpr auto kWriterSlice = std::chrono::milliseconds(100);
 constexpr int kReapIntervalMs = 200;
@@ -64,7 +67,7 @@ struct Connection {
   Pumped pump(int chunks) {
     std::lock_guard<std::mutex> lock(sendMutex);
     for (int i = 0; i < chunks; ++i) {
-      ReadChunk chunk = client->read(kChunk, std::chrono::milliseconds(0));
+      ReadChunk chunk = client->read(kSendPiece, std::chrono::milliseconds(0));
       if (chunk.dropped) return Pumped::Failed;
       if (chunk.data.empty()) return Pumped::Empty;
       if (!sendAll(fd, chunk.data)) return Pumped::Failed;

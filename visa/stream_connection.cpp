@@ -46,44 +46,84 @@ ViStatus StreamConnection::read(ViByte* buffer, size_t count, const ReadSettings
   return readUntil(buffer, count, settings, 0, received, why);
 }
 
+namespace {
+
+// Where a read stops inside `bytes`: the length to take and why, or `take ==
+// size` and no stop.
+struct Stop {
+  size_t take;
+  bool stopped;
+  ReadEnd why;
+};
+
+Stop findStop(const ViByte* bytes, size_t size, const ReadSettings& settings, ViByte endMask) {
+  Stop stop{.take = size, .stopped = false, .why = ReadEnd::MaxCount};
+  if (settings.termCharEnabled) {
+    if (const void* hit = std::memchr(bytes, settings.termChar, size)) {
+      stop = {.take = static_cast<size_t>(static_cast<const ViByte*>(hit) - bytes) + 1, .stopped = true,
+              .why = ReadEnd::TermChar};
+    }
+  }
+  if (endMask != 0) {
+    for (size_t i = 0; i < stop.take; ++i) {
+      if (bytes[i] & endMask) {
+        // The termination character wins when both fall on the same byte.
+        if (!(stop.stopped && i + 1 == stop.take)) stop.why = ReadEnd::End;
+        stop.take = i + 1;
+        stop.stopped = true;
+        break;
+      }
+    }
+  }
+  return stop;
+}
+
+}  // namespace
+
 ViStatus StreamConnection::readUntil(ViByte* buffer, size_t count, const ReadSettings& settings, ViByte endMask,
                                      size_t& received, ReadEnd& why) {
   received = 0;
   why = ReadEnd::MaxCount;
   const Deadline deadline = Deadline::afterMs(settings.timeoutMs);
+  const bool scanned = settings.termCharEnabled || endMask != 0;
   for (;;) {
     if (head_ < tail_ && received < count) {
       const ViByte* source = buffer_.data() + head_;
-      size_t take = std::min(tail_ - head_, count - received);
-      bool stopped = false;
-      if (settings.termCharEnabled) {
-        if (const void* hit = std::memchr(source, settings.termChar, take)) {
-          take = static_cast<size_t>(static_cast<const ViByte*>(hit) - source) + 1;
-          why = ReadEnd::TermChar;
-          stopped = true;
-        }
+      const Stop stop = findStop(source, std::min(tail_ - head_, count - received), settings, endMask);
+      std::memcpy(buffer + received, source, stop.take);
+      received += stop.take;
+      head_ += stop.take;
+      if (stop.stopped) {
+        why = stop.why;
+        return VI_SUCCESS;
       }
-      if (endMask != 0) {
-        for (size_t i = 0; i < take; ++i) {
-          if (source[i] & endMask) {
-            // The termination character wins when both fall on the same byte.
-            if (!(stopped && i + 1 == take)) why = ReadEnd::End;
-            take = i + 1;
-            stopped = true;
-            break;
-          }
-        }
-      }
-      std::memcpy(buffer + received, source, take);
-      received += take;
-      head_ += take;
-      if (stopped) return VI_SUCCESS;
     }
     if (received == count) {
       why = ReadEnd::MaxCount;
       return VI_SUCCESS;
     }
     head_ = tail_ = 0;
+    const size_t wanted = count - received;
+    if (count >= buffer_.size()) {
+      // A large read goes straight into the caller's buffer, also for the rest
+      // after buffered bytes, so that the next large read starts on an empty
+      // buffer again. Where a stop can fall inside it, no more comes in than
+      // the read buffer can keep of what follows the stop.
+      ViByte* target = buffer + received;
+      size_t got = 0;
+      const ViStatus status = receiveBytes(target, scanned ? std::min(wanted, buffer_.size()) : wanted, deadline, got);
+      if (status < 0) return status;
+      const Stop stop = scanned ? findStop(target, got, settings, endMask)
+                                : Stop{.take = got, .stopped = false, .why = ReadEnd::MaxCount};
+      received += stop.take;
+      if (stop.stopped) {
+        tail_ = got - stop.take;
+        std::memcpy(buffer_.data(), target + stop.take, tail_);
+        why = stop.why;
+        return VI_SUCCESS;
+      }
+      continue;
+    }
     size_t got = 0;
     const ViStatus status = receiveBytes(buffer_.data(), buffer_.size(), deadline, got);
     if (status < 0) return status;

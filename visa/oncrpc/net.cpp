@@ -244,24 +244,32 @@ IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline 
   got = 0;
   for (;;) {
     const int ms = deadline.pollTimeout();
-    if (ms == 0) return IoResult::Timeout;
-    if (ms != timeoutSetMs) {
-      // 0 in SO_RCVTIMEO means no limit, which is what "never" asks for.
-      timeval tv{};
-      if (ms > 0) {
-        tv.tv_sec = ms / 1000;
-        tv.tv_usec = (ms % 1000) * 1000;
+    // An expired deadline (a timeout of 0) still takes what is already there.
+    int flags = MSG_DONTWAIT;
+    if (ms != 0) {
+      flags = 0;
+      if (ms != timeoutSetMs) {
+        // 0 in SO_RCVTIMEO means no limit, which is what "never" asks for.
+        timeval tv{};
+        if (ms > 0) {
+          tv.tv_sec = ms / 1000;
+          tv.tv_usec = (ms % 1000) * 1000;
+        }
+        if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return IoResult::Error;
+        timeoutSetMs = ms;
       }
-      if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return IoResult::Error;
-      timeoutSetMs = ms;
     }
-    const ssize_t n = ::recv(fd, data, size, 0);
+    const ssize_t n = ::recv(fd, data, size, flags);
     if (n > 0) {
       got = static_cast<size_t>(n);
       return IoResult::Ok;
     }
     if (n == 0) return IoResult::Closed;
-    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (ms == 0) return IoResult::Timeout;
+      continue;
+    }
     return errno == ECONNRESET ? IoResult::Closed : IoResult::Error;
   }
 }

@@ -86,6 +86,7 @@ IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline dead
 // For a socket in blocking mode: one blocking recv bounded by the deadline
 // through SO_RCVTIMEO, which is cheaper per call than poll then recv.
 // `timeoutSetMs` remembers the value last set on this socket (start with -2).
+// Once the deadline has passed it still takes bytes that are already there.
 IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs);
 bool setBlocking(int fd);
 
