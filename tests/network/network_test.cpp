@@ -18,6 +18,7 @@ using Lines = std::vector<std::string>;
 
 constexpr ViStatus kResponseIncorrect = static_cast<ViStatus>(0xBFFC2002);
 constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFC0010);
 constexpr ViStatus kInstrumentStatus = static_cast<ViStatus>(0xBFFC0101);
 constexpr ViStatus kRangeCheckAttribute = 1050002;
 
@@ -127,6 +128,28 @@ TEST_P(CommandTest, EachFunctionSendsItsCommands) {
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
                          [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+
+// The list queries read whole responses over VXI-11 as well.
+TEST_P(CommandTest, AnAddIsListedByItsCatalog) {
+  Open(GetParam());
+  ASSERT_EQ(tolvanex_AddDNSEntry(handle_, Text("a.test"), Text("10.0.0.1")), VI_SUCCESS) << Error();
+  ASSERT_EQ(tolvanex_ConfigureFTPUserAdd(handle_, Text("anna"), Text("pw"), 0, 1, 1), VI_SUCCESS) << Error();
+  ASSERT_EQ(tolvanex_ConfigureIPv6PrefixAdd(handle_, Text("fc00:1::/64")), VI_SUCCESS) << Error();
+  ViChar domains[32], ips[32], list[32];
+  ViBoolean del[2] = {9, 9}, down[2] = {9, 9}, up[2] = {9, 9};
+  ViInt32 count = -1;
+  EXPECT_EQ(tolvanex_QueryDNSEntriesCatalog(handle_, 2, 32, domains, ips, &count), VI_SUCCESS) << Error();
+  EXPECT_STREQ(domains, "a.test");
+  EXPECT_STREQ(ips, "10.0.0.1");
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(tolvanex_QueryFTPUsersCatalog(handle_, 2, 32, list, del, down, up, &count), VI_SUCCESS) << Error();
+  EXPECT_STREQ(list, "anna");
+  EXPECT_EQ((std::vector<ViBoolean>{del[0], down[0], up[0]}), (std::vector<ViBoolean>{VI_FALSE, VI_TRUE, VI_TRUE}));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(tolvanex_QueryIPv6PrefixesCatalog(handle_, 0, 32, list, &count), VI_SUCCESS) << Error();
+  EXPECT_STREQ(list, "fc00:1::/64");
+  EXPECT_EQ(count, 1);
+}
 
 class NetworkTest : public UnitSession {
  protected:
@@ -428,7 +451,7 @@ TEST_F(NetworkTest, UnhandledParametersFailAtTheirPositionAndSendNothing) {
 }
 
 TEST_F(NetworkTest, MtuRangeIsTheEnginesAndOffWithRangeChecking) {
-  EXPECT_LT(tolvanex_ConfigureMTU(handle_, 551), 0);
+  EXPECT_EQ(tolvanex_ConfigureMTU(handle_, 551), kInvalidValue) << Error();
   const std::string elaboration = Elaboration();
   EXPECT_EQ(elaboration.rfind("Error related to function parameter no. 2 - 'Maximum Transmission Unit'.", 0), 0u)
       << Error();
@@ -469,7 +492,7 @@ TEST_F(KevStateTest, TimeoutComesBackOnSuccessAndOnFailure) {
   EXPECT_EQ(timeout, 4321u);
 
   // A state the range table does not hold.
-  EXPECT_LT(tolvanex_ConfigureKEVState(handle_, 30000, 9), 0);
+  EXPECT_EQ(tolvanex_ConfigureKEVState(handle_, 30000, 9), kInvalidValue) << Error();
   EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 3 - 'KEV State'.", 0), 0u) << Error();
   ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
   EXPECT_EQ(timeout, 4321u);
