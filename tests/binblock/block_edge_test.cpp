@@ -236,5 +236,28 @@ TEST_P(BlockEdges, IntegerBlocksWithPartialValues) {
   expectInStep("partial integers");
 }
 
+// A long instrument file name is cut like any command text before its quotes
+// are doubled; the quoting survives the cut.
+TEST_P(BlockEdges, LongInstrumentFileNameIsCutThenQuoted) {
+  const std::string source = TempPath("long.bin");
+  WriteHostFile(source, "payload");
+  const std::string name = "it's" + std::string(5000, 'n');
+  const std::string kept = name.substr(0, 4095);
+  ASSERT_EQ(ZrCore_WriteFileToInstrument(handle(), source.c_str(), name.c_str()), VI_SUCCESS) << emulator.failure();
+  expectInStep("a long name written");
+  std::string stored;
+  ASSERT_TRUE(emulator.instrument().file(kept, stored));
+  EXPECT_EQ(stored, "payload");
+
+  const std::string back = TempPath("long_back.bin");
+  ASSERT_EQ(ZrCore_ReadFileFromInstrument(handle(), name.c_str(), back.c_str()), VI_SUCCESS) << emulator.failure();
+  EXPECT_EQ(ReadHostFile(back), "payload");
+  const auto log = emulator.instrument().log();
+  const std::string query = "MMEM:DATA? 'it''s" + kept.substr(4) + "'";
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const emu::LoggedMessage& m) { return m.text == query; }));
+  std::remove(source.c_str());
+  std::remove(back.c_str());
+}
+
 }  // namespace
 }  // namespace tvx::binblock_test
