@@ -1,6 +1,7 @@
 // Which grammars are followed by the instrument status check: the quoted-tuple
 // list and the fixed-field result are, the simple catalog is not. A size
-// check that fails sends nothing at all.
+// check that fails sends nothing at all; failures after the checks name no
+// parameter.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -107,6 +108,38 @@ TEST_F(StatusAfterParseTest, AFailingSizeCheckSendsNothing) {
     EXPECT_EQ(c.call(handle_), kInvalidParameter) << c.name;
     EXPECT_EQ(Elaboration().rfind(c.report, 0), 0u) << c.name << ": " << Error();
     EXPECT_EQ(Sent(), Lines{}) << c.name;
+  }
+}
+
+// Report follows checks, selections, sets and gets only: a failing event,
+// composed command or query names no parameter.
+TEST_F(StatusAfterParseTest, FailuresOfFireSendAndQueryNameNoParameter) {
+  struct Case {
+    const char* name;
+    const char* failing;
+    std::function<ViStatus(ViSession)> call;
+  };
+  const Case cases[] = {
+      {"Fire", "CONF:DATA:CONT:DNS:TEST:STAR", [](ViSession h) { return tolvanex_StartForeignDNSServerDomainTest(h); }},
+      {"Send", "CONF:DATA:CONT:DNS:LOC:ADD",
+       [](ViSession h) { return tolvanex_AddDNSEntry(h, const_cast<ViChar*>("a"), const_cast<ViChar*>("1")); }},
+      {"ListQuery", "SENS:DATA:CONT:DNS:LOC:CAT?",
+       [](ViSession h) {
+         ViChar a[8], b[8];
+         ViInt32 count = 0;
+         return tolvanex_QueryDNSEntriesCatalog(h, 2, 8, a, b, &count);
+       }},
+  };
+  for (const Case& c : cases) {
+    script().injectError(c.failing, -200, "Execution error");
+    if (std::string(c.failing).back() == '?') script().answer(c.failing, "\"a\",\"1\"");
+    EXPECT_EQ(c.call(handle_), kInstrumentStatus) << c.name << ": " << Error();
+    EXPECT_EQ(Elaboration().find("Error related to function parameter"), std::string::npos) << c.name << ": " << Error();
+    ViStatus code = 0;
+    ViChar description[256];
+    tolvanex_GetError(handle_, &code, sizeof description, description);
+    tolvanex_ClearStatus(handle_);
+    script().clear();
   }
 }
 
