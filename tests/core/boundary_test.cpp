@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core_test_support.h"
 #include "tolvanex.h"
@@ -96,6 +98,30 @@ TEST(Boundary, NullTextsAtInit) {
   EXPECT_EQ(tolvanex_error_message(handle, static_cast<ViStatus>(0x12345678), message), VI_WARN_UNKNOWN_STATUS);
   EXPECT_STREQ(message, "The status code passed to the operation could not be interpreted.");
   EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
+}
+
+TEST(Boundary, ProcessErrorInformationFromManyThreadsAtOnce) {
+  // Failures without a session all land in the one process set.
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) {
+        if (t % 2 == 0) {
+          EXPECT_EQ(tolvanex_init(const_cast<char*>("TCPIP::threads::INSTR"), VI_FALSE, VI_FALSE, nullptr),
+                    ZR_ERROR_INVALID_PARAMETER);
+          ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, kError, 0, std::string(static_cast<size_t>(i) * 20, 'p').c_str());
+        } else {
+          ViStatus code = 0;
+          char description[512];
+          EXPECT_GE(tolvanex_GetError(VI_NULL, &code, sizeof description, description), 0);
+          EXPECT_LT(std::strlen(description), sizeof description);
+          tolvanex_ClearError(VI_NULL);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  tolvanex_ClearError(VI_NULL);
 }
 
 }  // namespace
