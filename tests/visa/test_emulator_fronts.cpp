@@ -155,6 +155,23 @@ INSTANTIATE_TEST_SUITE_P(Fronts, EmulatorFront, testing::Values(Front::Socket, F
                            return "";
                          });
 
+// What the driver tells its interface kinds apart by.
+TEST_P(EmulatorFront, InterfaceTypeAndClassNameTheKind) {
+  struct Kind {
+    ViUInt16 interfaceType;
+    const char* resourceClass;
+  };
+  const Kind expected = GetParam() == Front::Socket  ? Kind{VI_INTF_TCPIP, "SOCKET"}
+                        : GetParam() == Front::Vxi11 ? Kind{VI_INTF_TCPIP, "INSTR"}
+                                                     : Kind{VI_INTF_ASRL, "INSTR"};
+  ViUInt16 type = 0;
+  ASSERT_VI(viGetAttribute(vi_, VI_ATTR_INTF_TYPE, &type), VI_SUCCESS);
+  EXPECT_EQ(type, expected.interfaceType);
+  ViChar resourceClass[256] = {};
+  ASSERT_VI(viGetAttribute(vi_, VI_ATTR_RSRC_CLASS, resourceClass), VI_SUCCESS);
+  EXPECT_STREQ(resourceClass, expected.resourceClass);
+}
+
 struct ExpectedRead {
   ViStatus status;
   const char* bytes;
