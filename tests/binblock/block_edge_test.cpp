@@ -25,24 +25,6 @@ constexpr char kQuery[] = "TRAC:DATA?";
 constexpr char kFileQuery[] = "MMEM:DATA? 'x'";
 constexpr char kIdn[] = "Orvanta,VQM,123456/789,1.23";
 
-std::string TempPath(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = std::string(info->test_suite_name()) + "_" + info->name();
-  std::replace(test.begin(), test.end(), '/', '_');
-  return testing::TempDir() + "tvx_blockedge_" + std::to_string(getpid()) + "_" + test + "_" + name;
-}
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteHostFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string Floats(const std::vector<float>& values) {
   std::string bytes(values.size() * sizeof(float), '\0');
   std::memcpy(&bytes[0], values.data(), bytes.size());

@@ -24,30 +24,6 @@ namespace {
 constexpr char kQuery[] = "TRAC:DATA?";
 constexpr char kIdn[] = "Orvanta,VQM,123456/789,1.23";
 
-std::string TempPath(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = std::string(info->test_suite_name()) + "_" + info->name();
-  std::replace(test.begin(), test.end(), '/', '_');
-  return testing::TempDir() + "tvx_binblock_" + std::to_string(getpid()) + "_" + test + "_" + name;
-}
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteHostFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string RandomBytes(size_t count, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(count, '\0');
-  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
-  return bytes;
-}
-
 template <typename T>
 std::string BytesOf(const std::vector<T>& values, bool reversed) {
   std::string bytes;
