@@ -33,6 +33,8 @@ namespace {
 
 constexpr uint64_t kBlockBytes = 100ull << 20;
 constexpr char kQuery[] = "TRAC:DATA?";
+// "Near ioSegmentSize": a few segments' worth, far below the block's size.
+constexpr int kSegmentsNear = 4;
 
 struct Emulator {
   std::unique_ptr<tvx::emu::Instrument> instrument = tvx::emu::Instrument::create();
@@ -76,6 +78,7 @@ void CloseSession(ViSession handle) {
 
 double gDriverMBps = 0;
 double gBareMBps = 0;
+double gRatio = 0;
 long gMemoryKb = -1, gToFileKb = -1, gFromFileKb = -1;
 
 double MBps(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
@@ -127,8 +130,16 @@ int ConnectBare() {
   return fd;
 }
 
-// The two clients take turns on the same emulator, so a busy machine slows
-// both alike; the best round of each is compared.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The two clients take turns on the same emulator, the one to go first
+// alternating, so a busy machine slows both alike. Each round gives a ratio of
+// neighbours; the median ratio over the rounds is the verdict.
 void BM_BlockRead100MB(benchmark::State& state) {
   const ViSession handle = OpenSession();
   const int fd = ConnectBare();
@@ -138,32 +149,36 @@ void BM_BlockRead100MB(benchmark::State& state) {
     if (fd >= 0) close(fd);
     return;
   }
-  double driverBest = 0;
-  double bareBest = 0;
+  std::vector<double> driverRates, bareRates, ratios;
+  bool driverFirst = true;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (!DriverRead(handle)) {
-      state.SkipWithError("driver block read failed");
-      break;
+    double driver = 0, bare = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool driverTurn = (turn == 0) == driverFirst;
+      const auto start = std::chrono::steady_clock::now();
+      if (!(driverTurn ? DriverRead(handle) : BareRead(fd))) {
+        state.SkipWithError(driverTurn ? "driver block read failed" : "bare block read failed");
+        break;
+      }
+      (driverTurn ? driver : bare) = MBps(kBlockBytes, SecondsSince(start));
     }
-    driverBest = std::max(driverBest, MBps(kBlockBytes, SecondsSince(start)));
-    start = std::chrono::steady_clock::now();
-    if (!BareRead(fd)) {
-      state.SkipWithError("bare block read failed");
-      break;
-    }
-    bareBest = std::max(bareBest, MBps(kBlockBytes, SecondsSince(start)));
+    if (driver <= 0 || bare <= 0) break;
+    driverFirst = !driverFirst;
+    driverRates.push_back(driver);
+    bareRates.push_back(bare);
+    ratios.push_back(driver / bare);
   }
   close(fd);
   CloseSession(handle);
   state.SetBytesProcessed(static_cast<int64_t>(2 * kBlockBytes * state.iterations()));
-  state.counters["driver_MB/s"] = driverBest;
-  state.counters["bare_MB/s"] = bareBest;
-  state.counters["ratio_%"] = bareBest > 0 ? 100.0 * driverBest / bareBest : 0;
-  gDriverMBps = driverBest;
-  gBareMBps = bareBest;
+  gDriverMBps = Median(driverRates);
+  gBareMBps = Median(bareRates);
+  gRatio = Median(ratios);
+  state.counters["driver_MB/s"] = gDriverMBps;
+  state.counters["bare_MB/s"] = gBareMBps;
+  state.counters["ratio_%"] = 100.0 * gRatio;
 }
-BENCHMARK(BM_BlockRead100MB)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_BlockRead100MB)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 long MaxRssKb() {
   rusage usage{};
@@ -233,13 +248,18 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gDriverMBps > 0 && gBareMBps > 0)
-    std::printf("driver block read: %.0f MB/s, bare socket: %.0f MB/s, ratio %.1f%% (goal >= 90%%)\n", gDriverMBps,
-                gBareMBps, 100.0 * gDriverMBps / gBareMBps);
-  if (gMemoryKb >= 0 && gToFileKb >= 0 && gFromFileKb >= 0)
+  if (gRatio > 0)
+    std::printf(
+        "block read, medians of rounds taken in turn: driver %.0f MB/s, bare socket %.0f MB/s, ratio %.1f%% "
+        "(goal: at least 90%%: %s)\n",
+        gDriverMBps, gBareMBps, 100.0 * gRatio, gRatio >= 0.9 ? "met" : "NOT met");
+  if (gMemoryKb >= 0 && gToFileKb >= 0 && gFromFileKb >= 0) {
+    const double segmentKb = 100000.0 / 1024;
+    const bool near = gToFileKb <= kSegmentsNear * segmentKb && gFromFileKb <= kSegmentsNear * segmentKb;
     std::printf(
         "100 MB block, growth of the high-water mark: into memory +%ld KB, into a file +%ld KB, from a file +%ld KB "
-        "(ioSegmentSize %.0f KB)\n",
-        gMemoryKb, gToFileKb, gFromFileKb, 100000.0 / 1024);
+        "(ioSegmentSize %.0f KB; goal: the transfers at most %d segments: %s)\n",
+        gMemoryKb, gToFileKb, gFromFileKb, segmentKb, kSegmentsNear, near ? "met" : "NOT met");
+  }
   return 0;
 }

@@ -3,8 +3,8 @@
 // doing the same ping-pong. Goal: the raw socket within 10% of the bare client.
 //
 // Besides the usual table, the clients take turns, one round trip each, on the
-// same emulator and their median round trips are compared, so that a machine
-// whose load changes during the run still gives a fair ratio.
+// same emulator, in rounds; each round compares medians, and the verdict is the
+// median over the rounds, so that a loaded machine still gives a fair ratio.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,7 +29,8 @@ namespace {
 using namespace tvx;
 
 constexpr char kQuery[] = "*STB?\n";
-constexpr int kTurns = 10000;
+constexpr int kRounds = 10;
+constexpr int kTurnsPerRound = 1000;
 
 struct Emulator {
   std::unique_ptr<emu::Instrument> instrument = emu::Instrument::create();
@@ -155,11 +156,17 @@ double timedRoundTrip(Client& client) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double>& values) {
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The clients take turns, one round trip each, the one to start rotating from
+// turn to turn. A round's rate of each client is 1 / its median round trip;
+// the verdict is the median over the rounds of the ratio to the bare client in
+// the same round, which a machine whose load changes cannot tilt.
 void printTakingTurns() {
   Emulator& emu = emulator();
   if (!emu.socketUp) return;
@@ -168,22 +175,35 @@ void printTakingTurns() {
   std::unique_ptr<VisaClient> vxi11;
   if (emu.vxi11Up) vxi11 = std::make_unique<VisaClient>(emu.vxi11.resourceString());
   if (!bare.connected() || !socket.opened()) return;
-  const bool withVxi11 = vxi11 && vxi11->opened();
-  std::vector<double> bareTimes, socketTimes, vxi11Times;
-  for (int i = 0; i < kTurns; ++i) {
-    bareTimes.push_back(timedRoundTrip(bare));
-    socketTimes.push_back(timedRoundTrip(socket));
-    if (withVxi11) vxi11Times.push_back(timedRoundTrip(*vxi11));
+  std::vector<Client*> clients = {&bare, &socket};
+  if (vxi11 && vxi11->opened()) clients.push_back(vxi11.get());
+  std::vector<std::vector<double>> rates(clients.size()), ratios(clients.size());
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::vector<double>> times(clients.size());
+    for (int turn = 0; turn < kTurnsPerRound; ++turn) {
+      for (size_t k = 0; k < clients.size(); ++k) {
+        const size_t which = (static_cast<size_t>(turn) + k) % clients.size();
+        const double seconds = timedRoundTrip(*clients[which]);
+        if (seconds < 0) {
+          std::printf("\nround trips taken in turn: a round trip failed\n");
+          return;
+        }
+        times[which].push_back(seconds);
+      }
+    }
+    for (size_t k = 0; k < clients.size(); ++k) rates[k].push_back(1 / median(times[k]));
+    for (size_t k = 0; k < clients.size(); ++k) ratios[k].push_back(rates[k].back() / rates[0].back());
   }
-  const double bareRate = 1 / median(bareTimes), socketRate = 1 / median(socketTimes);
-  if (bareTimes.front() < 0 || socketTimes.front() < 0) return;
-  std::printf("\nmedian of %d round trips, one of each client in turn (queries per second)\n", kTurns);
-  std::printf("  bare socket client  %8.0f\n", bareRate);
-  std::printf("  VISA raw socket     %8.0f  ratio to bare client %.3f  (goal: at least 0.9: %s)\n", socketRate,
-              socketRate / bareRate, socketRate >= 0.9 * bareRate ? "met" : "NOT met");
-  if (withVxi11 && vxi11Times.front() >= 0) {
-    const double vxi11Rate = 1 / median(vxi11Times);
-    std::printf("  VISA VXI-11         %8.0f  ratio to bare client %.3f\n", vxi11Rate, vxi11Rate / bareRate);
+  std::printf("\n%d rounds of %d round trips per client, the clients in turn; medians over the rounds (queries per second)\n",
+              kRounds, kTurnsPerRound);
+  std::printf("  bare socket client  %8.0f\n", median(rates[0]));
+  const double socketRatio = median(ratios[1]);
+  std::printf("  VISA raw socket     %8.0f  ratio to bare client %.3f  (goal: at least 0.9: %s)\n", median(rates[1]),
+              socketRatio, socketRatio >= 0.9 ? "met" : "NOT met");
+  if (clients.size() > 2) {
+    std::printf("  VISA VXI-11         %8.0f  ratio to bare client %.3f  (its goal is set against the VXI-11 peers: "
+                "bench_vxi11_roundtrip)\n",
+                median(rates[2]), median(ratios[2]));
   }
 }
 

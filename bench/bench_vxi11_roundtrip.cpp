@@ -1,17 +1,21 @@
-// Queries per second of viWrite + viRead "*STB?" over VXI-11 against the
-// emulator, next to two independent VXI-11 clients on the same emulator:
-// PyVISA-py (same query) and `lxi benchmark` (which sends "*IDN?").
-// Goal: our VXI-11 round trip faster than both peers; each ratio compares a
-// peer with our rate measured just before and after it. The peers need the
-// portmapper on port 111; without it their rows are skipped.
+// Queries per second of viWrite + viRead over VXI-11 against the emulator,
+// next to two independent VXI-11 clients on the same emulator: PyVISA-py
+// ("*STB?") and `lxi benchmark` (which sends "*IDN?", so ours sends it too
+// when compared with it). Goal: our VXI-11 round trip faster than both peers.
+// A round runs ours, the peer, and ours again; the round's ratio compares the
+// peer with the mean of its two neighbours, and the median ratio over the
+// rounds is the verdict, which a machine whose load changes cannot tilt. The
+// peers need the portmapper on port 111; without it their rows are skipped.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "instrument.h"
 #include "visa.h"
@@ -23,6 +27,7 @@ namespace {
 using namespace tvx;
 
 constexpr int kPeerQueries = 3000;
+constexpr int kRounds = 5;
 
 struct Setup {
   std::unique_ptr<emu::Instrument> instrument = emu::Instrument::create();
@@ -51,15 +56,32 @@ Setup& setup() {
   return s;
 }
 
-double gOurs = 0, gPyvisa = 0, gLxi = 0;
-// Our rate measured right before and after each peer: the machine's load
-// changes over a run, and a ratio is only fair between neighbours.
-double gOursByPyvisa = 0, gOursByLxi = 0;
+double gOurs = 0;
 
-const char kQuery[] = "*STB?\n";
+// One peer's rounds: its rate, ours alongside and their ratio, per round.
+struct Rounds {
+  std::vector<double> peer, ours, ratio;
+  void add(double peerRate, double oursRate) {
+    if (peerRate <= 0 || oursRate <= 0) return;
+    peer.push_back(peerRate);
+    ours.push_back(oursRate);
+    ratio.push_back(oursRate / peerRate);
+  }
+};
+Rounds gPyvisa, gLxi;
 
-// `n` viWrite + viRead round trips; queries per second, 0 on failure.
-double ourRate(int n) {
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+const char kStbQuery[] = "*STB?\n";
+const char kIdnQuery[] = "*IDN?\n";
+
+// `n` viWrite + viRead round trips of `query`; queries per second, 0 on failure.
+double ourRate(const char* query, int n) {
   ViSession rm = 0, vi = 0;
   if (visa::viOpenDefaultRM(&rm) < VI_SUCCESS) return 0;
   double rate = 0;
@@ -69,7 +91,8 @@ double ourRate(int n) {
     int done = 0;
     for (; done < n; ++done) {
       ViUInt32 count = 0;
-      if (visa::viWrite(vi, reinterpret_cast<ViConstBuf>(kQuery), sizeof kQuery - 1, &count) < VI_SUCCESS ||
+      if (visa::viWrite(vi, reinterpret_cast<ViConstBuf>(query), static_cast<ViUInt32>(std::strlen(query)), &count) <
+              VI_SUCCESS ||
           visa::viRead(vi, answer, sizeof answer, &count) < VI_SUCCESS) {
         break;
       }
@@ -94,7 +117,7 @@ void BM_Vxi11StbQuery(benchmark::State& state) {
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     ViUInt32 n = 0;
-    if (visa::viWrite(vi, reinterpret_cast<ViConstBuf>(kQuery), sizeof kQuery - 1, &n) < VI_SUCCESS ||
+    if (visa::viWrite(vi, reinterpret_cast<ViConstBuf>(kStbQuery), sizeof kStbQuery - 1, &n) < VI_SUCCESS ||
         visa::viRead(vi, answer, sizeof answer, &n) < VI_SUCCESS) {
       state.SkipWithError("query failed");
       break;
@@ -135,14 +158,13 @@ void BM_PyvisaPyVxi11StbQuery(benchmark::State& state) {
       "for _ in range(n): i.query('*STB?')\n"
       "print(n/(time.perf_counter()-t))\n";
   for (auto _ : state) {
-    const double before = ourRate(kPeerQueries);
-    const std::string out = run("/usr/bin/python3 -c \"" + script + "\" 2>/dev/null");
-    gPyvisa = std::atof(out.c_str());
-    gOursByPyvisa = (before + ourRate(kPeerQueries)) / 2;
+    const double before = ourRate(kStbQuery, kPeerQueries);
+    const double peer = std::atof(run("/usr/bin/python3 -c \"" + script + "\" 2>/dev/null").c_str());
+    gPyvisa.add(peer, (before + ourRate(kStbQuery, kPeerQueries)) / 2);
   }
-  if (gPyvisa <= 0) state.SkipWithError("PyVISA-py did not run");
-  state.counters["queries_per_s"] = gPyvisa;
-  state.counters["ours_alongside"] = gOursByPyvisa;
+  if (gPyvisa.ratio.empty()) return state.SkipWithError("PyVISA-py did not run");
+  state.counters["queries_per_s"] = median(gPyvisa.peer);
+  state.counters["ours_alongside"] = median(gPyvisa.ours);
 }
 
 void BM_LxiBenchmarkVxi11(benchmark::State& state) {
@@ -151,21 +173,31 @@ void BM_LxiBenchmarkVxi11(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const double before = ourRate(kPeerQueries);
+    const double before = ourRate(kIdnQuery, kPeerQueries);
     const std::string out = run("lxi benchmark -a 127.0.0.1 -c " + std::to_string(kPeerQueries) + " 2>&1");
     const size_t at = out.find("Result: ");
-    gLxi = at == std::string::npos ? 0 : std::atof(out.c_str() + at + 8);
-    gOursByLxi = (before + ourRate(kPeerQueries)) / 2;
+    const double peer = at == std::string::npos ? 0 : std::atof(out.c_str() + at + 8);
+    gLxi.add(peer, (before + ourRate(kIdnQuery, kPeerQueries)) / 2);
   }
-  if (gLxi <= 0) state.SkipWithError("lxi benchmark did not run");
-  state.counters["queries_per_s"] = gLxi;
-  state.counters["ours_alongside"] = gOursByLxi;
+  if (gLxi.ratio.empty()) return state.SkipWithError("lxi benchmark did not run");
+  state.counters["queries_per_s"] = median(gLxi.peer);
+  state.counters["ours_alongside"] = median(gLxi.ours);
+}
+
+void printVerdict(const char* peer, const char* query, const Rounds& rounds) {
+  if (rounds.ratio.empty()) {
+    std::printf("  %-20s not run\n", peer);
+    return;
+  }
+  const double ratio = median(rounds.ratio);
+  std::printf("  %-20s %8.0f  ours alongside %8.0f (%s)  ratio ours/peer %.2f  (goal: above 1: %s)\n", peer,
+              median(rounds.peer), median(rounds.ours), query, ratio, ratio > 1 ? "met" : "NOT met");
 }
 
 // The python script is quoted for the shell: it holds no double quotes.
 BENCHMARK(BM_Vxi11StbQuery)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_PyvisaPyVxi11StbQuery)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_LxiBenchmarkVxi11)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PyvisaPyVxi11StbQuery)->Iterations(kRounds)->UseRealTime();
+BENCHMARK(BM_LxiBenchmarkVxi11)->Iterations(kRounds)->UseRealTime();
 
 }  // namespace
 
@@ -173,10 +205,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("VXI-11 queries/s: ours %.0f, PyVISA-py %.0f, lxi %.0f\n", gOurs, gPyvisa, gLxi);
-  if (gPyvisa > 0) {
-    std::printf("ours / PyVISA-py: %.2f (ours %.0f alongside; goal > 1)\n", gOursByPyvisa / gPyvisa, gOursByPyvisa);
-  }
-  if (gLxi > 0) std::printf("ours / lxi benchmark: %.2f (ours %.0f alongside; goal > 1)\n", gOursByLxi / gLxi, gOursByLxi);
+  std::printf("\nVXI-11 queries per second, medians of %d rounds (ours: %.0f on its own)\n", kRounds, gOurs);
+  printVerdict("PyVISA-py", "*STB?", gPyvisa);
+  printVerdict("lxi benchmark", "*IDN?", gLxi);
   return 0;
 }
