@@ -65,9 +65,13 @@ ViStatus ReadHexStringCallback(ViSession handle, const char* repCap, ZrCoreAttri
   ZrCore_TrimString(response, ZR_TRIM_ALL_QUOTES);
   std::string digits;
   if (response.compare(0, 2, "#H") == 0) {
-    // As "%s" reads it: up to the first white space.
-    const size_t end = response.find_first_of(" \t\r\n\v\f", 2);
-    digits = response.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+    // As "%s" reads it: blanks skipped, then up to the next white space.
+    constexpr char kWhiteSpace[] = " \t\r\n\v\f";
+    const size_t start = response.find_first_not_of(kWhiteSpace, 2);
+    if (start != std::string::npos) {
+      const size_t end = response.find_first_of(kWhiteSpace, start);
+      digits = response.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
   }
   return ZrCore_SetAttributeP2Value(handle, attribute, digits.c_str());
 }

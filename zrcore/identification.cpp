@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "attributes.h"
@@ -81,7 +83,9 @@ long OptionKey(const std::string& entry) {
     const size_t digit = entry.find_first_of("0123456789", code.letters.size());
     if (digit != std::string::npos) number = std::strtol(entry.c_str() + digit, nullptr, 10);
   }
-  return code.letters == "B" ? kBOptionKeyBase + number : number;
+  if (code.letters != "B") return number;
+  // An answer may carry any digits: saturate instead of overflowing.
+  return number > LONG_MAX - kBOptionKeyBase ? LONG_MAX : kBOptionKeyBase + number;
 }
 
 std::string ItemName(std::string item) {
@@ -144,11 +148,13 @@ std::string ZrCoreInt_NormaliseOptions(const char* text, ViBoolean* hasK0) {
   const std::string options = Trimmed(text ? text : "");
   if (options.empty()) return "";
   std::vector<std::string> entries;
+  // A set keeps a long answer from making the duplicate test quadratic.
+  std::unordered_set<std::string> seen;
   for (const std::string& item : Split(options, ',')) {
     const std::string name = ItemName(item);
     if (name.empty()) continue;
     if (name == "K0" && hasK0) *hasK0 = VI_TRUE;
-    if (std::find(entries.begin(), entries.end(), name) == entries.end()) entries.push_back(name);
+    if (seen.insert(name).second) entries.push_back(name);
   }
   std::vector<std::pair<long, std::string>> keyed;
   for (const std::string& entry : entries) keyed.emplace_back(OptionKey(entry), entry);
