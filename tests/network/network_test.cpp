@@ -10,6 +10,7 @@
 #include "session.h"
 #include "tolvanex.h"
 #include "unit_session.h"
+#include "visa.h"
 
 namespace tvx::test {
 namespace {
@@ -515,6 +516,14 @@ TEST_F(KevStateTest, TheCallersTimeoutHoldsForTheSwitch) {
   ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
   EXPECT_EQ(timeout, 300u);
   EXPECT_EQ(tolvanex_ConfigureServiceState(handle_, 0, VI_TRUE), VI_ERROR_TMO) << Error();
+}
+
+TEST_F(KevStateTest, AFailedReadOfTheTimeoutEndsItBeforeAnythingIsSent) {
+  Open(Link::RawSocket);
+  // The VISA session goes away under the driver: the timeout cannot be read.
+  ASSERT_EQ(visa::viClose(handle_), VI_SUCCESS);
+  EXPECT_EQ(tolvanex_ConfigureKEVState(handle_, 30000, VI_TRUE), VI_ERROR_INV_OBJECT) << Error();
+  EXPECT_EQ(Sent(), Lines{});
 }
 
 TEST_F(KevStateTest, SimulationTouchesNoTimeout) {
