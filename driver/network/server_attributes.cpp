@@ -1,4 +1,4 @@
-// Attribute rows of the dNS, FTP and HTTP services.
+// Attribute rows of the DNS, FTP and HTTP services.
 #include "attribute_rows.h"
 
 namespace {
