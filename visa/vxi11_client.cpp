@@ -23,6 +23,9 @@ namespace {
 // Our own socket wait lasts a little longer than the io_timeout the device gets,
 // so that the device's timeout answer (error 15) arrives before we give up.
 constexpr uint32_t kTcpMarginMs = 1000;
+// The driver opens with an open timeout of 0; the portmapper, the core channel
+// and create_link on a device across a LAN still need time, as a raw socket's connect does.
+constexpr ViUInt32 kDefaultOpenTimeoutMs = 5000;
 // Calls made while closing must not hold up viClose for long.
 constexpr std::chrono::milliseconds kCloseTimeout{1000};
 // One device_read asks for at most this much, which bounds the reply record.
@@ -127,7 +130,7 @@ class Vxi11Connection : public Connection {
 ViStatus Vxi11Connection::open(const ResourceName& resource, ViUInt32 timeoutMs, std::string& reason) {
   uint32_t host = 0;
   if (!resolveIPv4(resource.host, host, reason)) return VI_ERROR_RSRC_NFOUND;
-  const Deadline deadline = Deadline::afterMs(timeoutMs, kTcpMarginMs);
+  const Deadline deadline = Deadline::afterMs(timeoutMs == 0 ? kDefaultOpenTimeoutMs : timeoutMs, kTcpMarginMs);
   const uint16_t pmPort = gPortmapperPort.load() != 0 ? gPortmapperPort.load() : kPmapPort;
   uint16_t corePort = 0;
   const PortMapping query{.program = kVxi11CoreProgram, .version = kVxi11Version, .protocol = kIpProtoTcp};

@@ -5,8 +5,11 @@
 // core channel answers every call correctly and keeps its arguments.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,8 @@ class RecordingCore : public ::testing::Test {
     return {};
   }
 
-  ViSession vi_ = VI_NULL;
+  ViSession rm_ = VI_NULL, vi_ = VI_NULL;
+  std::atomic<int> createLinkDelayMs_{0};
 
  private:
   AcceptStat answer(uint32_t procedure, XdrDecoder& in, XdrEncoder& out) {
@@ -73,6 +77,7 @@ class RecordingCore : public ::testing::Test {
       case kVxi11CreateLink: {
         Vxi11CreateLinkParms p;
         if (!decode(in, p)) return AcceptStat::GarbageArgs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(createLinkDelayMs_.load()));
         call.lockTimeout = p.lockTimeout;
         call.data = p.device;
         encode(out, Vxi11CreateLinkResp{.error = kVxi11NoError, .lid = kLid, .abortPort = 0, .maxRecvSize = 4096});
@@ -129,7 +134,6 @@ class RecordingCore : public ::testing::Test {
 
   RpcServer core_;
   emu::Portmapper portmapper_;
-  ViSession rm_ = VI_NULL;
   std::mutex mutex_;
   std::vector<RecordedCall> calls_;
 };
@@ -221,6 +225,18 @@ TEST_F(RecordingCore, ReadsAskForTheCountAndTheTerminationCharacter) {
     if (c.termCharEnabled) {
       EXPECT_EQ(call.termChar, c.termChar);
     }
+  }
+}
+
+// The driver opens with an open timeout of 0: a device that takes a moment to
+// create its link must still be reached.
+TEST_F(RecordingCore, AnOpenTimeoutOfZeroStillWaitsForASlowLink) {
+  createLinkDelayMs_ = 1500;
+  ViSession other = VI_NULL;
+  const ViStatus s = visa::viOpen(rm_, "TCPIP0::127.0.0.1::inst0::INSTR", VI_NULL, 0, &other);
+  EXPECT_EQ(s, VI_SUCCESS) << hex(s);
+  if (s == VI_SUCCESS) {
+    EXPECT_EQ(visa::viClose(other), VI_SUCCESS);
   }
 }
 
