@@ -2,9 +2,9 @@
 // (and VXI-11 when that transport answers) next to a bare blocking socket client
 // doing the same ping-pong. Goal: the raw socket within 10% of the bare client.
 //
-// Besides the usual table, the clients take turns, one round trip each, on the
-// same emulator, in rounds; each round compares medians, and the verdict is the
-// median over the rounds, so that a loaded machine still gives a fair ratio.
+// Besides the usual table, the clients take turns on the same emulator, one
+// round trip each, in rounds; each round compares medians, and the verdict is
+// the median over the rounds, so that a loaded machine still gives a fair ratio.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,8 +30,8 @@ namespace {
 using namespace tvx;
 
 constexpr char kQuery[] = "*STB?\n";
-constexpr int kRounds = 10;
-constexpr int kTurnsPerRound = 1000;
+constexpr int kRounds = 21;
+constexpr int kTurnsPerRound = 500;
 
 struct Emulator {
   std::unique_ptr<emu::Instrument> instrument = emu::Instrument::create();
@@ -156,6 +157,12 @@ double timedRoundTrip(Client& client) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -164,9 +171,10 @@ double median(std::vector<double> values) {
 }
 
 // The clients take turns, one round trip each, the one to start rotating from
-// turn to turn. A round's rate of each client is 1 / its median round trip;
-// the verdict is the median over the rounds of the ratio to the bare client in
-// the same round, which a machine whose load changes cannot tilt.
+// turn to turn, so that all meet the same machine load. A round's rate of each
+// client is 1 / its median round trip; the verdict is the median over the
+// rounds of the ratio to the bare client in the same round. The client's own
+// processor time per query is shown too: it depends far less on the load.
 void printTakingTurns() {
   Emulator& emu = emulator();
   if (!emu.socketUp) return;
@@ -178,16 +186,19 @@ void printTakingTurns() {
   std::vector<Client*> clients = {&bare, &socket};
   if (vxi11 && vxi11->opened()) clients.push_back(vxi11.get());
   std::vector<std::vector<double>> rates(clients.size()), ratios(clients.size());
+  std::vector<double> cpu(clients.size(), 0.0);
   for (int round = 0; round < kRounds; ++round) {
     std::vector<std::vector<double>> times(clients.size());
     for (int turn = 0; turn < kTurnsPerRound; ++turn) {
       for (size_t k = 0; k < clients.size(); ++k) {
         const size_t which = (static_cast<size_t>(turn) + k) % clients.size();
+        const double cpuBefore = threadCpuSeconds();
         const double seconds = timedRoundTrip(*clients[which]);
         if (seconds < 0) {
           std::printf("\nround trips taken in turn: a round trip failed\n");
           return;
         }
+        cpu[which] += threadCpuSeconds() - cpuBefore;
         times[which].push_back(seconds);
       }
     }
@@ -196,14 +207,18 @@ void printTakingTurns() {
   }
   std::printf("\n%d rounds of %d round trips per client, the clients in turn; medians over the rounds (queries per second)\n",
               kRounds, kTurnsPerRound);
-  std::printf("  bare socket client  %8.0f\n", median(rates[0]));
+  const double queries = static_cast<double>(kRounds) * kTurnsPerRound;
+  const auto cpuMicroseconds = [&](size_t k) { return 1e6 * cpu[k] / queries; };
+  std::printf("  bare socket client  %8.0f                            client CPU %5.1f us per query\n",
+              median(rates[0]), cpuMicroseconds(0));
   const double socketRatio = median(ratios[1]);
-  std::printf("  VISA raw socket     %8.0f  ratio to bare client %.3f  (goal: at least 0.9: %s)\n", median(rates[1]),
-              socketRatio, socketRatio >= 0.9 ? "met" : "NOT met");
+  std::printf("  VISA raw socket     %8.0f  ratio to bare client %.3f  client CPU %5.1f us per query  "
+              "(goal: ratio at least 0.9: %s)\n",
+              median(rates[1]), socketRatio, cpuMicroseconds(1), socketRatio >= 0.9 ? "met" : "NOT met");
   if (clients.size() > 2) {
-    std::printf("  VISA VXI-11         %8.0f  ratio to bare client %.3f  (its goal is set against the VXI-11 peers: "
-                "bench_vxi11_roundtrip)\n",
-                median(rates[2]), median(ratios[2]));
+    std::printf("  VISA VXI-11         %8.0f  ratio to bare client %.3f  client CPU %5.1f us per query  "
+                "(its goal is set against the VXI-11 peers: bench_vxi11_roundtrip)\n",
+                median(rates[2]), median(ratios[2]), cpuMicroseconds(2));
   }
 }
 
