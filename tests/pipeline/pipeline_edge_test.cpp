@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "attributes.h"
+#include "callbacks.h"
 #include "errors.h"
 #include "identification.h"
 #include "io.h"
@@ -270,6 +272,92 @@ TEST_P(CallbackEdgeTest, SessionWrappersStoreAndCast) {
   EXPECT_THAT(Elaboration(handle_),
               HasSubstr("SetAttribute: The entered data value type 'ZR_VAL_REAL64' does not match the attribute data "
                         "type 'ZR_VAL_SESSION'"));
+  EXPECT_THAT(Sent(), IsEmpty());
+}
+
+TEST_P(CallbackEdgeTest, NullSelectionAndUnknownSessionFailCleanly) {
+  // A null selection is no selection: a template without placeholders goes out...
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, nullptr, kMtu, 0, 1400), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:MTU 1400"));
+  ViInt32 value = 0;
+  // ... and a placeholder takes the first value name, as for an empty selection.
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, nullptr, kDnsType, 0, 3), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:DNS:PRIM:STYP FOR"));
+  const ViSession unknown = handle_ + 4711;
+  EXPECT_LT(ZrCore_SetAttributeViInt32(unknown, "", kMtu, 1, 1), 0);
+  EXPECT_LT(ZrCore_GetAttributeViInt32(unknown, "", kMtu, 1, &value), 0);
+  EXPECT_LT(ZrCoreInt_CheckAttribute(unknown, "", kMtu, 1, &value), 0);
+  EXPECT_LT(ZrCore_QueryIdentity(unknown, kZrSimulatedIdn, nullptr), 0);
+  EXPECT_LT(ZrCore_QueryOptions(unknown, ""), 0);
+  EXPECT_LT(ZrCore_CheckIdQuery(unknown, nullptr), 0);
+  EXPECT_LT(ZrCoreInt_CheckInstrumentModel(unknown, "VQM", VI_TRUE, nullptr), 0);
+  EXPECT_LT(ZrCoreInt_CheckInstrumentOptions(unknown, "K1", VI_TRUE, nullptr), 0);
+  EXPECT_THAT(Sent(), IsEmpty());
+}
+
+TEST_P(CallbackEdgeTest, SurroundingWriteFormatsEveryType) {
+  session().opcWaitMode = ZR_OPC_WAIT_OPC_QUERY;
+  ViBoolean on = 1, two = 2;
+  ViReal64 real = 1e-5, nan = std::numeric_limits<double>::quiet_NaN();
+  ViInt32 dnsType = 3;
+  ViInt64 big = -9000000000LL;
+  char raw[] = "A,B";
+  const struct {
+    ViAttr id;
+    const char* repCap;
+    void* value;
+    const char* sent;
+  } cases[] = {
+      {kEnable, "", &on, "CONF:DATA:CONT:ENAB <ON>"},
+      {kEnable, "", &two, "CONF:DATA:CONT:ENAB <OFF>"},
+      {kInterval, "", &real, "CONF:DATA:MEAS1:PING:INT <1E-05>"},
+      {kInterval, "", &nan, "CONF:DATA:MEAS1:PING:INT <NAN>"},
+      {kBig, "", &big, "CONF:DATA:CONT:BIG <-9000000000>"},
+      {kDnsType, "DNSSecondary", &dnsType, "CONF:DATA:CONT:DNS:SEC:STYP <FOR>"},
+      {kRaw, "", raw, "CONF:DATA:CONT:RAW <A,B>"},
+      {kSmsText, "", raw, "CONF:DATA:CONT:IMS:SMS:TEXT <A,B>"},
+      {kStart, "i2", nullptr, "INIT:DATA:MEAS2:PING"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    ZrCoreAttribute* record = nullptr;
+    ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, c.id, &record), VI_SUCCESS);
+    EXPECT_EQ(ZrCore_SpecialCallback_SurroundParamWrite(handle_, c.repCap, record, " <", c.value, ">"), VI_SUCCESS)
+        << ErrorText(handle_);
+    // The event goes with its operation-complete exchange around it.
+    EXPECT_THAT(Sent(), Contains(c.sent));
+  }
+}
+
+TEST_P(CallbackEdgeTest, TypesWithoutWireFormFailWithTheirTexts) {
+  ViSession value = 0;
+  EXPECT_EQ(ZrCore_GetAttributeViSession(handle_, "", kSessionId, 0, &value), ZR_ERROR_INVALID_TYPE);
+  // As every 0xBFFC0014 of a get, the exit names the two types.
+  EXPECT_THAT(Elaboration(handle_), HasSubstr("GetAttribute: The return data value type 'ZR_VAL_SESSION'"));
+  ZrCoreAttribute* sessionRecord = nullptr;
+  ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kSessionId, &sessionRecord), VI_SUCCESS);
+  EXPECT_EQ(ZrCore_ReadCallback(handle_, "", sessionRecord), ZR_ERROR_INVALID_TYPE);
+  EXPECT_EQ(Elaboration(handle_),
+            "Invalid data type - ZR_VAL_SESSION. ZrCore_ReadCallback: Allowed data types: ZR_VAL_INT32, "
+            "ZR_VAL_INT64, ZR_VAL_REAL64, ZR_VAL_STRING, ZR_VAL_BOOLEAN, ZR_VAL_RAWSTRING");
+  ZrCoreAttribute odd{};
+  odd.dataType = 99;
+  EXPECT_EQ(ZrCore_SetAttributeP2Value(handle_, &odd, &value), ZR_ERROR_INVALID_TYPE);
+  EXPECT_THAT(Elaboration(handle_), HasSubstr("ZrCore_SetAttributeP2Value"));
+  EXPECT_EQ(ZrCore_SetAttributeP2Value(handle_, nullptr, &value), ZR_ERROR_NULL_POINTER);
+  ZrCoreAttribute* record = nullptr;
+  ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kMtu, &record), VI_SUCCESS);
+  char buffer[kZrAttributeResponseSize];
+  std::string response;
+  EXPECT_EQ(ZrCoreInt_QueryAttribute(handle_, record, nullptr, VI_FALSE, VI_TRUE, buffer, nullptr, nullptr),
+            VI_ERROR_INV_PARAMETER);
+  EXPECT_EQ(ZrCoreInt_QueryAttribute(handle_, record, "", VI_TRUE, VI_TRUE, nullptr, &response, nullptr),
+            VI_ERROR_INV_PARAMETER);
+  EXPECT_EQ(ZrCoreInt_QueryAttribute(handle_, record, "CONF:DATA:CONT:MTU", VI_FALSE, VI_TRUE, nullptr, nullptr,
+                                     nullptr),
+            ZR_ERROR_NULL_POINTER);
+  EXPECT_EQ(ZrCore_WriteCallback(handle_, "", nullptr, nullptr), ZR_ERROR_NULL_POINTER);
+  EXPECT_EQ(ZrCore_ReadCallback(handle_, "", nullptr), ZR_ERROR_NULL_POINTER);
   EXPECT_THAT(Sent(), IsEmpty());
 }
 
