@@ -27,6 +27,9 @@ uint16_t registeredPort() {
 }
 
 TEST(Vxi11Port111, ClientFindsTheServerThroughTheStandardPortmapper) {
+  // Port 111 is the machine's: another program's server may hold the mapping
+  // already, and must get it back when ours stop.
+  const uint16_t before = registeredPort();
   const auto instrument = emu::Instrument::create();
   emu::Vxi11Server first(*instrument, "127.0.0.1");
   std::string error;
@@ -66,7 +69,7 @@ TEST(Vxi11Port111, ClientFindsTheServerThroughTheStandardPortmapper) {
   }
   EXPECT_EQ(registeredPort(), first.corePort()) << "the first server lost its registration";
   first.stop();
-  EXPECT_EQ(registeredPort(), 0) << "mapping left behind after stop";
+  EXPECT_EQ(registeredPort(), before) << "mapping left behind after stop";
 }
 
 }  // namespace
