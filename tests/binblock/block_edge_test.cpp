@@ -241,5 +241,37 @@ TEST_P(BlockEdges, LongInstrumentFileNameIsCutThenQuoted) {
   std::remove(back.c_str());
 }
 
+// The largest length is no refusal: it is read into the file chunk by chunk
+// (never allocated whole) until the missing data ends the read.
+TEST_P(BlockEdges, FileQueryAcceptsTheLargestLength) {
+  const std::string target = TempPath("largest.bin");
+  emulator.script().answerRaw("MMEM:DATA?", "#(2147483646)abc\n");
+  EXPECT_EQ(Zr_QueryBinaryDataBlockToFile(handle(), kFileQuery, target.c_str(), ZR_FILE_CREATE), VI_ERROR_TMO);
+  EXPECT_NE(emulator.failure().find("ZrCoreInt_ReadDataKnownLengthToFile VISA Read resulted in timeout"),
+            std::string::npos);
+  expectTermCharRestored("the largest length");
+  expectInStepAfterFlush("the largest length");
+  std::remove(target.c_str());
+}
+
+// A block whose last data byte carries END needs no line feed after it.
+TEST_P(BlockEdges, BlockWithoutItsLineFeed) {
+  emulator.script().answerRaw(kQuery, "#15abcde");
+  ASSERT_EQ(ZrCore_Write(handle(), kQuery), VI_SUCCESS) << emulator.failure();
+  ZrBuffer data;
+  ViInt64 length = -1;
+  const ViStatus status = ReadBinaryDataBlock(handle(), VI_TRUE, nullptr, data, length);
+  if (endTerminated()) {
+    ASSERT_EQ(status, VI_SUCCESS) << emulator.failure();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data()), static_cast<size_t>(length)), "abcde");
+  } else {
+    // A raw socket has no END: the line feed that ends the answer is waited for.
+    EXPECT_EQ(status, VI_ERROR_TMO) << emulator.failure();
+    emulator.failure();
+  }
+  expectTermCharRestored("a block without its line feed");
+  expectInStep("a block without its line feed");
+}
+
 }  // namespace
 }  // namespace tvx::binblock_test
