@@ -26,6 +26,8 @@ ViStatus WriteQuotedStringCallback(ViSession handle, const char* repCap, ZrCoreA
   if (attribute->dataType != ZR_VAL_STRING) {
     return ZrCore_SpecialCallback_SurroundParamWrite(handle, repCap, attribute, " \"", value, "\"");
   }
+  const ViStatus status = ZrCoreInt_CheckStringData(handle, static_cast<const char*>(value));
+  if (status < 0) return status;
   // IEEE 488.2 string data: an embedded double quote is doubled, so the value
   // cannot close the string and start another command.
   std::string quoted = ZrCoreInt_QuoteString(static_cast<const char*>(value), '"');

@@ -106,6 +106,8 @@ ViStatus FormatArgument(ViSession handle, const ZrCoreAttribute* attribute, cons
     case ZR_VAL_STRING: {
       const char* text = static_cast<const char*>(value);
       if (!style.quoteStrings) return ZrCore_StrCatDynamicString(handle, command, style.prefix, text, style.suffix);
+      const ViStatus status = ZrCoreInt_CheckStringData(handle, text);
+      if (status < 0) return status;
       try {
         return ZrCore_StrCatDynamicString(handle, command, style.prefix, ZrCoreInt_QuoteString(text, '\'').c_str(),
                                           style.suffix);
@@ -226,6 +228,13 @@ std::string ZrCoreInt_QuoteString(const char* text, char quote) {
   }
   quoted += quote;
   return quoted;
+}
+
+ViStatus ZrCoreInt_CheckStringData(ViSession handle, const char* text) {
+  if (!text || !std::strchr(text, '\n')) return VI_SUCCESS;
+  ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_VALUE, 0,
+                      "The string value must not contain a line feed, which would end the command early");
+  return ZR_ERROR_INVALID_VALUE;
 }
 
 ViStatus ZrCore_StrCatDynamicString(ViSession handle, std::string& text, const char* prefix, const char* value,

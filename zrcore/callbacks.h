@@ -64,3 +64,7 @@ ViStatus ZrCore_StrCatDynamicStringViReal64(ViSession handle, std::string& text,
 // IEEE 488.2 string data: the text between `quote` characters, each `quote`
 // inside doubled, so the value cannot end the string early.
 std::string ZrCoreInt_QuoteString(const char* text, char quote);
+// 0, or 0xBFFC0010 with its message for a text holding a line feed: string
+// data has no escape for the message terminator, so the rest of the value
+// would reach the instrument as a command of its own.
+ViStatus ZrCoreInt_CheckStringData(ViSession handle, const char* text);

@@ -174,6 +174,22 @@ TEST_P(CallbackEdgeTest, QuotedValueIsOneProgramMessage) {
   }
 }
 
+TEST_P(CallbackEdgeTest, LineFeedInQuotedValueIsRefusedBeforeAnyIo) {
+  // The line feed ends the program message: what follows would run as a command.
+  for (ViAttr id : {kSmsText, kIpAddress}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", id, 1, "a\nCONF:DATA:CONT:INJ 5\n"), ZR_ERROR_INVALID_VALUE);
+    EXPECT_THAT(Elaboration(handle_),
+                HasSubstr(" - The string value must not contain a line feed, which would end the command early"));
+    EXPECT_THAT(Sent(), IsEmpty());
+    std::string injected;
+    EXPECT_FALSE(instrument_->setting("CONF:DATA:CONT:INJ", injected));
+  }
+  // Other control characters stay part of the string.
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 0, "a\tb\rc"), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:IMS:SMS:TEXT 'a\tb\rc'"));
+}
+
 TEST_P(CallbackEdgeTest, EventThroughTheStringWrapperSendsTheCommandAlone) {
   session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING;
   ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "i2", kStart, 0, nullptr), VI_SUCCESS) << ErrorText(handle_);
