@@ -3,9 +3,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <atomic>
-#include <functional>
 
 #include "transports.h"
 
@@ -14,8 +12,6 @@ namespace {
 
 // The driver opens with an open timeout of 0; a LAN connect still needs a bound.
 constexpr ViUInt32 kDefaultConnectTimeoutMs = 5000;
-// Linux grows the receive buffer to twice the low-water mark; this keeps it sane.
-constexpr size_t kMaxLowWater = 512 * 1024;
 
 ViStatus toStatus(oncrpc::IoResult result) {
   switch (result) {
@@ -48,15 +44,6 @@ class SocketConnection final : public StreamConnection {
     }
   }
 
-  ViStatus read(ViByte* buffer, size_t count, const ReadSettings& settings, size_t& received, ReadEnd& why) override {
-    // Without a termination character a read ends only on a full count (or the
-    // timeout), so bytes that go straight to the caller may wait for all of it.
-    if (!settings.termCharEnabled) caller_ = {buffer, buffer + count};
-    const ViStatus status = StreamConnection::read(buffer, count, settings, received, why);
-    caller_ = {};
-    return status;
-  }
-
   void abort() override {
     aborted_ = true;
     StreamConnection::abort();
@@ -72,7 +59,6 @@ class SocketConnection final : public StreamConnection {
 
   ViStatus receiveBytes(ViByte* data, size_t count, Deadline deadline, size_t& got) override {
     if (aborted_) return VI_ERROR_ABORT;
-    setLowWater(caller_.holds(data, count) ? std::min(count, kMaxLowWater) : 1);
     return outcome(oncrpc::receiveBlocking(socket_.fd(), data, count, got, deadline, receiveTimeoutMs_));
   }
 
@@ -82,23 +68,6 @@ class SocketConnection final : public StreamConnection {
   }
 
  private:
-  struct Span {
-    const ViByte* begin = nullptr;
-    const ViByte* end = nullptr;
-    bool holds(const ViByte* data, size_t count) const {
-      const std::less_equal<const ViByte*> le;
-      return begin != nullptr && le(begin, data) && le(data + count, end);
-    }
-  };
-
-  // SO_RCVLOWAT: a blocked recv wakes only once that many bytes are there, not
-  // on every segment, and takes them in one call.
-  void setLowWater(size_t bytes) {
-    const int value = static_cast<int>(bytes);
-    if (value == lowWater_) return;
-    if (setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVLOWAT, &value, sizeof value) == 0) lowWater_ = value;
-  }
-
   // A shut-down socket reads as closed: after a close that is the abort.
   ViStatus outcome(oncrpc::IoResult result) const {
     const ViStatus status = toStatus(result);
@@ -108,8 +77,6 @@ class SocketConnection final : public StreamConnection {
   oncrpc::Socket socket_;
   std::atomic<bool> aborted_{false};
   int receiveTimeoutMs_ = -2;  // what SO_RCVTIMEO holds, for receiveBlocking
-  int lowWater_ = 1;
-  Span caller_;                 // the running read's buffer when it has no termination character
 };
 
 ViStatus openSocket(const ResourceName& resource, ViUInt32 timeoutMs, std::unique_ptr<Connection>& out,
