@@ -178,7 +178,7 @@ void BM_BlockRead100MB(benchmark::State& state) {
   state.counters["bare_MB/s"] = gBareMBps;
   state.counters["ratio_%"] = 100.0 * gRatio;
 }
-BENCHMARK(BM_BlockRead100MB)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_BlockRead100MB)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 long MaxRssKb() {
   rusage usage{};

@@ -27,7 +27,7 @@ namespace {
 using namespace tvx;
 
 constexpr int kPeerQueries = 3000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 struct Setup {
   std::unique_ptr<emu::Instrument> instrument = emu::Instrument::create();
