@@ -313,6 +313,28 @@ TEST_P(EmulatorFront, LostConnectionGivesErrorsNeverAHang) {
   EXPECT_VI(viClose(vi_), VI_SUCCESS);
 }
 
+TEST_P(EmulatorFront, MissingBuffersAndZeroCountsAreRefusedOrHarmless) {
+  termChar(true);
+  ViByte byte = 0x5A;
+  ViUInt32 count = 99;
+  EXPECT_VI(viWrite(vi_, nullptr, 5, &count), VI_ERROR_USER_BUF);
+  EXPECT_EQ(count, 0u);
+  EXPECT_VI(viRead(vi_, nullptr, 10, &count), VI_ERROR_USER_BUF);
+  EXPECT_VI(viWrite(vi_, &byte, 0, VI_NULL), VI_SUCCESS);
+  EXPECT_VI(viRead(vi_, &byte, 0, &count), VI_SUCCESS_MAX_CNT);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(byte, 0x5A);
+  EXPECT_VI(viReadSTB(vi_, nullptr), VI_ERROR_INV_PARAMETER);
+  EXPECT_VI(viGetAttribute(vi_, VI_ATTR_TMO_VALUE, nullptr), VI_ERROR_INV_PARAMETER);
+  EXPECT_VI(viStatusDesc(vi_, VI_ERROR_TMO, nullptr), VI_ERROR_INV_PARAMETER);
+  // None of it reached the instrument or upset the session.
+  ViStatus status = VI_SUCCESS;
+  EXPECT_EQ(query("*IDN?\n", status), "Orvanta,VQM,123456/789,1.23\n");
+  EXPECT_VI(status, VI_SUCCESS_TERM_CHAR);
+  ASSERT_EQ(instrument_->log().size(), 1u);
+  EXPECT_EQ(query("SYST:ERR?\n", status), "0,\"No error\"\n");
+}
+
 TEST_P(EmulatorFront, AClosedSessionIsAnInvalidObject) {
   ASSERT_VI(viClose(vi_), VI_SUCCESS);
   ViByte buffer[8] = {};
