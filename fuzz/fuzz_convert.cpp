@@ -8,6 +8,7 @@
 
 #include "convert.h"
 #include "errors.h"
+#include "repcap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -50,6 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> list(static_cast<size_t>(bufferSize) + 1, '\x7f');
   (void)ZrCore_ParseCatalog(text, bufferSize, list.data(), &count);
   if (list[static_cast<size_t>(bufferSize)] != '\x7f' || (bufferSize > 0 && std::strlen(list.data()) >= static_cast<size_t>(bufferSize))) {
+    __builtin_trap();
+  }
+
+  // List items cut into a small buffer with a guard byte behind it.
+  const ViInt32 items = ZrCoreInt_ListItemCount(text, ',');
+  const ViInt32 itemSize = control & 15;
+  std::vector<char> item(static_cast<size_t>(itemSize) + 1, '\x7f');
+  ViInt32 itemOffset = 0;
+  if (ZrCoreInt_GetListItem(text, ',', (control >> 4) % (items + 1), item.data(), itemSize, &itemOffset) >= 0 &&
+      (item[static_cast<size_t>(itemSize)] != '\x7f' || itemOffset < 0 ||
+       static_cast<size_t>(itemOffset) > response.size())) {
     __builtin_trap();
   }
 
