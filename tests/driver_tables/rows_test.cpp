@@ -92,6 +92,10 @@ const PinnedRow kPinned[] = {
     {1150196, "CONF:DATA:CONT:IMS{IMS}:UPD:CALL:ID", ZR_VAL_STRING, ZR_ACCESS_READ_WRITE, nullptr, kQuoted, "0"},
     {1150195, "CONF:DATA:CONT:IMS{IMS}:UPD:PERF", ZR_VAL_EVENT, ZR_ACCESS_WRITE_ONLY, nullptr, kPlain, ""},
     {1150203, "SENS:DATA:CONT:IMS{IMS}:REL:LIST?", ZR_VAL_STRING, ZR_ACCESS_READ_ONLY, nullptr, kPlain, "0"},
+    // twins: the same tokens under two names, each row naming its own
+    {1150316, "SOUR:DATA:CONT:EPDG:STAT", ZR_VAL_INT32, ZR_ACCESS_READ_WRITE, &rtContEpdgStat, kPlain, "0"},
+    {1150115, "CONF:DATA:MEAS{instance}:NIMP{Index}:JDIS", ZR_VAL_INT32, ZR_ACCESS_READ_WRITE, &rtMeasNimpJdis, kPlain, "0"},
+    {1150293, "CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:JDIS", ZR_VAL_INT32, ZR_ACCESS_READ_WRITE, &rtMeasQosFiltJdis, kPlain, "1"},
     // utility
     {1150039, "SYST:VERSion?", ZR_VAL_STRING, ZR_ACCESS_READ_ONLY, nullptr, kPlain, ""},
     // virtual subscriber

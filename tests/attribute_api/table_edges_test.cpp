@@ -1,0 +1,107 @@
+// The driver's range tables as the accessors meet them: limits, gaps in a
+// discrete table, mixed-case tokens and the negative value of "INV".
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "init_fixture.h"
+#include "query.h"
+#include "status.h"
+#include "tolvanex.h"
+
+namespace tvx::test {
+namespace {
+
+constexpr ViUInt32 kMtu = 1150124;            // rtContMtu 552..4096, default 1500
+constexpr ViUInt32 kVirtualSignalling = 1150175;  // rtContImsVirtSign: 0..4, 6, 7
+constexpr ViUInt32 kIkePrf = 1150209;         // rtContEpdgIkePrf: 2 "ePDGIKEPRF"
+constexpr ViUInt32 kQosPacketLoss = 1150296;  // rtMeasQosFiltPlr 0..0
+constexpr ViUInt32 kCallState = 1150385;      // rtContImsVoicCallStat, -1 "INV"
+constexpr ViUInt32 kSmsSendState = 1150388;   // rtContImsSmsSendStat, -1 "INV"
+
+ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
+
+struct SetCase {
+  ViUInt32 id;
+  ViReal64 value;
+  ViStatus expected;
+};
+
+class SimulatedTableEdgesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.4::inst0::INSTR"), VI_FALSE, VI_FALSE,
+                                       Text("Simulate=1"), &handle_),
+              VI_SUCCESS)
+        << ProcessErrorText();
+  }
+  void TearDown() override { tolvanex_close(handle_); }
+  ViSession handle_ = 0;
+};
+
+TEST_F(SimulatedTableEdgesTest, LimitsAndGapsOfTheTablesHold) {
+  ViInt32 mtu = 0;
+  ASSERT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, &mtu), VI_SUCCESS);
+  EXPECT_EQ(mtu, 1500);
+  const SetCase cases[] = {
+      {kMtu, 4096, VI_SUCCESS},           {kMtu, 4097, TOLVANEX_ERROR_INVALID_VALUE},
+      {kMtu, 552, VI_SUCCESS},            {kMtu, 551, TOLVANEX_ERROR_INVALID_VALUE},
+      {kVirtualSignalling, 4, VI_SUCCESS}, {kVirtualSignalling, 5, TOLVANEX_ERROR_INVALID_VALUE},
+      {kVirtualSignalling, 6, VI_SUCCESS}, {kVirtualSignalling, 8, TOLVANEX_ERROR_INVALID_VALUE},
+      {kQosPacketLoss, 0, VI_SUCCESS},    {kQosPacketLoss, 0.5, TOLVANEX_ERROR_INVALID_VALUE},
+  };
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " = " + std::to_string(c.value));
+    const ViStatus status = c.id == kQosPacketLoss
+                                ? tolvanex_SetAttributeViReal64(handle_, nullptr, c.id, c.value)
+                                : tolvanex_SetAttributeViInt32(handle_, nullptr, c.id, static_cast<ViInt32>(c.value));
+    EXPECT_EQ(status, c.expected) << ErrorText(handle_);
+  }
+}
+
+class InstrumentTableEdgesTest : public ::testing::TestWithParam<Transport> {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<InstrumentServer>(GetParam());
+    ASSERT_EQ(tolvanex_InitWithOptions(Text(server_->resource().c_str()), VI_FALSE, VI_FALSE,
+                                       Text("QueryInstrStatus=0"), &handle_),
+              VI_SUCCESS)
+        << ProcessErrorText();
+    server_->instrument().clearLog();
+  }
+  void TearDown() override {
+    tolvanex_close(handle_);
+    server_.reset();
+  }
+  std::unique_ptr<InstrumentServer> server_;
+  ViSession handle_ = 0;
+};
+
+TEST_P(InstrumentTableEdgesTest, MixedCaseTokensGoOutAsListed) {
+  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kIkePrf, 2), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, Text("IMS2,VS20"), kVirtualSignalling, 6), VI_SUCCESS)
+      << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorText(handle_);
+  const auto sent = server_->received();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[0], "CONF:DATA:CONT:EPDG:IKE:PRF ePDGIKEPRF");
+  EXPECT_EQ(sent[1], "CONF:DATA:CONT:IMS2:VIRT20:SIGN WOTPrec183");
+}
+
+TEST_P(InstrumentTableEdgesTest, InvReadsAsMinusOne) {
+  const ViUInt32 ids[] = {kCallState, kSmsSendState};
+  server_->instrument().script().answer("SENS:DATA:CONT:IMS:VOIC:CALL:STAT?", "INV");
+  server_->instrument().script().answer("SENS:DATA:CONT:IMS:SMS:SEND:STAT?", "INV");
+  for (ViUInt32 id : ids) {
+    ViInt32 value = 0;
+    EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorText(handle_);
+    EXPECT_EQ(value, -1) << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, InstrumentTableEdgesTest,
+                         ::testing::Values(Transport::RawSocket, Transport::Vxi11), TransportName);
+
+}  // namespace
+}  // namespace tvx::test
