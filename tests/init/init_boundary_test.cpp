@@ -1,0 +1,84 @@
+// Init and close given texts far beyond their limits, option strings made of
+// separators only, and failures repeated past the registry's size.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "attributes.h"
+#include "init_fixture.h"
+#include "session.h"
+#include "tolvanex.h"
+
+namespace tvx::test {
+namespace {
+
+ViChar* Text(const std::string& text) { return const_cast<ViChar*>(text.c_str()); }
+
+struct OptionCase {
+  const char* what;
+  std::string options;
+  std::string driverSetup;
+};
+
+TEST(InitBoundary, OddOptionStringsOpenSimulatedSessions) {
+  const std::string longName(300, 'n');
+  const std::string longValue(300, 'v');
+  const std::string many = [] {
+    std::string text = "Simulate=1";
+    for (int i = 0; i < 20000; ++i) text += ",ReadDelay=" + std::to_string(i % 3);
+    return text;
+  }();
+  const OptionCase cases[] = {
+      {"separators only", "Simulate=1,,,,,", ""},
+      {"names without values", "Simulate=1,=,==,= =", "=,==,= ="},
+      {"long name", "Simulate=1," + longName + "=1", (longName + "=1").substr(0, 254)},
+      {"long value", "Simulate=1,X=" + longValue, ("X=" + longValue).substr(0, 254)},
+      {"quotes only", "Simulate=1,'',\"", "\""},  // an empty piece adds no comma
+      {"many tokens", many, ""},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViSession handle = 0;
+    ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.9::inst0::INSTR"), VI_FALSE, VI_FALSE,
+                                       Text(c.options), &handle),
+              VI_SUCCESS)
+        << ProcessErrorText();
+    std::string driverSetup;
+    EXPECT_EQ(ZrCoreInt_GetAttributeString(handle, ZR_ATTR_DRIVER_SETUP, driverSetup), VI_SUCCESS);
+    EXPECT_EQ(driverSetup, c.driverSetup);
+    EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
+  }
+}
+
+TEST(InitBoundary, AHugeResourceNameIsCutNotOverflowed) {
+  const std::string resource = "TCPIP0::" + std::string(100000, 'h') + "::inst0::INSTR";
+  ViSession handle = 0;
+  ASSERT_EQ(tolvanex_InitWithOptions(Text(resource), VI_FALSE, VI_FALSE, Text("Simulate=1"), &handle), VI_SUCCESS)
+      << ProcessErrorText();
+  EXPECT_EQ(ZrCoreInt_Session(handle)->resourceName, resource.substr(0, 63));
+  EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
+  EXPECT_EQ(tolvanex_close(handle), TOLVANEX_ERROR_INVALID_SESSION) << "closed once only";
+}
+
+// Each failing init gives its slot back: more failures than the registry
+// holds leave room for the next session.
+TEST(InitBoundary, FailuresBeyondTheRegistrySizeKeepNoSlot) {
+  const ViInt32 before = ZrCoreInt_SessionCount();
+  for (int i = 0; i < 60; ++i) {
+    ViSession handle = 0;
+    EXPECT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.10::inst0::INSTR"), VI_FALSE, VI_FALSE,
+                                       Text("Simulate=1,OpcWaitMode=Polling"), &handle),
+              TOLVANEX_ERROR_INVALID_VALUE);
+    EXPECT_EQ(handle, 0u);
+  }
+  EXPECT_EQ(ZrCoreInt_SessionCount(), before);
+  ViSession handle = 0;
+  ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.10::inst0::INSTR"), VI_FALSE, VI_FALSE,
+                                     Text("Simulate=1"), &handle),
+            VI_SUCCESS)
+      << ProcessErrorText();
+  EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
+}
+
+}  // namespace
+}  // namespace tvx::test
