@@ -81,6 +81,14 @@ TEST_F(SimulatedBoundaryTest, RepCapLookupsRefuseWhatNamesNothing) {
             TOLVANEX_ERROR_NULL_POINTER);
   EXPECT_EQ(tolvanex_GetAttributeRepeatedCapabilityIdNames(handle_, 1159999, Text("IMS"), sizeof buffer, buffer),
             TOLVANEX_ERROR_INVALID_ATTRIBUTE);
+  // A handle that was never given out, with sizes in and out of range.
+  for (ViInt32 size : {ViInt32{64}, ViInt32{0}}) {
+    SCOPED_TRACE(size);
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_LT(tolvanex_GetAttributeRepeatedCapabilityIds(0x12345, kPublicUser, size, buffer), 0);
+    EXPECT_LT(tolvanex_GetAttributeRepeatedCapabilityIdNames(0x12345, kPublicUser, Text("IMS"), size, buffer), 0);
+    EXPECT_EQ(buffer[0], '#');
+  }
 }
 
 // A value far beyond every text limit is stored and read back cut to the buffer.
