@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,9 +80,17 @@ void CloseSession(ViSession handle) {
 double gDriverMBps = 0;
 double gBareMBps = 0;
 double gRatio = 0;
+double gDriverCpuMs = 0, gBareCpuMs = 0;
 long gMemoryKb = -1, gToFileKb = -1, gFromFileKb = -1;
 
 double MBps(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
+
+// This thread's processor time: what a read costs, whatever the machine's load.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -149,18 +158,20 @@ void BM_BlockRead100MB(benchmark::State& state) {
     if (fd >= 0) close(fd);
     return;
   }
-  std::vector<double> driverRates, bareRates, ratios;
+  std::vector<double> driverRates, bareRates, ratios, driverCpu, bareCpu;
   bool driverFirst = true;
   for (auto _ : state) {
     double driver = 0, bare = 0;
     for (int turn = 0; turn < 2; ++turn) {
       const bool driverTurn = (turn == 0) == driverFirst;
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadCpuSeconds();
       if (!(driverTurn ? DriverRead(handle) : BareRead(fd))) {
         state.SkipWithError(driverTurn ? "driver block read failed" : "bare block read failed");
         break;
       }
       (driverTurn ? driver : bare) = MBps(kBlockBytes, SecondsSince(start));
+      (driverTurn ? driverCpu : bareCpu).push_back(1e3 * (ThreadCpuSeconds() - cpuStart));
     }
     if (driver <= 0 || bare <= 0) break;
     driverFirst = !driverFirst;
@@ -174,6 +185,8 @@ void BM_BlockRead100MB(benchmark::State& state) {
   gDriverMBps = Median(driverRates);
   gBareMBps = Median(bareRates);
   gRatio = Median(ratios);
+  gDriverCpuMs = Median(driverCpu);
+  gBareCpuMs = Median(bareCpu);
   state.counters["driver_MB/s"] = gDriverMBps;
   state.counters["bare_MB/s"] = gBareMBps;
   state.counters["ratio_%"] = 100.0 * gRatio;
@@ -253,6 +266,10 @@ int main(int argc, char** argv) {
         "block read, medians of rounds taken in turn: driver %.0f MB/s, bare socket %.0f MB/s, ratio %.1f%% "
         "(goal: at least 90%%: %s)\n",
         gDriverMBps, gBareMBps, 100.0 * gRatio, gRatio >= 0.9 ? "met" : "NOT met");
+  if (gDriverCpuMs > 0 && gBareCpuMs > 0)
+    std::printf("block read, processor time of the reading thread per 100 MB (medians): driver %.1f ms, bare socket "
+                "%.1f ms\n",
+                gDriverCpuMs, gBareCpuMs);
   if (gMemoryKb >= 0 && gToFileKb >= 0 && gFromFileKb >= 0) {
     const double segmentKb = 100000.0 / 1024;
     const bool near = gToFileKb <= kSegmentsNear * segmentKb && gFromFileKb <= kSegmentsNear * segmentKb;
