@@ -244,7 +244,11 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
     if (received > chunk) received = chunk;
     total += received;
     bool endsWithLf = total > 0 && data[total - 1] == '\n';
-    bool more = status == VI_SUCCESS_MAX_CNT || (received == chunk && !endsWithLf) ||
+    // In END mode a plain success means the END indicator came: the response is
+    // whole even when it fills the chunk without a line feed, and reading on
+    // would only wait for the timeout and lose it.
+    bool endSeen = session->endTerminatesReads == VI_TRUE && status == VI_SUCCESS;
+    bool more = status == VI_SUCCESS_MAX_CNT || (received == chunk && !endsWithLf && !endSeen) ||
                 (checkLf && session->assureResponseEndWithLf && !endsWithLf);
     if (!more) break;
     ViUInt64 next = static_cast<ViUInt64>(chunk) * 4;

@@ -185,8 +185,10 @@ ViStatus FlushJunkData(ViSession handle, ViBoolean unlimited) {
     ViUInt32 received = 0;
     const ViStatus status = ZrCoreInt_ReadRaw(handle, scratch.data(), chunk, &received);
     if (status < 0) return status;
-    const bool pending =
-        status == VI_SUCCESS_MAX_CNT || (received == chunk && received > 0 && scratch[received - 1] != '\n');
+    // As for responses of unknown length, END in END mode ends the data.
+    const bool endSeen = session->endTerminatesReads == VI_TRUE && status == VI_SUCCESS;
+    const bool pending = status == VI_SUCCESS_MAX_CNT ||
+                         (received == chunk && received > 0 && scratch[received - 1] != '\n' && !endSeen);
     // A read that ended on the termination character is an ordinary success here.
     const ViStatus result = status == VI_SUCCESS_TERM_CHAR ? VI_SUCCESS : status;
     if (!pending) return result;

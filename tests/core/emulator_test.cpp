@@ -43,7 +43,9 @@ class OverEmulator : public ::testing::TestWithParam<Kind> {
         << ErrorText(VI_NULL);
   }
   void TearDown() override {
-    if (handle_) EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS);
+    if (handle_) {
+      EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS);
+    }
     if (socket_) socket_->stop();
     if (vxi11_) vxi11_->stop();
   }
@@ -130,6 +132,23 @@ TEST_P(OverEmulator, CloseEndsTheConnectionAndTheHandle) {
   handle_ = 0;
   EXPECT_EQ(tolvanex_close(handle), ZR_ERROR_INVALID_SESSION);
   EXPECT_EQ(ZrCore_Write(handle, "*RST"), ZR_ERROR_INVALID_SESSION);
+}
+
+TEST_P(OverEmulator, AnEndedResponseIsWholeWhateverItsLength) {
+  // Only VXI-11 marks the end of an answer without its line feed.
+  if (GetParam() != Kind::Vxi11) {
+    GTEST_SKIP() << "a raw socket has no END indicator";
+  }
+  for (size_t size : {1023, 1024, 1025, 5120}) {
+    SCOPED_TRACE(size);
+    instrument_->script().answerRaw("SENS:DATA:MEAS:RAW?", std::string(size, 'r'));
+    ASSERT_EQ(ZrCore_Write(handle_, "SENS:DATA:MEAS:RAW?"), VI_SUCCESS);
+    std::string text;
+    ViInt64 count = 0;
+    ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorText(handle_);
+    EXPECT_EQ(count, static_cast<ViInt64>(size));
+    EXPECT_EQ(text, std::string(size, 'r'));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, OverEmulator, ::testing::Values(Kind::RawSocket, Kind::Vxi11),

@@ -7,6 +7,7 @@
 #include "core_test_support.h"
 #include "fake_visa.h"
 #include "io.h"
+#include "query.h"
 #include "status.h"
 
 namespace {
@@ -208,11 +209,14 @@ TEST_F(Transport, UnknownLengthReadsGrowTheirChunks) {
     std::vector<fakevisa::Reply> replies;
     std::vector<ViUInt32> counts;
     size_t total;
+    const char* resourceClass = "INSTR";
   };
   const std::string kb(1023, 'a');
   const Case cases[] = {
       {"1024 with LF", 100000, {{kb + "\n", 0}}, {1024}, 1024},
-      {"1024 without LF", 100000, {{kb + "b", 0}, {"c\n", 0}}, {1024, 4096}, 1026},
+      {"1024 without LF", 100000, {{kb + "b", 0}, {"c\n", 0}}, {1024, 4096}, 1026, "SOCKET"},
+      {"1024 ended by END", 100000, {{kb + "b", 0}}, {1024}, 1024},
+      {"1024 not yet ended", 100000, {{kb + "b", VI_SUCCESS_MAX_CNT}, {"c", 0}}, {1024, 4096}, 1025},
       {"max count", 100000, {{std::string(3000, 'm') + "\n", 0}}, {1024, 4096}, 3001},
       {"short", 100000, {{"0\n", VI_SUCCESS_TERM_CHAR}}, {1024}, 2},
       {"segment 512", 512, {{std::string(1500, 's') + "\n", 0}}, {512, 512, 512}, 1501},
@@ -222,7 +226,7 @@ TEST_F(Transport, UnknownLengthReadsGrowTheirChunks) {
   };
   for (const Case& c : cases) {
     fakevisa::reset();
-    auto session = Open();
+    auto session = Open("", VI_INTF_TCPIP, c.resourceClass);
     session->record().ioSegmentSize = c.segment;
     for (const auto& reply : c.replies) fakevisa::state().replies.push_back(reply);
     std::string text;
@@ -231,8 +235,20 @@ TEST_F(Transport, UnknownLengthReadsGrowTheirChunks) {
     EXPECT_EQ(ReadCounts(), c.counts) << c.name;
     EXPECT_EQ(count, static_cast<ViInt64>(c.total)) << c.name;
     EXPECT_EQ(text.size(), c.total) << c.name;
-    EXPECT_EQ(text.back(), '\n') << c.name << ": the final line feed stays";
+    EXPECT_EQ(text.back(), c.replies.back().bytes.back()) << c.name << ": the final line feed stays";
   }
+}
+
+TEST_F(Transport, EndEndsAFlushWhateverItsLength) {
+  auto session = Open();
+  Reply(std::string(8, 'j'));
+  EXPECT_EQ(FlushJunkData(session->handle(), VI_TRUE), VI_SUCCESS) << ErrorText(session->handle());
+  EXPECT_EQ(ReadCounts(), (std::vector<ViUInt32>{8}));
+  fakevisa::state().calls.clear();
+  Reply(std::string(8, 'j'), VI_SUCCESS_MAX_CNT);
+  Reply("k");
+  EXPECT_EQ(FlushJunkData(session->handle(), VI_TRUE), VI_SUCCESS) << ErrorText(session->handle());
+  EXPECT_EQ(ReadCounts(), (std::vector<ViUInt32>{8, 16}));
 }
 
 TEST_F(Transport, AssureResponseEndWithLfKeepsReading) {
