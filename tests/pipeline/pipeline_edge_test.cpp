@@ -299,6 +299,11 @@ TEST_P(CallbackEdgeTest, NullSelectionAndUnknownSessionFailCleanly) {
   // ... and a placeholder takes the first value name, as for an empty selection.
   ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, nullptr, kDnsType, 0, 3), VI_SUCCESS) << ErrorText(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:DNS:PRIM:STYP FOR"));
+  // A null value checks as zero or the empty text.
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kSmsText, 1, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kMtu, 1, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "DNSPrimary", kDnsType, 1, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kFactor, 1, nullptr), ZR_ERROR_INVALID_VALUE);
   const ViSession unknown = handle_ + 4711;
   EXPECT_LT(ZrCore_SetAttributeViInt32(unknown, "", kMtu, 1, 1), 0);
   EXPECT_LT(ZrCore_GetAttributeViInt32(unknown, "", kMtu, 1, &value), 0);
