@@ -11,6 +11,7 @@
 
 #include "attribute_table.h"
 #include "attributes.h"
+#include "access_fixture.h"
 #include "init_fixture.h"
 #include "query.h"
 #include "special_callbacks.h"
@@ -29,8 +30,6 @@ constexpr ViUInt32 kPublicUser = 1150169;    // "CONF:DATA:CONT:IMS{IMS}:SUBS{Su
 constexpr ViUInt32 kPrefixPool = 1150342;    // BOOLEAN
 constexpr ViUInt32 kUnknown = 1159999;
 
-ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
-
 // The error information of the session as tolvanex_GetError gives it (and clears it).
 std::string GetErrorText(ViSession handle) {
   ViStatus code = 0;
@@ -45,18 +44,7 @@ const ZrCoreAttribute* FirstRow(bool (*wanted)(const ZrCoreAttribute&)) {
   return nullptr;
 }
 
-class SimulatedAccessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.3::inst0::INSTR"), VI_FALSE, VI_FALSE,
-                                       Text(options()), &handle_),
-              VI_SUCCESS)
-        << ProcessErrorText();
-  }
-  void TearDown() override { tolvanex_close(handle_); }
-  virtual const char* options() const { return "Simulate=1"; }
-  ViSession handle_ = 0;
-};
+using SimulatedAccessTest = SimulatedSessionTest;
 
 TEST_F(SimulatedAccessTest, EveryTypeGoesInAndComesBack) {
   ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kMtu, 2000), VI_SUCCESS) << ErrorText(handle_);
@@ -249,7 +237,7 @@ TEST_F(SimulatedAccessTest, RepCapNameByIndex) {
             TOLVANEX_ERROR_INVALID_SESSION);
 }
 
-class UncheckedAccessTest : public SimulatedAccessTest {
+class UncheckedAccessTest : public SimulatedSessionTest {
   const char* options() const override { return "Simulate=1,RangeCheck=0"; }
 };
 
@@ -261,7 +249,7 @@ TEST_F(UncheckedAccessTest, ListingBufferSizesAreNotCheckedWithRangeCheckingOff)
   EXPECT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kMtu, 551), VI_SUCCESS) << ErrorText(handle_);
 }
 
-class TypeMismatchAccessTest : public SimulatedAccessTest {
+class TypeMismatchAccessTest : public SimulatedSessionTest {
   const char* options() const override { return "Simulate=1,ReportAttrDataTypeMismatch=1"; }
 };
 
@@ -270,7 +258,7 @@ TEST_F(TypeMismatchAccessTest, AGetOfAnotherTypeIsReported) {
   EXPECT_EQ(tolvanex_GetAttributeViReal64(handle_, nullptr, kMtu, &value), TOLVANEX_ERROR_INVALID_TYPE);
 }
 
-class LockedAccessTest : public SimulatedAccessTest {
+class LockedAccessTest : public SimulatedSessionTest {
   const char* options() const override { return "Simulate=1,MultiThreadLocking=1"; }
 };
 
@@ -292,21 +280,7 @@ TEST_F(LockedAccessTest, EveryPathReleasesTheLock) {
 }
 
 // On the instrument: what the accessors send.
-class InstrumentAccessTest : public ::testing::TestWithParam<Transport> {
- protected:
-  void SetUp() override {
-    server_ = std::make_unique<InstrumentServer>(GetParam());
-    ASSERT_EQ(tolvanex_init(Text(server_->resource().c_str()), VI_FALSE, VI_FALSE, &handle_), VI_SUCCESS)
-        << ProcessErrorText();
-    server_->instrument().clearLog();
-  }
-  void TearDown() override {
-    tolvanex_close(handle_);
-    server_.reset();
-  }
-  std::unique_ptr<InstrumentServer> server_;
-  ViSession handle_ = 0;
-};
+using InstrumentAccessTest = InstrumentSessionTest;
 
 TEST_P(InstrumentAccessTest, AnEventWithoutValueSendsItsCommandAlone) {
   ASSERT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, kDnsTestStart, nullptr), VI_SUCCESS) << ErrorText(handle_);

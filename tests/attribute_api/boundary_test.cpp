@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "init_fixture.h"
+#include "access_fixture.h"
 #include "query.h"
 #include "status.h"
 #include "tolvanex.h"
@@ -23,22 +22,9 @@ constexpr ViUInt32 kIpv4Address = 1150011;  // STRING read-only "SENS:DATA:CONT:
 constexpr ViUInt32 kEpdgKey = 1150221;      // STRING #H "CONF:DATA:CONT:EPDG:AUTH:KEY"
 constexpr ViUInt32 kPublicUser = 1150169;   // "CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:PUBL{UserIndex}"
 
-ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
+using SimulatedBoundaryTest = SimulatedSessionTest;
 
-class SimulatedBoundaryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.3::inst0::INSTR"), VI_FALSE, VI_FALSE,
-                                       Text(options()), &handle_),
-              VI_SUCCESS)
-        << ProcessErrorText();
-  }
-  void TearDown() override { tolvanex_close(handle_); }
-  virtual const char* options() const { return "Simulate=1"; }
-  ViSession handle_ = 0;
-};
-
-class UncheckedBoundaryTest : public SimulatedBoundaryTest {
+class UncheckedBoundaryTest : public SimulatedSessionTest {
   const char* options() const override { return "Simulate=1,RangeCheck=0"; }
 };
 
@@ -107,21 +93,7 @@ TEST_F(SimulatedBoundaryTest, AHugeTextComesBackCutToTheBuffer) {
 }
 
 // On the instrument: answers the driver did not ask for.
-class InstrumentBoundaryTest : public ::testing::TestWithParam<Transport> {
- protected:
-  void SetUp() override {
-    server_ = std::make_unique<InstrumentServer>(GetParam());
-    ASSERT_EQ(tolvanex_init(Text(server_->resource().c_str()), VI_FALSE, VI_FALSE, &handle_), VI_SUCCESS)
-        << ProcessErrorText();
-  }
-  void TearDown() override {
-    tolvanex_close(handle_);
-    server_.reset();
-  }
-  emu::Script& script() { return server_->instrument().script(); }
-  std::unique_ptr<InstrumentServer> server_;
-  ViSession handle_ = 0;
-};
+using InstrumentBoundaryTest = InstrumentSessionTest;
 
 TEST_P(InstrumentBoundaryTest, AHugeTextAnswerIsCutToTheCallersBuffer) {
   script().answerRepeat("SENS:DATA:CONT:IPVF:CURR:IPAD?", 3u << 20, 'x');

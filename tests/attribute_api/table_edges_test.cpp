@@ -2,10 +2,9 @@
 // discrete table, mixed-case tokens and the negative value of "INV".
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "init_fixture.h"
+#include "access_fixture.h"
 #include "query.h"
 #include "status.h"
 #include "tolvanex.h"
@@ -20,25 +19,13 @@ constexpr ViUInt32 kQosPacketLoss = 1150296;  // rtMeasQosFiltPlr 0..0
 constexpr ViUInt32 kCallState = 1150385;      // rtContImsVoicCallStat, -1 "INV"
 constexpr ViUInt32 kSmsSendState = 1150388;   // rtContImsSmsSendStat, -1 "INV"
 
-ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
-
 struct SetCase {
   ViUInt32 id;
   ViReal64 value;
   ViStatus expected;
 };
 
-class SimulatedTableEdgesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.4::inst0::INSTR"), VI_FALSE, VI_FALSE,
-                                       Text("Simulate=1"), &handle_),
-              VI_SUCCESS)
-        << ProcessErrorText();
-  }
-  void TearDown() override { tolvanex_close(handle_); }
-  ViSession handle_ = 0;
-};
+using SimulatedTableEdgesTest = SimulatedSessionTest;
 
 TEST_F(SimulatedTableEdgesTest, LimitsAndGapsOfTheTablesHold) {
   ViInt32 mtu = 0;
@@ -60,22 +47,8 @@ TEST_F(SimulatedTableEdgesTest, LimitsAndGapsOfTheTablesHold) {
   }
 }
 
-class InstrumentTableEdgesTest : public ::testing::TestWithParam<Transport> {
- protected:
-  void SetUp() override {
-    server_ = std::make_unique<InstrumentServer>(GetParam());
-    ASSERT_EQ(tolvanex_InitWithOptions(Text(server_->resource().c_str()), VI_FALSE, VI_FALSE,
-                                       Text("QueryInstrStatus=0"), &handle_),
-              VI_SUCCESS)
-        << ProcessErrorText();
-    server_->instrument().clearLog();
-  }
-  void TearDown() override {
-    tolvanex_close(handle_);
-    server_.reset();
-  }
-  std::unique_ptr<InstrumentServer> server_;
-  ViSession handle_ = 0;
+class InstrumentTableEdgesTest : public InstrumentSessionTest {
+  const char* options() const override { return "QueryInstrStatus=0"; }
 };
 
 TEST_P(InstrumentTableEdgesTest, MixedCaseTokensGoOutAsListed) {
@@ -91,8 +64,8 @@ TEST_P(InstrumentTableEdgesTest, MixedCaseTokensGoOutAsListed) {
 
 TEST_P(InstrumentTableEdgesTest, InvReadsAsMinusOne) {
   const ViUInt32 ids[] = {kCallState, kSmsSendState};
-  server_->instrument().script().answer("SENS:DATA:CONT:IMS:VOIC:CALL:STAT?", "INV");
-  server_->instrument().script().answer("SENS:DATA:CONT:IMS:SMS:SEND:STAT?", "INV");
+  script().answer("SENS:DATA:CONT:IMS:VOIC:CALL:STAT?", "INV");
+  script().answer("SENS:DATA:CONT:IMS:SMS:SEND:STAT?", "INV");
   for (ViUInt32 id : ids) {
     ViInt32 value = 0;
     EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorText(handle_);
