@@ -6,6 +6,7 @@
 
 #include "attributes.h"
 #include "errors.h"
+#include "options.h"
 #include "init_fixture.h"
 #include "session.h"
 #include "tolvanex.h"
@@ -159,6 +160,21 @@ TEST_F(OptionsTest, UnknownOpcWaitModeFailsInitWithTheLoweredValue) {
   EXPECT_EQ(elaboration,
             "Option string token 'OpcWaitMode', value 'polling' is unrecognised.Defined values: "
             "'StbPolling / StbPollingSlow / StbPollingSuperSlow / ServiceRequest'");
+}
+
+// Items before the failing one have taken effect, those after it have not,
+// and the driver-setup text stays as the last complete pass left it.
+TEST_F(OptionsTest, AFailingItemEndsThePassAndKeepsTheDriverSetup) {
+  ASSERT_EQ(Open("Simulate=1,first"), VI_SUCCESS) << ProcessErrorText();
+  EXPECT_EQ(ZrCore_ApplyOptions(handle_, "second,ReadDelay=9,OpcWaitMode=Bad,WriteDelay=8,third"),
+            TOLVANEX_ERROR_INVALID_VALUE);
+  EXPECT_EQ(session().readDelay, 9);
+  EXPECT_EQ(session().writeDelay, 0);
+  EXPECT_EQ(DriverSetup(), "first");
+  EXPECT_EQ(ZrCore_ApplyOptions(handle_, nullptr), VI_SUCCESS);
+  EXPECT_EQ(ZrCore_ApplyOptions(handle_, ""), VI_SUCCESS);
+  EXPECT_EQ(DriverSetup(), "first") << "nothing to apply leaves the text alone";
+  EXPECT_EQ(ZrCore_ApplyOptions(0x12345, "ReadDelay=1"), TOLVANEX_ERROR_INVALID_SESSION);
 }
 
 TEST_F(OptionsTest, LaterAssignmentsWin) {
