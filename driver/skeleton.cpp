@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "callbacks.h"
 #include "convert.h"
 #include "errors.h"
 #include "io.h"
@@ -323,15 +324,26 @@ Call& Call::Fire(ViAttr attribute) {
   return Step(tolvanex_SetAttributeViString(handle_, selection(), attribute, nullptr), true);
 }
 
+// Caller text in a composed command: string data has no escape for the
+// message terminator, so a line feed would run the rest as commands of its own.
+static ViStatus CheckTextArguments(ViSession handle, std::initializer_list<Arg> args) {
+  for (const Arg& arg : args) {
+    if (!arg.isText()) continue;
+    const ViStatus status = ZrCoreInt_CheckStringData(handle, arg.text());
+    if (status < 0) return status;
+  }
+  return VI_SUCCESS;
+}
+
 Call& Call::Send(const char* format, std::initializer_list<Arg> args) {
-  if (!running_) return *this;
+  if (!running_ || Step(CheckTextArguments(handle_, args), false).status_ < 0) return *this;
   const std::string command = Compose(format, args, kZrCommandMax);
   Step(ZrCore_Write(handle_, command.c_str()), false);
   return CheckStatus();
 }
 
 Call& Call::Query(const char* format, std::initializer_list<Arg> args) {
-  if (!running_) return *this;
+  if (!running_ || Step(CheckTextArguments(handle_, args), false).status_ < 0) return *this;
   const std::string query = Compose(format, args, kZrCommandMax);
   return Step(ZrCore_QueryViStringUnknownLength(handle_, query.c_str(), response_), false);
 }

@@ -482,6 +482,14 @@ TEST_F(NetworkTest, QuotesInsideCallerTextAreDoubled) {
   EXPECT_EQ(Sent(), Lines{"CONF:DATA:CONT:DNS:LOC:DEL 'o''neil.test'"});
 }
 
+TEST_F(NetworkTest, LineFeedsInCallerTextAreRefusedBeforeAnyIo) {
+  // A line feed ends the program message; the rest would run as commands.
+  EXPECT_EQ(tolvanex_AddDNSEntry(handle_, Text("a.test'\n*RST\n'"), Text("10.0.0.7")), TOLVANEX_ERROR_INVALID_VALUE);
+  EXPECT_EQ(tolvanex_ConfigureFTPUserAdd(handle_, Text("x\ny"), Text("pw"), 1, 1, 1), TOLVANEX_ERROR_INVALID_VALUE);
+  EXPECT_EQ(tolvanex_DeleteDNSEntry(handle_, Text("a\n*RST")), TOLVANEX_ERROR_INVALID_VALUE);
+  EXPECT_EQ(Sent(), Lines{});
+}
+
 class KevStateTest : public UnitSession {};
 
 TEST_F(KevStateTest, TimeoutComesBackOnSuccessAndOnFailure) {
