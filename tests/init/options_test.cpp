@@ -58,6 +58,10 @@ TEST_F(OptionsTest, EverythingThatIsNoTokenBecomesTheDriverSetupText) {
       << ProcessErrorText();
   // A blank inside a name makes it another name.
   EXPECT_EQ(DriverSetup(), "DriverSetup = Mode:Fast,lone word,=5,quoted,Range Check=0");
+  char text[128] = "";
+  EXPECT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, ZR_ATTR_DRIVER_SETUP, sizeof text, text), VI_SUCCESS)
+      << ErrorText(handle_);
+  EXPECT_STREQ(text, "DriverSetup = Mode:Fast,lone word,=5,quoted,Range Check=0") << "the caller reads it back";
   EXPECT_EQ(session().readDelay, 3);
   EXPECT_EQ(Flag(ZR_ATTR_RANGE_CHECK), VI_TRUE);
 }
