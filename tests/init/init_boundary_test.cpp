@@ -5,6 +5,7 @@
 #include <string>
 
 #include "attributes.h"
+#include "errors.h"
 #include "init_fixture.h"
 #include "session.h"
 #include "tolvanex.h"
@@ -58,6 +59,20 @@ TEST(InitBoundary, AHugeResourceNameIsCutNotOverflowed) {
   EXPECT_EQ(ZrCoreInt_Session(handle)->resourceName, resource.substr(0, 63));
   EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
   EXPECT_EQ(tolvanex_close(handle), TOLVANEX_ERROR_INVALID_SESSION) << "closed once only";
+}
+
+TEST(InitBoundary, ALongOpcWaitModeValueIsCutInItsMessage) {
+  ViSession handle = 0;
+  const std::string value(240, 'W');
+  EXPECT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.9::inst0::INSTR"), VI_FALSE, VI_FALSE,
+                                     Text("Simulate=1,OpcWaitMode=" + value), &handle),
+            TOLVANEX_ERROR_INVALID_VALUE);
+  ViStatus primary = 0, secondary = 0;
+  std::string elaboration;
+  ZrCoreInt_PeekErrorInfo(VI_NULL, &primary, &secondary, &elaboration);
+  EXPECT_EQ(elaboration.size(), 254u) << elaboration;
+  EXPECT_EQ(elaboration.rfind("Option string token 'OpcWaitMode', value '" + std::string(10, 'w'), 0), 0u)
+      << elaboration;
 }
 
 // Each failing init gives its slot back: more failures than the registry
