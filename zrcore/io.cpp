@@ -164,8 +164,12 @@ ViStatus ZrCore_Write(ViSession handle, const char* command) {
       return WriteBytes(handle, buffer, length + 1);
     }
     if ((status = tvx::visa::viSetAttribute(handle, VI_ATTR_SEND_END_EN, VI_FALSE)) < 0) return status;
-    if ((status = WriteBytes(handle, command, length)) < 0) return status;
-    if ((status = tvx::visa::viSetAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE)) < 0) return status;
+    status = WriteBytes(handle, command, length);
+    // END stays on for later messages even when this write failed: without it
+    // an END-terminated instrument would never see another message end.
+    const ViStatus restored = tvx::visa::viSetAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE);
+    if (status < 0) return status;
+    if ((status = restored) < 0) return status;
     return WriteBytes(handle, "\n", 1);
   }
   return WriteBytes(handle, command, length);

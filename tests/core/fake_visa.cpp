@@ -75,7 +75,7 @@ ViStatus viSetBuf(ViSession, ViUInt16, ViUInt32) { return 0; }
 ViStatus viWrite(ViSession, ViConstBuf buf, ViUInt32 count, ViPUInt32 written) {
   state().calls.push_back({.op = "write", .data = std::string(reinterpret_cast<const char*>(buf), count)});
   if (written) *written = count;
-  return 0;
+  return state().writeStatus;
 }
 
 ViStatus viRead(ViSession, ViBuf buf, ViUInt32 count, ViPUInt32 received) {

@@ -31,6 +31,7 @@ struct State {
   ViUInt32 timeout = 2000;
   ViStatus openStatus = 0;
   ViStatus openRmStatus = 0;
+  ViStatus writeStatus = 0;  // what every viWrite answers
   ViSession nextSession = 100;
 };
 

@@ -191,6 +191,20 @@ TEST_F(Transport, WritesAddOneLineFeedAndSplitLongCommands) {
   }
 }
 
+TEST_F(Transport, AFailedLongWriteLeavesEndSwitchedOn) {
+  auto session = Open("", VI_INTF_TCPIP, "SOCKET");
+  fakevisa::state().calls.clear();
+  fakevisa::state().writeStatus = VI_ERROR_CONN_LOST;
+  EXPECT_EQ(ZrCore_Write(session->handle(), std::string(5000, 'C').c_str()), VI_ERROR_CONN_LOST);
+  EXPECT_EQ(fakevisa::callsOf("write").size(), 1u);
+  auto sets = fakevisa::callsOf("set");
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0].value, VI_FALSE);
+  EXPECT_EQ(sets[1].attribute, static_cast<ViAttr>(VI_ATTR_SEND_END_EN));
+  EXPECT_EQ(sets[1].value, VI_TRUE);
+  fakevisa::state().writeStatus = 0;
+}
+
 TEST_F(Transport, WritesInEndModeAreSentAsGiven) {
   auto session = Open();
   ASSERT_EQ(ZrCore_Write(session->handle(), "*RST"), VI_SUCCESS);
