@@ -17,12 +17,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "attributes.h"
+#include "bench_stats.h"
 #include "binblock.h"
 #include "filetransfer.h"
 #include "instrument.h"
@@ -85,13 +85,6 @@ long gMemoryKb = -1, gToFileKb = -1, gFromFileKb = -1;
 
 double MBps(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
 
-// This thread's processor time: what a read costs, whatever the machine's load.
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -139,13 +132,6 @@ int ConnectBare() {
   return fd;
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 // The two clients take turns on the same emulator, the one to go first
 // alternating, so a busy machine slows both alike. Each round gives a ratio of
 // neighbours; the median ratio over the rounds is the verdict.
@@ -165,13 +151,13 @@ void BM_BlockRead100MB(benchmark::State& state) {
     for (int turn = 0; turn < 2; ++turn) {
       const bool driverTurn = (turn == 0) == driverFirst;
       const auto start = std::chrono::steady_clock::now();
-      const double cpuStart = ThreadCpuSeconds();
+      const double cpuStart = tvx::bench::threadCpuSeconds();
       if (!(driverTurn ? DriverRead(handle) : BareRead(fd))) {
         state.SkipWithError(driverTurn ? "driver block read failed" : "bare block read failed");
         break;
       }
       (driverTurn ? driver : bare) = MBps(kBlockBytes, SecondsSince(start));
-      (driverTurn ? driverCpu : bareCpu).push_back(1e3 * (ThreadCpuSeconds() - cpuStart));
+      (driverTurn ? driverCpu : bareCpu).push_back(1e3 * (tvx::bench::threadCpuSeconds() - cpuStart));
     }
     if (driver <= 0 || bare <= 0) break;
     driverFirst = !driverFirst;
@@ -182,11 +168,11 @@ void BM_BlockRead100MB(benchmark::State& state) {
   close(fd);
   CloseSession(handle);
   state.SetBytesProcessed(static_cast<int64_t>(2 * kBlockBytes * state.iterations()));
-  gDriverMBps = Median(driverRates);
-  gBareMBps = Median(bareRates);
-  gRatio = Median(ratios);
-  gDriverCpuMs = Median(driverCpu);
-  gBareCpuMs = Median(bareCpu);
+  gDriverMBps = tvx::bench::median(driverRates);
+  gBareMBps = tvx::bench::median(bareRates);
+  gRatio = tvx::bench::median(ratios);
+  gDriverCpuMs = tvx::bench::median(driverCpu);
+  gBareCpuMs = tvx::bench::median(bareCpu);
   state.counters["driver_MB/s"] = gDriverMBps;
   state.counters["bare_MB/s"] = gBareMBps;
   state.counters["ratio_%"] = 100.0 * gRatio;

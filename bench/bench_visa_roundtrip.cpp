@@ -13,12 +13,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "instrument.h"
 #include "socket_server.h"
 #include "visa.h"
@@ -28,6 +28,8 @@
 namespace {
 
 using namespace tvx;
+using bench::median;
+using bench::threadCpuSeconds;
 
 constexpr char kQuery[] = "*STB?\n";
 constexpr int kRounds = 21;
@@ -155,19 +157,6 @@ double timedRoundTrip(Client& client) {
   const auto start = std::chrono::steady_clock::now();
   if (!client.roundTrip()) return -1;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 // The clients take turns, one round trip each, the one to start rotating from

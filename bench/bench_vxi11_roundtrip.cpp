@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "instrument.h"
 #include "visa.h"
 #include "vxi11_client.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace tvx;
+using bench::median;
 
 constexpr int kPeerQueries = 3000;
 constexpr int kRounds = 7;
@@ -69,13 +71,6 @@ struct Rounds {
   }
 };
 Rounds gPyvisa, gLxi;
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 const char kStbQuery[] = "*STB?\n";
 const char kIdnQuery[] = "*IDN?\n";
