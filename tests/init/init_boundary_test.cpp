@@ -2,6 +2,11 @@
 // separators only, and failures repeated past the registry's size.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "attributes.h"
@@ -73,6 +78,30 @@ TEST(InitBoundary, ALongOpcWaitModeValueIsCutInItsMessage) {
   EXPECT_EQ(elaboration.size(), 254u) << elaboration;
   EXPECT_EQ(elaboration.rfind("Option string token 'OpcWaitMode', value '" + std::string(10, 'w'), 0), 0u)
       << elaboration;
+}
+
+// Resources that open nothing fail the init without keeping a slot.
+TEST(InitBoundary, ResourcesThatOpenNothingKeepNoSlot) {
+  const std::string closedPort = [] {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return "TCPIP0::127.0.0.1::" + std::to_string(ntohs(address.sin_port)) + "::SOCKET";
+  }();
+  const std::string resources[] = {closedPort, "NOSUCH0::INSTR", "", "TCPIP0::" + std::string(5000, '9') + "::SOCKET"};
+  const ViInt32 before = ZrCoreInt_SessionCount();
+  for (const std::string& resource : resources) {
+    SCOPED_TRACE(resource.substr(0, 40));
+    ViSession handle = 7;
+    EXPECT_LT(tolvanex_InitWithOptions(Text(resource), VI_TRUE, VI_TRUE, Text("VisaTimeout=2000"), &handle), 0);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(ZrCoreInt_SessionCount(), before);
+  }
 }
 
 // Each failing init gives its slot back: more failures than the registry
