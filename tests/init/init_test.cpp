@@ -76,6 +76,10 @@ TEST_P(InitTest, ResetSendsRstAndWaitsBeforeTheDefaultSetup) {
   ASSERT_NE(rst, sent.end());
   EXPECT_EQ(Messages(rst, sent.end()), Concat({{"*RST", "*OPC?"}, kDefaultSetup}));
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "*RST"), 1);
+  // Line-feed reads clear with "*CLS" and wait for it; END reads poll first.
+  const Messages clearAndCheck = GetParam() == Transport::Vxi11 ? Messages{"*STB?", "*STB?"}
+                                                                : Messages{"*CLS", "*OPC?", "*STB?", "*STB?"};
+  EXPECT_EQ(Messages(sent.begin() + 2, rst), clearAndCheck);
 }
 
 TEST_P(InitTest, ASimulatedInitWithResetTouchesNoInstrument) {
