@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make g++ gcc g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
           clang libfuzzer-14-dev libclang-rt-14-dev python3 python3-pyvisa python3-pyvisa-py lxi-tools
-          binutils procps locales)
+          binutils procps locales libpython3.11-dev:i386)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -13,6 +13,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
+  # The i386 Python library lets the ctypes check load the i386 build.
+  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
