@@ -65,18 +65,18 @@ bool fieldValue(char kind, const std::string& param, std::string& value) {
 
 bool ListStore::command(const std::string& header, const std::vector<std::string>& params, int& error) {
   error = 0;
-  for (const ListSpec* spec = kUnitLists; spec->catalog; ++spec) {
-    if (!spec->add) continue;
-    std::vector<Entry>& list = entries_[spec];
-    if (header == spec->add) {
-      const size_t count = strlen(spec->fields);
+  for (const ListSpec* kind = kUnitLists; kind->catalog; ++kind) {
+    if (!kind->add) continue;
+    std::vector<Entry>& list = entries_[kind];
+    if (header == kind->add) {
+      const size_t count = strlen(kind->fields);
       if (params.size() != count) {
         error = params.size() < count ? kErrMissingParameter : kErrSyntax;
         return true;
       }
       Entry entry(count);
       for (size_t i = 0; i < count; ++i) {
-        if (!fieldValue(spec->fields[i], params[i], entry[i])) {
+        if (!fieldValue(kind->fields[i], params[i], entry[i])) {
           error = kErrDataType;
           return true;
         }
@@ -87,7 +87,7 @@ bool ListStore::command(const std::string& header, const std::vector<std::string
       else list.push_back(std::move(entry));
       return true;
     }
-    if (header == spec->remove) {
+    if (header == kind->remove) {
       if (params.empty()) {
         error = kErrMissingParameter;
         return true;
@@ -110,7 +110,7 @@ bool ListStore::command(const std::string& header, const std::vector<std::string
       }
       auto matches = [&](const Entry& e) {
         if (texts.size() == 1) {
-          for (const char* f = spec->named; *f; ++f) {
+          for (const char* f = kind->named; *f; ++f) {
             if (e[static_cast<size_t>(*f - '0')] == texts[0]) return true;
           }
           return false;
@@ -130,16 +130,16 @@ bool ListStore::command(const std::string& header, const std::vector<std::string
 }
 
 bool ListStore::query(const std::string& query, std::string& answer) const {
-  for (const ListSpec* spec = kUnitLists; spec->catalog; ++spec) {
-    if (query != spec->catalog) continue;
+  for (const ListSpec* kind = kUnitLists; kind->catalog; ++kind) {
+    if (query != kind->catalog) continue;
     answer.clear();
-    const auto it = entries_.find(spec);
+    const auto it = entries_.find(kind);
     if (it == entries_.end()) return true;
     for (const Entry& entry : it->second) {
-      for (const char* f = spec->listed; *f; ++f) {
+      for (const char* f = kind->listed; *f; ++f) {
         const size_t i = static_cast<size_t>(*f - '0');
         if (!answer.empty()) answer += ',';
-        answer += spec->fields[i] == 's' ? quote(entry[i], '"') : entry[i];
+        answer += kind->fields[i] == 's' ? quote(entry[i], '"') : entry[i];
       }
     }
     return true;
