@@ -258,11 +258,13 @@ std::string InstrumentFileName(const char* name) {
 }  // namespace
 
 ViStatus ZrCore_ReadFileFromInstrument(ViSession handle, const char* instrumentFile, const char* hostPath) {
+  if (const ViStatus status = ZrCoreInt_CheckStringData(handle, instrumentFile); status < 0) return status;
   const std::string query = "MMEM:DATA? " + InstrumentFileName(instrumentFile);
   return Zr_QueryBinaryDataBlockToFile(handle, query.c_str(), hostPath, ZR_FILE_CREATE);
 }
 
 ViStatus ZrCore_WriteFileToInstrument(ViSession handle, const char* hostPath, const char* instrumentFile) {
+  if (const ViStatus status = ZrCoreInt_CheckStringData(handle, instrumentFile); status < 0) return status;
   const std::string prefix = "MMEM:DATA " + InstrumentFileName(instrumentFile) + ",";
   return ZrCore_WriteBinaryDataFromFile(handle, prefix.c_str(), hostPath);
 }

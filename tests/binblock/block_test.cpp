@@ -443,6 +443,17 @@ TEST_P(BlockOverLink, InstrumentFileNameKeepsItsQuote) {
   std::remove(back.c_str());
 }
 
+TEST_P(BlockOverLink, InstrumentFileNameWithALineFeedIsRefusedBeforeAnyIo) {
+  const std::string source = TempPath("lf.bin");
+  WriteHostFile(source, "data");
+  emulator.instrument().clearLog();
+  EXPECT_EQ(ZrCore_WriteFileToInstrument(handle(), source.c_str(), "a.bin'\n*RST\n'"), ZR_ERROR_INVALID_VALUE);
+  EXPECT_EQ(ZrCore_ReadFileFromInstrument(handle(), "a\n*RST", source.c_str()), ZR_ERROR_INVALID_VALUE);
+  EXPECT_TRUE(emulator.instrument().log().empty());
+  EXPECT_EQ(ReadHostFile(source), "data");
+  std::remove(source.c_str());
+}
+
 TEST_P(BlockOverLink, EmptyFileIsTheEmptyBlock) {
   const std::string source = TempPath("empty.bin");
   const std::string back = TempPath("back.bin");
