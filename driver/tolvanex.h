@@ -377,6 +377,94 @@ TOLVANEX_API ViStatus tolvanex_QueryFTPUsersCatalog(ViSession instrumentHandle, 
 TOLVANEX_API ViStatus tolvanex_ConfigureHTTPServerSettings(ViSession instrumentHandle, ViBoolean externalConnection,
                                                            ViBoolean ipv6Support);
 
+/* ---- IMS servers: state, status, information, P-CSCF, SIP, authentication, mobiles, voice, SMS ---- */
+/* Switches IMS server ims (1..2) on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSServiceState(ViSession instrumentHandle, ViInt32 ims,
+                                                        ViBoolean serviceState);
+/* Reads the IMS server status: 0 off, 1 running, 2 error. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSStatus(ViSession instrumentHandle, ViInt32* imsServerStatus);
+/* Reads the general information log: at most arraySize entries, time stamps
+ * and texts as comma-separated lists, types 0 none, 1 info, 2 warning, 3 error. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSInfo(ViSession instrumentHandle, ViInt32 arraySize, ViInt32 bufferSize,
+                                            ViChar timestamp[], ViInt32 infoType[], ViChar genericInfo[],
+                                            ViInt32* numberofEntries);
+/* Reads the general information log of IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_QueryAdvancedIMSInfo(ViSession instrumentHandle, ViInt32 ims, ViInt32 arraySize,
+                                                    ViInt32 bufferSize, ViChar timestamp[], ViInt32 infoType[],
+                                                    ViChar genericInfo[], ViInt32* numberofEntries);
+/* Reads the address of the internal P-CSCF. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSPCSCFAddress(ViSession instrumentHandle, ViInt32 bufferSize,
+                                                    ViChar pCSCFAddress[]);
+/* Clears the general information log of IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_IMSCleanGeneralInfo(ViSession instrumentHandle, ViInt32 ims);
+/* Reads the identifiers of the released calls of IMS server ims (1..2) as a comma-separated list. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSReleaseCall(ViSession instrumentHandle, ViInt32 ims, ViInt32 bufferSize,
+                                                   ViChar callIDs[]);
+/* Sets the P-CSCF usage (0 internal, 1 external), the address type (0 IPv4, 1 IPv6) and the external address. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSGeneralParameters(ViSession instrumentHandle, ViInt32 serverUsage,
+                                                             ViInt32 addressType, ViString pCSCFIPAddress);
+/* The same for IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSAdvancedParameters(ViSession instrumentHandle, ViInt32 ims,
+                                                              ViInt32 serverUsage, ViInt32 addressType,
+                                                              ViString pCSCFIPAddress);
+/* Switches TCP keep-alive of IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSTCPKeepAlive(ViSession instrumentHandle, ViInt32 ims,
+                                                        ViBoolean tcpKeepAlive);
+/* Selects the SIP timers (0 default, 1 RFC, 2 custom); timer in ms is sent only for custom. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSSIPTimerSettings(ViSession instrumentHandle, ViInt32 timerSelection,
+                                                            ViReal64 timer);
+/* Sets the threshold (1..65535) of IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSThreshold(ViSession instrumentHandle, ViInt32 ims, ViInt32 threshold);
+/* Selects the transport (0 default, 1 TCP, 2 UDP, 3 custom) of IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSTransportSelection(ViSession instrumentHandle, ViInt32 ims,
+                                                              ViInt32 transportSelection);
+/* Switches authentication and sets the private user identity and the algorithm (0 XOR, 1 MILENAGE). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthentication(ViSession instrumentHandle, ViBoolean useAuthentication,
+                                                          ViString privateUserID, ViInt32 authenticationAlgorithm);
+/* Sets key and RAND (32 hex digits), AMF (4 hex digits), AKA version and RES length (32..128). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthenticationData(ViSession instrumentHandle, ViString key, ViString rand,
+                                                              ViString amf, ViInt32 akaVersion, ViInt32 resLength);
+/* Selects the key type (0 OPc, 1 OP) and sets its value (32 hex digits). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthenticationKeyType(ViSession instrumentHandle, ViInt32 keyType,
+                                                                 ViString authenticationOPcOP);
+/* Switches IPsec and sets its integrity and encryption algorithms. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSIPSec(ViSession instrumentHandle, ViBoolean ipSec,
+                                                 ViInt32 integrityAlgorithm, ViInt32 encryptionAlgorithm);
+/* Reads the registered mobile's status, IP address, public and private user identities and home domain. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSMobileInfo(ViSession instrumentHandle, ViInt32 bufferSize,
+                                                  ViInt32* mobileStatus, ViChar ipAddress[], ViChar publicUserID[],
+                                                  ViChar privateUserID[], ViChar homeDomain[]);
+/* Reads the status of user equipment 1..5 at IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_QueryIMSMobileStatus(ViSession instrumentHandle, ViInt32 ims, ViInt32 userEquipment,
+                                                    ViInt32* mobileStatus);
+/* Deregisters the mobile. */
+TOLVANEX_API ViStatus tolvanex_DeregisterIMSMobile(ViSession instrumentHandle);
+/* Deregisters user equipment 1..5 at IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_DeregisterAdvancedIMSMobile(ViSession instrumentHandle, ViInt32 ims,
+                                                           ViInt32 userEquipment);
+/* Sets preconditions, audio routing and the media endpoint's IP address and port. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSVoiceSettings(ViSession instrumentHandle, ViInt32 preconditions,
+                                                         ViInt32 audioRouting, ViString mediaEndpointIPAddress,
+                                                         ViInt32 mediaEndpointPort);
+/* Sets call type, AMR type, the use of codec mode 0..8 and the video codec. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVoiceOverIMS(ViSession instrumentHandle, ViInt32 callType, ViInt32 amrType,
+                                                     ViInt32 codecMode, ViBoolean useCodec, ViInt32 videoCodec);
+/* Establishes (0) or disconnects (1) the voice call. */
+TOLVANEX_API ViStatus tolvanex_VoiceOverIMSCall(ViSession instrumentHandle, ViInt32 call);
+/* Reads the voice call status. */
+TOLVANEX_API ViStatus tolvanex_QueryVoiceOverIMSStatus(ViSession instrumentHandle, ViInt32* status);
+/* Reads the last SMS the mobile sent: its type (0 3GPP, 1 3GPP2, -1 unknown) and text. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSMobileOriginatedSMS(ViSession instrumentHandle, ViInt32 bufferSize,
+                                                           ViInt32* smsType, ViChar smsText[]);
+/* Sets the type and text of the SMS to the mobile. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSMobileTerminatedSMS(ViSession instrumentHandle, ViInt32 smsType,
+                                                               ViString smsText);
+/* Sends an SMS to the mobile: smsText with smsType, or the configured SMS when smsText is empty. */
+TOLVANEX_API ViStatus tolvanex_SendIMSMobileTerminatedSMS(ViSession instrumentHandle, ViString smsText,
+                                                          ViInt32 smsType);
+/* Reads the sending status of the SMS to the mobile. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSMobileTerminatedSMSStatus(ViSession instrumentHandle, ViInt32* status);
+
 #ifdef __cplusplus
 }
 #endif
