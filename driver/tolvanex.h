@@ -465,6 +465,150 @@ TOLVANEX_API ViStatus tolvanex_SendIMSMobileTerminatedSMS(ViSession instrumentHa
 /* Reads the sending status of the SMS to the mobile. */
 TOLVANEX_API ViStatus tolvanex_QueryIMSMobileTerminatedSMSStatus(ViSession instrumentHandle, ViInt32* status);
 
+/* ---- Measurements: instances, control and status; ping, throughput, DNS requests, IP logging ---- */
+/* Measurement instances are 1..16. Measurement kinds: 0 ping, 1 iPerf, 2 throughput,
+ * 3 DNS requests, 4 IP logging, 5 IP analysis, 6 IP replay. */
+
+/* Selects the view of an instance: 0 overview, 1 ping, 2 iPerf, 3 throughput,
+ * 4 DNS requests, 5 IP logging, 6 IP analysis, 7 IP replay, 8 audio delay. */
+TOLVANEX_API ViStatus tolvanex_ConfigureApplicationType(ViSession instrumentHandle, ViInt32 instance,
+                                                        ViInt32 applicationType);
+/* Names the radio access network the instance measures on. */
+TOLVANEX_API ViStatus tolvanex_ConfigureRAN(ViSession instrumentHandle, ViInt32 instance, ViString ranName);
+/* Assigns RAN slot 1..4 of the throughput measurement. */
+TOLVANEX_API ViStatus tolvanex_RANAssign(ViSession instrumentHandle, ViInt32 instance, ViInt32 ran);
+/* Switches the uplink and downlink traces of a RAN slot 1..4 on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureRANTrace(ViSession instrumentHandle, ViInt32 instance, ViInt32 ran,
+                                                 ViBoolean uplink, ViBoolean downlink);
+/* Reads the RANs that the throughput traces can show, as a comma-separated list. */
+TOLVANEX_API ViStatus tolvanex_QueryRANTraceCatalog(ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize,
+                                                    ViChar ranName[]);
+/* Reads the RANs the instance can measure on, as a comma-separated list. */
+TOLVANEX_API ViStatus tolvanex_QueryRANCatalog(ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize,
+                                               ViChar ranName[]);
+/* Starts a measurement and returns when the instrument has completed the command. */
+TOLVANEX_API ViStatus tolvanex_DataAppMeasInit(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement);
+/* Aborts a measurement and returns when the instrument has completed the command. */
+TOLVANEX_API ViStatus tolvanex_DataAppMeasAbort(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement);
+/* Stops a measurement and returns when the instrument has completed the command. */
+TOLVANEX_API ViStatus tolvanex_DataAppMeasStop(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement);
+/* Reads a measurement's state: main 0 off, 1 ready, 2 running; sync 0 pending,
+ * 1 adjusted, 2 invalid; resources 0 queued, 1 active, 2 invalid. */
+TOLVANEX_API ViStatus tolvanex_QueryDataAppMeasStatus(ViSession instrumentHandle, ViInt32 instance,
+                                                      ViInt32 Measurement, ViInt32* mainState, ViInt32* syncState,
+                                                      ViInt32* resourcesState);
+
+/* Sets the ping destination, interval (s), payload size (bytes) and count. */
+TOLVANEX_API ViStatus tolvanex_ConfigurePing(ViSession instrumentHandle, ViInt32 instance, ViString destination,
+                                             ViReal64 interval, ViInt32 payloadSize, ViInt32 count);
+/* Sets how long a ping waits for its reply, 1..9 s. */
+TOLVANEX_API ViStatus tolvanex_ConfigurePingTimeout(ViSession instrumentHandle, ViInt32 instance, ViReal64 timeout);
+/* Reads how many pings got no reply. */
+TOLVANEX_API ViStatus tolvanex_FetchPingNoReplyCount(ViSession instrumentHandle, ViInt32 instance,
+                                                     ViInt32* noReplyCount);
+/* Reads at most arraySize pings held by the instrument: their timestamps as a
+ * comma-separated list and their latencies. */
+TOLVANEX_API ViStatus tolvanex_FetchPingMeasurementResults(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 arraySize, ViInt32 bufferSize,
+                                                           ViInt32* reliability, ViChar timestamp[],
+                                                           ViReal64 latency[], ViInt32* returnedValues);
+/* Like tolvanex_FetchPingMeasurementResults, waiting up to timeout ms for the measurement. */
+TOLVANEX_API ViStatus tolvanex_ReadPingMeasurementResults(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32 arraySize, ViInt32 bufferSize, ViInt32 timeout,
+                                                          ViInt32* reliability, ViChar timestamp[],
+                                                          ViReal64 latency[], ViInt32* returnedValues);
+/* Reads the minimum, maximum and average ping latency. */
+TOLVANEX_API ViStatus tolvanex_FetchPingStatisticaResults(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32* reliability, ViReal64* minimumPingLatency,
+                                                          ViReal64* maximumPingLatency,
+                                                          ViReal64* averagePingLatency);
+
+/* Sets the number of points of the overall throughput measurement, 100..1000. */
+TOLVANEX_API ViStatus tolvanex_ConfigureThroughputMeasurementPoints(ViSession instrumentHandle, ViInt32 instance,
+                                                                    ViInt32 points);
+/* Sets the number of points of the RAN throughput measurement, 5..3600. */
+TOLVANEX_API ViStatus tolvanex_ConfigureThroughputMaxCount(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 maxCount);
+/* Reads the interval between two throughput points (s). */
+TOLVANEX_API ViStatus tolvanex_QueryThroughputMeasurementPointsInterval(ViSession instrumentHandle, ViInt32 instance,
+                                                                        ViReal64* interval);
+/* Selects the throughput view: 0 overall, 1 per RAN. */
+TOLVANEX_API ViStatus tolvanex_ConfigureThroughputType(ViSession instrumentHandle, ViInt32 instance,
+                                                       ViInt32 throughputType);
+/* Reads the current, minimum, maximum and average throughput of RAN slot 1..4
+ * (direction 0 downlink, 1 uplink). */
+TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputRANResults(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 ran, ViInt32 direction, ViInt32* reliability,
+    ViReal64* currentThroughput, ViReal64* minimumThroughput, ViReal64* maximumThroughput,
+    ViReal64* averageThroughput);
+/* Like tolvanex_FetchMeasurementThroughputRANResults, waiting up to timeout ms. */
+TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputRANResults(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 ran, ViInt32 direction, ViInt32 timeout,
+    ViInt32* reliability, ViReal64* currentThroughput, ViReal64* minimumThroughput, ViReal64* maximumThroughput,
+    ViReal64* averageThroughput);
+/* Reads the throughput summed over all RANs (direction 0 downlink, otherwise uplink). */
+TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputRANTotalResults(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 direction, ViInt32* reliability,
+    ViReal64* currentThroughput, ViReal64* minimumThroughput, ViReal64* maximumThroughput,
+    ViReal64* averageThroughput);
+/* Like tolvanex_FetchMeasurementThroughputRANTotalResults, waiting up to timeout ms. */
+TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputRANTotalResults(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 direction, ViInt32 timeout, ViInt32* reliability,
+    ViReal64* currentThroughput, ViReal64* minimumThroughput, ViReal64* maximumThroughput,
+    ViReal64* averageThroughput);
+/* Reads the throughput trace of RAN slot 1..4 (direction 0 downlink, 1 uplink);
+ * returns the number of values when arraySize is too small. */
+TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputTraceRANResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                         ViInt32 ran, ViInt32 arraySize,
+                                                                         ViInt32 direction, ViInt32* reliability,
+                                                                         ViReal64 throughput[],
+                                                                         ViInt32* returnedValues);
+/* Like tolvanex_FetchMeasurementThroughputTraceRANResults, waiting up to timeout ms. */
+TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputTraceRANResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                        ViInt32 ran, ViInt32 arraySize,
+                                                                        ViInt32 direction, ViInt32 timeout,
+                                                                        ViInt32* reliability, ViReal64 throughput[],
+                                                                        ViInt32* returnedValues);
+/* Reads the overall throughput trace (direction 0 uplink, 1 downlink); returns
+ * the number of values when arraySize is too small. */
+TOLVANEX_API ViStatus tolvanex_FetchMeasurementOverallThroughputResult(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 arraySize, ViInt32 direction,
+                                                                       ViInt32 resultType, ViInt32* reliability,
+                                                                       ViReal64 throughput[],
+                                                                       ViInt32* returnedValues);
+/* Like tolvanex_FetchMeasurementOverallThroughputResult (resultType 0), waiting up to timeout ms. */
+TOLVANEX_API ViStatus tolvanex_ReadMeasurementOverallThroughputResult(ViSession instrumentHandle, ViInt32 instance,
+                                                                      ViInt32 arraySize, ViInt32 direction,
+                                                                      ViInt32 resultType, ViInt32 timeout,
+                                                                      ViInt32* reliability, ViReal64 throughput[],
+                                                                      ViInt32* returnedValues);
+
+/* Sets how many DNS requests the instance keeps, 0..1000. */
+TOLVANEX_API ViStatus tolvanex_ConfigureDNSRequestsMaxIndexCount(ViSession instrumentHandle, ViInt32 instance,
+                                                                 ViInt32 maxCount);
+/* Reads the number of DNS requests. */
+TOLVANEX_API ViStatus tolvanex_QueryNumberOfDNSRequests(ViSession instrumentHandle, ViInt32 instance,
+                                                        ViInt32* numberOfDNSRequests);
+/* Reads at most arraySize DNS requests: client, requested domain, resolved
+ * address or domain and timestamp, each as a comma-separated list. */
+TOLVANEX_API ViStatus tolvanex_QueryDNSRequests(ViSession instrumentHandle, ViInt32 instance, ViInt32 arraySize,
+                                                ViInt32 bufferSize, ViInt32* reliability, ViChar clientIP[],
+                                                ViChar requestedDomain[], ViChar resolvedIPDomain[],
+                                                ViChar timestamp[], ViInt32* returnedValues);
+
+/* Sets the logged interface (0 UPIP, 1 UPPP, 2 LAND, 3 UPM, 4 UIPC), the file
+ * size and the packet counter. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPLogging(ViSession instrumentHandle, ViInt32 instance,
+                                                  ViInt32 loggingInterface, ViInt32 fileSize,
+                                                  ViInt32 packetCounter);
+/* Sets how many bytes of each packet are logged, 0..65535. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPLoggingPacketSnapLength(ViSession instrumentHandle, ViInt32 instance,
+                                                                  ViInt32 packetSnapLength);
+/* Reads the name of the log file. */
+TOLVANEX_API ViStatus tolvanex_QueryIPLoggingLogFileName(ViSession instrumentHandle, ViInt32 instance,
+                                                         ViInt32 bufferSize, ViChar logFileName[]);
+/* ---- End of measurements: instances, control and status; ping, throughput, DNS requests, IP logging ---- */
+
 #ifdef __cplusplus
 }
 #endif

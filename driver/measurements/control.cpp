@@ -1,0 +1,120 @@
+// The measurement instances: the view, the RAN of the throughput measurement,
+// starting, stopping and aborting a measurement and reading its state.
+#include <string>
+
+#include "measurement.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kApplicationType = 1150275,  // CONF:DATA:MEAS{instance}:SEL:APP
+  kRanName = 1150021,          // CONF:DATA:MEAS{instance}:RAN
+  kRanAssign = 1150276,        // CONF:DATA:MEAS{instance}:THR:RAN{RAN}
+  kRanTraceUplink = 1150277,   // CONF:DATA:MEAS{instance}:THR:RAN:TRAC:ULIN{RAN}
+  kRanTraceDownlink = 1150278, // CONF:DATA:MEAS{instance}:THR:RAN:TRAC:DLIN{RAN}
+  kMeasInit = 1150036,         // INIT:DATA:MEAS{instance}:{measurement}
+  kMeasAbort = 1150037,        // ABOR:DATA:MEAS{instance}:{measurement}
+  kMeasStop = 1150038,         // STOP:DATA:MEAS{instance}:{measurement}
+};
+
+// Value names of the repCap "measurement" and the state query's tokens, by kind.
+constexpr const char* kMeasurementNames[] = {"Ping",       "IPerf",      "Throughput", "DNSRequests",
+                                             "IPLogging",  "IPAnalysis", "IPReplay",   nullptr};
+constexpr const char* kMeasurementTokens[] = {"PING", "IPER", "THR", "DNSR", "IPL", "IPAN", "IPR", nullptr};
+
+constexpr tvx::Param kMeasurement = {3, "Measurement"};
+constexpr tvx::Param kRan = {3, "RAN"};
+
+tvx::Call& SelectInstanceAndRan(tvx::Call& call, ViInt32 instance, ViInt32 ran) {
+  tvx::CheckInstance(call, instance).CheckRange(ran, 1, 4, kRan);
+  tvx::RequireValueName(call, instance, tvx::kFirstInstance, tvx::kLastInstance, tvx::kInstance);
+  return tvx::RequireValueName(call, ran, 1, 4, kRan).SelectFormatted("i%ld,RAN%ld", instance, ran);
+}
+
+// "i3,IPerf": the instance and the measurement kind's value name.
+ViStatus FireMeasurementEvent(ViSession handle, ViAttr event, ViInt32 instance, ViInt32 measurement) {
+  return tvx::Run(handle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).CheckRange(measurement, 0, 6, kMeasurement);
+    const std::string instanceName = "i" + std::to_string(instance) + ",";
+    call.Select(kMeasurementNames, measurement, kMeasurement).Prefix(instanceName.c_str()).Fire(event);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureApplicationType(ViSession instrumentHandle, ViInt32 instance,
+                                                        ViInt32 applicationType) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetInt32(kApplicationType, applicationType, {3, "Application Type"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureRAN(ViSession instrumentHandle, ViInt32 instance, ViString ranName) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetString(kRanName, ranName, {3, "RAN Name"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_RANAssign(ViSession instrumentHandle, ViInt32 instance, ViInt32 ran) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { SelectInstanceAndRan(call, instance, ran).Fire(kRanAssign); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureRANTrace(ViSession instrumentHandle, ViInt32 instance, ViInt32 ran,
+                                                 ViBoolean uplink, ViBoolean downlink) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    SelectInstanceAndRan(call, instance, ran)
+        .SetBoolean(kRanTraceUplink, uplink, {4, "Uplink"})
+        .SetBoolean(kRanTraceDownlink, downlink, {5, "Downlink"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryRANTraceCatalog(ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize,
+                                                    ViChar ranName[]) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance)
+        .CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query("CONF:DATA:MEAS%ld:RAN:THR:CAT?\n", {instance})
+        .ParseCatalog(bufferSize, ranName, nullptr);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryRANCatalog(ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize,
+                                               ViChar ranName[]) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance)
+        .CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query("CONF:DATA:MEAS%ld:RAN:CAT?", {instance})
+        .ParseCatalog(bufferSize, ranName, nullptr);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_DataAppMeasInit(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement) {
+  return FireMeasurementEvent(instrumentHandle, kMeasInit, instance, Measurement);
+}
+
+TOLVANEX_API ViStatus tolvanex_DataAppMeasAbort(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement) {
+  return FireMeasurementEvent(instrumentHandle, kMeasAbort, instance, Measurement);
+}
+
+TOLVANEX_API ViStatus tolvanex_DataAppMeasStop(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement) {
+  return FireMeasurementEvent(instrumentHandle, kMeasStop, instance, Measurement);
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryDataAppMeasStatus(ViSession instrumentHandle, ViInt32 instance,
+                                                      ViInt32 Measurement, ViInt32* mainState, ViInt32* syncState,
+                                                      ViInt32* resourcesState) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance).CheckRange(Measurement, 0, 6, kMeasurement);
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery(
+          "FETC:DATA:MEAS%ld:%s:STAT:ALL?", {instance, tvx::TokenAt(kMeasurementTokens, Measurement)});
+      return tvx::ParseMeasurementStatus(instrumentHandle, query.c_str(), mainState, syncState, resourcesState);
+    });
+  });
+}
+
+}  // extern "C"

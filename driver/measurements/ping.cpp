@@ -1,0 +1,132 @@
+// The ping measurement: destination and timing, the no-reply count, the
+// timestamped latency list and the latency statistics.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "measurement.h"
+#include "query.h"
+#include "status.h"
+#include "status_check.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kDestination = 1150022,   // CONF:DATA:MEAS{instance}:PING:DIP
+  kInterval = 1150023,      // CONF:DATA:MEAS{instance}:PING:INT
+  kPayloadSize = 1150024,   // CONF:DATA:MEAS{instance}:PING:PSIZ
+  kCount = 1150025,         // CONF:DATA:MEAS{instance}:PING:PCO
+  kTimeout = 1150127,       // CONF:DATA:MEAS{instance}:PING:TIM
+  kNoReplyCount = 1150113,  // FETC:DATA:MEAS{instance}:PING:NRC?
+};
+
+// Reliability, one token the list does not use, then timestamp and latency
+// pairs; at most arraySize pairs are read, the rest is not counted.
+ViStatus QueryTimestampedResults(ViSession handle, const char* query, ViInt32 timeout, ViInt32 arraySize,
+                                 ViInt32 bufferSize, ViInt32* reliability, ViChar timestamp[], ViReal64 latency[],
+                                 ViInt32* returnedValues) {
+  std::string response;
+  ViStatus status = timeout == 0 ? ZrCore_QueryViStringUnknownLength(handle, query, response)
+                                 : tvx::QueryWithOpcTimeout(handle, query, timeout, response);
+  if (status < 0) return status;
+  // The reliability indicator ends at the first comma only.
+  const size_t comma = response.find(',');
+  const std::string first = response.substr(0, comma);
+  if (first.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
+  if (reliability) *reliability = ZrCore_ParseViInt32(first.c_str());
+  const std::vector<std::string> tokens =
+      comma == std::string::npos ? std::vector<std::string>{} : tvx::SplitResponse(response.substr(comma + 1));
+
+  std::string stamps;
+  const size_t room = bufferSize > 0 ? static_cast<size_t>(bufferSize) - 1 : 0;
+  ViInt32 pairs = 0;
+  for (size_t next = 1; pairs < arraySize && next + 1 < tokens.size(); next += 2) {
+    const std::string& stamp = tokens[next];
+    stamps.append(stamp, 0, std::min(stamp.size(), room - std::min(room, stamps.size())));
+    if (stamps.size() < room) stamps += ',';
+    if (latency) latency[pairs] = ZrCore_ParseViReal64(tokens[next + 1].c_str());
+    ++pairs;
+  }
+  if (!stamps.empty() && stamps.back() == ',') stamps.pop_back();
+  if (timestamp && bufferSize >= 1) {
+    std::copy(stamps.begin(), stamps.end(), timestamp);
+    timestamp[stamps.size()] = '\0';
+  }
+  if (returnedValues) *returnedValues = pairs;
+  return ZrCore_CheckStatus(handle);
+}
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigurePing(ViSession instrumentHandle, ViInt32 instance, ViString destination,
+                                             ViReal64 interval, ViInt32 payloadSize, ViInt32 count) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance)
+        .SetString(kDestination, destination, {3, "Destination"})
+        .SetReal64(kInterval, interval, {4, "Interval"})
+        .SetInt32(kPayloadSize, payloadSize, {5, "Payload Size"})
+        .SetInt32(kCount, count, {6, "Count"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigurePingTimeout(ViSession instrumentHandle, ViInt32 instance, ViReal64 timeout) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetReal64(kTimeout, timeout, {3, "Timeout"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchPingNoReplyCount(ViSession instrumentHandle, ViInt32 instance,
+                                                     ViInt32* noReplyCount) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).GetInt32(kNoReplyCount, noReplyCount, {3, "No Reply Count"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchPingMeasurementResults(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 arraySize, ViInt32 bufferSize,
+                                                           ViInt32* reliability, ViChar timestamp[],
+                                                           ViReal64 latency[], ViInt32* returnedValues) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance);
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:PING?", {instance});
+      return QueryTimestampedResults(instrumentHandle, query.c_str(), 0, arraySize, bufferSize, reliability,
+                                     timestamp, latency, returnedValues);
+    });
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ReadPingMeasurementResults(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32 arraySize, ViInt32 bufferSize, ViInt32 timeout,
+                                                          ViInt32* reliability, ViChar timestamp[],
+                                                          ViReal64 latency[], ViInt32* returnedValues) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance);
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery("READ:DATA:MEAS%ld:PING?", {instance});
+      return QueryTimestampedResults(instrumentHandle, query.c_str(), timeout, arraySize, bufferSize, reliability,
+                                     timestamp, latency, returnedValues);
+    });
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchPingStatisticaResults(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32* reliability, ViReal64* minimumPingLatency,
+                                                          ViReal64* maximumPingLatency,
+                                                          ViReal64* averagePingLatency) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance);
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:PING:OVER?", {instance});
+      return tvx::QueryResultRecord(instrumentHandle, query.c_str(), false, 0,
+                                    {tvx::Int32Field(reliability), tvx::Real64Field(minimumPingLatency),
+                                     tvx::Real64Field(maximumPingLatency), tvx::Real64Field(averagePingLatency)});
+    });
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,188 @@
+// The throughput measurement: points, RAN counts and view, the measurement
+// interval, the RAN results and totals, and the RAN and overall traces.
+#include <string>
+
+#include "measurement.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kPoints = 1150026,          // CONF:DATA:MEAS{instance}:THR:MCO
+  kPointsInterval = 1150027,  // SENS:DATA:MEAS{instance}:THR:INT?
+  kThroughputType = 1150279,  // CONF:DATA:MEAS{instance}:SEL:THR
+  kRanMaxCount = 1150318,     // CONF:DATA:MEAS{instance}:THR:RAN:MCO
+};
+
+constexpr tvx::Param kRan = {3, "RAN"};
+
+// The RAN families read direction 0 as the downlink ...
+const char* RanLink(ViInt32 direction) { return direction ? "ULIN" : "DLIN"; }
+// ... the overall traces as the uplink.
+const char* OverallLink(ViInt32 direction) { return direction ? "D" : "U"; }
+
+ViStatus RanResults(ViSession handle, const char* format, ViInt32 instance, ViInt32 ran, ViInt32 direction,
+                    bool read, ViInt32 timeout, ViInt32* reliability, ViReal64* currentThroughput,
+                    ViReal64* minimumThroughput, ViReal64* maximumThroughput, ViReal64* averageThroughput) {
+  return tvx::Run(handle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance).CheckRange(ran, 1, 4, kRan).CheckRange(direction, 0, 1, {4, "Direction"});
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery(format, {instance, RanLink(direction), ran});
+      return tvx::QueryResultRecord(handle, query.c_str(), read, timeout,
+                                    {tvx::Int32Field(reliability), tvx::Real64Field(currentThroughput),
+                                     tvx::Real64Field(minimumThroughput), tvx::Real64Field(maximumThroughput),
+                                     tvx::Real64Field(averageThroughput)});
+    });
+  });
+}
+
+ViStatus RanTotalResults(ViSession handle, const char* format, ViInt32 instance, ViInt32 direction, bool read,
+                         ViInt32 timeout, ViInt32* reliability, ViReal64* currentThroughput,
+                         ViReal64* minimumThroughput, ViReal64* maximumThroughput, ViReal64* averageThroughput) {
+  return tvx::Run(handle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance);
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery(format, {instance, RanLink(direction)});
+      return tvx::QueryResultRecord(handle, query.c_str(), read, timeout,
+                                    {tvx::Int32Field(reliability), tvx::Real64Field(currentThroughput),
+                                     tvx::Real64Field(minimumThroughput), tvx::Real64Field(maximumThroughput),
+                                     tvx::Real64Field(averageThroughput)});
+    });
+  });
+}
+
+ViStatus RanTrace(ViSession handle, const char* format, ViInt32 instance, ViInt32 ran, ViInt32 arraySize,
+                  ViInt32 direction, ViInt32 timeout, ViInt32* reliability, ViReal64 throughput[],
+                  ViInt32* returnedValues) {
+  return tvx::Run(handle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance).CheckRange(ran, 1, 4, kRan).CheckRange(direction, 0, 1, {5, "Direction"});
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery(format, {instance, RanLink(direction), ran});
+      return tvx::QueryMeasurementArray(handle, query.c_str(), timeout, arraySize, reliability, throughput,
+                                        returnedValues);
+    });
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureThroughputMeasurementPoints(ViSession instrumentHandle, ViInt32 instance,
+                                                                    ViInt32 points) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetInt32(kPoints, points, {3, "Points"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureThroughputMaxCount(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 maxCount) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetInt32(kRanMaxCount, maxCount, {3, "Max Count"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryThroughputMeasurementPointsInterval(ViSession instrumentHandle, ViInt32 instance,
+                                                                        ViReal64* interval) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).GetReal64(kPointsInterval, interval, {3, "Interval"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureThroughputType(ViSession instrumentHandle, ViInt32 instance,
+                                                       ViInt32 throughputType) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetInt32(kThroughputType, throughputType, {3, "Throughput Type"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputRANResults(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 ran, ViInt32 direction, ViInt32* reliability,
+    ViReal64* currentThroughput, ViReal64* minimumThroughput, ViReal64* maximumThroughput,
+    ViReal64* averageThroughput) {
+  return RanResults(instrumentHandle, "FETC:DATA:MEAS%ld:THR:RAN:%s%ld?", instance, ran, direction, false, 0,
+                    reliability, currentThroughput, minimumThroughput, maximumThroughput, averageThroughput);
+}
+
+TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputRANResults(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 ran, ViInt32 direction, ViInt32 timeout,
+    ViInt32* reliability, ViReal64* currentThroughput, ViReal64* minimumThroughput, ViReal64* maximumThroughput,
+    ViReal64* averageThroughput) {
+  return RanResults(instrumentHandle, "READ:DATA:MEAS%ld:THR:RAN:%s%ld?", instance, ran, direction, true, timeout,
+                    reliability, currentThroughput, minimumThroughput, maximumThroughput, averageThroughput);
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputRANTotalResults(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 direction, ViInt32* reliability,
+    ViReal64* currentThroughput, ViReal64* minimumThroughput, ViReal64* maximumThroughput,
+    ViReal64* averageThroughput) {
+  return RanTotalResults(instrumentHandle, "FETC:DATA:MEAS%ld:THR:RAN:TOT:SUM:%s?", instance, direction, false, 0,
+                         reliability, currentThroughput, minimumThroughput, maximumThroughput, averageThroughput);
+}
+
+// The wait for operation complete appends its own ";*OPC"; a second one after a
+// line feed would reach the instrument as a message of its own.
+TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputRANTotalResults(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 direction, ViInt32 timeout, ViInt32* reliability,
+    ViReal64* currentThroughput, ViReal64* minimumThroughput, ViReal64* maximumThroughput,
+    ViReal64* averageThroughput) {
+  return RanTotalResults(instrumentHandle, "READ:DATA:MEAS%ld:THR:RAN:TOT:SUM:%s?", instance, direction, true,
+                         timeout, reliability, currentThroughput, minimumThroughput, maximumThroughput,
+                         averageThroughput);
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputTraceRANResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                         ViInt32 ran, ViInt32 arraySize,
+                                                                         ViInt32 direction, ViInt32* reliability,
+                                                                         ViReal64 throughput[],
+                                                                         ViInt32* returnedValues) {
+  return RanTrace(instrumentHandle, "FETC:DATA:MEAS%ld:THR:TRAC:RAN:%s%ld:CURR?", instance, ran, arraySize,
+                  direction, 0, reliability, throughput, returnedValues);
+}
+
+TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputTraceRANResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                        ViInt32 ran, ViInt32 arraySize,
+                                                                        ViInt32 direction, ViInt32 timeout,
+                                                                        ViInt32* reliability, ViReal64 throughput[],
+                                                                        ViInt32* returnedValues) {
+  return RanTrace(instrumentHandle, "READ:DATA:MEAS%ld:THR:TRAC:RAN:%s%ld:CURR?", instance, ran, arraySize,
+                  direction, timeout, reliability, throughput, returnedValues);
+}
+
+// resultType names the only result there is; it is not part of the query.
+TOLVANEX_API ViStatus tolvanex_FetchMeasurementOverallThroughputResult(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 arraySize, ViInt32 direction,
+                                                                       ViInt32 resultType, ViInt32* reliability,
+                                                                       ViReal64 throughput[],
+                                                                       ViInt32* returnedValues) {
+  (void)resultType;
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance).CheckRange(direction, 0, 1, {4, "Direction"});
+    tvx::Then(call, [&] {
+      const std::string query =
+          tvx::MeasurementQuery("FETC:DATA:MEAS%ld:THR:TRAC:OVER:%sLIN?", {instance, OverallLink(direction)});
+      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), 0, arraySize, reliability, throughput,
+                                        returnedValues);
+    });
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ReadMeasurementOverallThroughputResult(ViSession instrumentHandle, ViInt32 instance,
+                                                                      ViInt32 arraySize, ViInt32 direction,
+                                                                      ViInt32 resultType, ViInt32 timeout,
+                                                                      ViInt32* reliability, ViReal64 throughput[],
+                                                                      ViInt32* returnedValues) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance)
+        .CheckRange(direction, 0, 1, {4, "Direction"})
+        .CheckRange(resultType, 0, 0, {5, "Result Type"});
+    tvx::Then(call, [&] {
+      const std::string query =
+          tvx::MeasurementQuery("READ:DATA:MEAS%ld:THR:TRAC:OVER:%sLIN?", {instance, OverallLink(direction)});
+      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), timeout, arraySize, reliability, throughput,
+                                        returnedValues);
+    });
+  });
+}
+
+}  // extern "C"
