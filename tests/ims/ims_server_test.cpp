@@ -406,6 +406,21 @@ TEST_F(ImsTest, FailingLaterSetIsReportedAtItsParameterAfterTheEarlierOnes) {
   }
 }
 
+TEST_F(ImsTest, FailingMobileReadIsReportedAtItsParameterAndKeepsTheEarlierOnes) {
+  Answer("SENS:DATA:CONT:IMS:MOB:STAT?", "REG");
+  Answer("SENS:DATA:CONT:IMS:MOB:IPAD?", "'10.0.0.20'");
+  Answer("SENS:DATA:CONT:IMS:MOB:UID:PUBL?", "'pub'");
+  Answer("SENS:DATA:CONT:IMS:MOB:UID:PRIV?", "'priv'");
+  Answer("SENS:DATA:CONT:IMS:MOB:HDOM?", "'ims.test'");
+  script().injectError("SENS:DATA:CONT:IMS:MOB:HDOM?", -222, "");
+  ViInt32 status = -9;
+  ViChar ip[16] = {}, pub[16] = {}, priv[16] = {}, domain[16] = "untouched";
+  EXPECT_LT(tolvanex_QueryIMSMobileInfo(handle_, 16, &status, ip, pub, priv, domain), 0);
+  EXPECT_TRUE(Reported("Error related to function parameter no. 7 - 'Home Domain'.")) << Error();
+  EXPECT_EQ(status, 1);
+  EXPECT_STREQ(priv, "priv");
+}
+
 TEST_F(ImsTest, SmsTextWithALineFeedIsRefusedBeforeAnyIO) {
   EXPECT_LT(tolvanex_SendIMSMobileTerminatedSMS(handle_, Text("a\nSOUR:DATA:CONT:STAT OFF"), 0), 0);
   EXPECT_EQ(Sent(), Lines{});
