@@ -41,6 +41,15 @@ ViStatus FireMeasurementEvent(ViSession handle, ViAttr event, ViInt32 instance, 
   });
 }
 
+ViStatus QueryCatalog(ViSession handle, const char* query, ViInt32 instance, ViInt32 bufferSize, ViChar* list) {
+  return tvx::Run(handle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance)
+        .CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query(query, {instance})
+        .ParseCatalog(bufferSize, list, nullptr);
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -74,22 +83,12 @@ TOLVANEX_API ViStatus tolvanex_ConfigureRANTrace(ViSession instrumentHandle, ViI
 
 TOLVANEX_API ViStatus tolvanex_QueryRANTraceCatalog(ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize,
                                                     ViChar ranName[]) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance)
-        .CheckMin(bufferSize, 1, {3, "Buffer Size"})
-        .Query("CONF:DATA:MEAS%ld:RAN:THR:CAT?\n", {instance})
-        .ParseCatalog(bufferSize, ranName, nullptr);
-  });
+  return QueryCatalog(instrumentHandle, "CONF:DATA:MEAS%ld:RAN:THR:CAT?\n", instance, bufferSize, ranName);
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryRANCatalog(ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize,
                                                ViChar ranName[]) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance)
-        .CheckMin(bufferSize, 1, {3, "Buffer Size"})
-        .Query("CONF:DATA:MEAS%ld:RAN:CAT?", {instance})
-        .ParseCatalog(bufferSize, ranName, nullptr);
-  });
+  return QueryCatalog(instrumentHandle, "CONF:DATA:MEAS%ld:RAN:CAT?", instance, bufferSize, ranName);
 }
 
 TOLVANEX_API ViStatus tolvanex_DataAppMeasInit(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement) {

@@ -604,6 +604,28 @@ TEST_F(MeasurementTest, DNSRequestListEdges) {
   }
 }
 
+// Small caller buffers are written within their size: nothing past it.
+TEST_F(MeasurementTest, SmallBuffersAreNotOverrun) {
+  Answer("SENS:DATA:MEAS1:DNSR?", "0,\"10.0.0.2\",\"host1\",\"1.2.3.4\",\"12:00:00\"");
+  Answer("FETC:DATA:MEAS1:PING?", "0,4,10:00:01,0.012,10:00:02,0.015");
+  for (ViInt32 size : {1, 2, 3, 9}) {
+    std::vector<ViChar> c(size + 8, 'X'), d(size + 8, 'X'), r(size + 8, 'X'), t(size + 8, 'X'), p(size + 8, 'X');
+    ViInt32 count = -1;
+    EXPECT_EQ(tolvanex_QueryDNSRequests(handle_, 1, 4, size, nullptr, c.data(), d.data(), r.data(), t.data(), &count),
+              VI_SUCCESS)
+        << size << ": " << Error();
+    EXPECT_EQ(std::string(c.data()), std::string("10.0.0.2").substr(0, size - 1)) << size;
+    EXPECT_EQ(count, size == 1 ? 0 : 1) << size;
+    ViReal64 latency[2] = {};
+    EXPECT_EQ(tolvanex_FetchPingMeasurementResults(handle_, 1, 2, size, nullptr, p.data(), latency, &count),
+              VI_SUCCESS)
+        << size << ": " << Error();
+    EXPECT_EQ(std::string(p.data()), std::string("10:00:01,10:00:02").substr(0, size - 1)) << size;
+    for (const auto* buffer : {&c, &d, &r, &t, &p})
+      EXPECT_EQ(std::string(buffer->begin() + size, buffer->end()), std::string(8, 'X')) << size;
+  }
+}
+
 TEST_F(MeasurementTest, DNSRequestsSendAnUncheckedInstance) {
   Answer("SENS:DATA:MEAS17:DNSR?", "0");
   ViChar c[4], d[4], r[4], t[4];
