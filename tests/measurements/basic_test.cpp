@@ -3,10 +3,12 @@
 // the result queries parse, and the edge cases of their grammars.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "session.h"
 #include "tolvanex.h"
 #include "unit_session.h"
 
@@ -17,6 +19,7 @@ using Lines = std::vector<std::string>;
 
 constexpr ViStatus kResponseIncorrect = static_cast<ViStatus>(0xBFFC2002);
 constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kInstrumentStatus = static_cast<ViStatus>(0xBFFC0101);
 constexpr ViStatus kIndexOutOfRange = static_cast<ViStatus>(0xBFFC0051);
 constexpr ViStatus kUnexpectedResponse = static_cast<ViStatus>(0xBFFC0059);
 constexpr ViAttr kRangeCheckAttribute = 1050002;
@@ -456,6 +459,21 @@ TEST_F(MeasurementTest, AnArrayLargerThanTheCallersGivesItsCount) {
   }
 }
 
+// A trace may come as a binary block after the reliability indicator.
+TEST_F(MeasurementTest, ATraceAsABlockOfDoubles) {
+  ZrCoreInt_Session(handle_)->binaryFloatFormat = 2;
+  const double values[] = {1.5, -2.25, 1024.0};
+  std::string bytes(sizeof values, '\0');
+  std::memcpy(bytes.data(), values, sizeof values);
+  script().answerRaw("FETC:DATA:MEAS1:THR:TRAC:OVER:ULIN?", "4,#224" + bytes + "\n");
+  ViReal64 got[3] = {};
+  ViInt32 reliability = -1, count = -1;
+  EXPECT_EQ(tolvanex_FetchMeasurementOverallThroughputResult(handle_, 1, 3, 0, 0, &reliability, got, &count),
+            VI_SUCCESS)
+      << Error();
+  EXPECT_EQ(Join({std::to_string(reliability), Reals(got, 3), std::to_string(count)}), "4|1.5,-2.25,1024|3");
+}
+
 TEST_F(MeasurementTest, AnArrayWithoutValuesIsAnIncorrectResponse) {
   Answer("FETC:DATA:MEAS1:THR:TRAC:OVER:ULIN?", "0,");
   ViReal64 values[2] = {};
@@ -626,12 +644,22 @@ TEST_F(MeasurementTest, SmallBuffersAreNotOverrun) {
   }
 }
 
+// The instrument's own error for the number it does not know comes from the
+// status check after the parse.
 TEST_F(MeasurementTest, DNSRequestsSendAnUncheckedInstance) {
   Answer("SENS:DATA:MEAS17:DNSR?", "0");
+  script().injectError("SENS:DATA:MEAS17:DNSR?", -114, "Header suffix out of range");
   ViChar c[4], d[4], r[4], t[4];
   ViInt32 count = -1;
-  EXPECT_EQ(tolvanex_QueryDNSRequests(handle_, 17, 1, 4, nullptr, c, d, r, t, &count), VI_SUCCESS) << Error();
+  EXPECT_EQ(tolvanex_QueryDNSRequests(handle_, 17, 1, 4, nullptr, c, d, r, t, &count), kInstrumentStatus) << Error();
   EXPECT_EQ(Sent(), (Lines{"SENS:DATA:MEAS17:DNSR?"}));
+}
+
+TEST_F(MeasurementTest, AStateResponseTooLongForItsBufferFails) {
+  script().answerRepeat("FETC:DATA:MEAS1:PING:STAT:ALL?", 5000, 'R');
+  ViInt32 m = -1, s = -1, r = -1;
+  EXPECT_EQ(tolvanex_QueryDataAppMeasStatus(handle_, 1, 0, &m, &s, &r), kUnexpectedResponse) << Error();
+  EXPECT_EQ(m, -1);
 }
 
 // With range checking off an unknown instance is no value name of the
