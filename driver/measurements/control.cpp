@@ -18,9 +18,7 @@ enum : ViAttr {
   kMeasStop = 1150038,         // STOP:DATA:MEAS{instance}:{measurement}
 };
 
-// Value names of the repCap "measurement" and the state query's tokens, by kind.
-constexpr const char* kMeasurementNames[] = {"Ping",       "IPerf",      "Throughput", "DNSRequests",
-                                             "IPLogging",  "IPAnalysis", "IPReplay",   nullptr};
+// The state query's tokens by measurement kind.
 constexpr const char* kMeasurementTokens[] = {"PING", "IPER", "THR", "DNSR", "IPL", "IPAN", "IPR", nullptr};
 
 constexpr tvx::Param kMeasurement = {3, "Measurement"};
@@ -32,12 +30,12 @@ tvx::Call& SelectInstanceAndRan(tvx::Call& call, ViInt32 instance, ViInt32 ran) 
   return tvx::RequireValueName(call, ran, 1, 4, kRan).SelectFormatted("i%ld,RAN%ld", instance, ran);
 }
 
-// "i3,IPerf": the instance and the measurement kind's value name.
+// "i3,IPerf": the instance and the value name of the measurement kind.
 ViStatus FireMeasurementEvent(ViSession handle, ViAttr event, ViInt32 instance, ViInt32 measurement) {
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance).CheckRange(measurement, 0, 6, kMeasurement);
     const std::string instanceName = "i" + std::to_string(instance) + ",";
-    call.Select(kMeasurementNames, measurement, kMeasurement).Prefix(instanceName.c_str()).Fire(event);
+    call.SelectByIndex(event, "measurement", measurement, kMeasurement).Prefix(instanceName.c_str()).Fire(event);
   });
 }
 

@@ -676,6 +676,41 @@ TEST_F(MeasurementTest, WithoutRangeChecksAnUnknownInstanceFailsInTheSelection) 
   EXPECT_EQ(Sent(), Lines{}) << Error();
 }
 
+// Null texts and outputs are refused or skipped; none of them crashes.
+TEST_F(MeasurementTest, NullPointersDoNotCrash) {
+  Answer("FETC:DATA:MEAS1:PING?", "0,4,10:00:01,0.012");
+  Answer("SENS:DATA:MEAS1:DNSR?", "0,\"10.0.0.2\",\"host1\",\"1.2.3.4\",\"12:00:00\"");
+  Answer("FETC:DATA:MEAS1:THR:TRAC:OVER:ULIN?", "0,1,2");
+  Answer("CONF:DATA:MEAS1:RAN:CAT?", "'LTE 1'");
+  Answer("FETC:DATA:MEAS1:PING:NRC?", "3");
+  Answer("SENS:DATA:MEAS1:IPL:FNAM?", "'a.pcap'");
+  Answer("FETC:DATA:MEAS1:PING:STAT:ALL?", "RUN,ADJ,ACT");
+  // Outputs that may be null: their tokens are read and not stored.
+  EXPECT_EQ(tolvanex_QueryDataAppMeasStatus(handle_, 1, 0, nullptr, nullptr, nullptr), VI_SUCCESS) << Error();
+  EXPECT_EQ(tolvanex_FetchPingMeasurementResults(handle_, 1, 4, 8, nullptr, nullptr, nullptr, nullptr), VI_SUCCESS)
+      << Error();
+  EXPECT_EQ(tolvanex_QueryDNSRequests(handle_, 1, 4, 8, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            VI_SUCCESS)
+      << Error();
+  EXPECT_EQ(tolvanex_FetchMeasurementOverallThroughputResult(handle_, 1, 4, 0, 0, nullptr, nullptr, nullptr),
+            VI_SUCCESS)
+      << Error();
+  // Required ones: whatever the engine answers, nothing is written through them.
+  const std::function<ViStatus()> calls[] = {
+      [&] { return tolvanex_ConfigureRAN(handle_, 1, nullptr); },
+      [&] { return tolvanex_ConfigurePing(handle_, 1, nullptr, 1, 1, 1); },
+      [&] { return tolvanex_FetchPingNoReplyCount(handle_, 1, nullptr); },
+      [&] { return tolvanex_QueryIPLoggingLogFileName(handle_, 1, 8, nullptr); },
+      [&] { return tolvanex_QueryRANCatalog(handle_, 1, 8, nullptr); },
+  };
+  for (const auto& call : calls) {
+    call();
+    ViStatus primary = 0;
+    ViChar text[4096];
+    tolvanex_GetError(handle_, &primary, sizeof text, text);
+  }
+}
+
 class SimulatedMeasurementTest : public UnitSession {
  protected:
   void SetUp() override { Open(Link::Simulation); }
