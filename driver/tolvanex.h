@@ -609,6 +609,89 @@ TOLVANEX_API ViStatus tolvanex_QueryIPLoggingLogFileName(ViSession instrumentHan
                                                          ViInt32 bufferSize, ViChar logFileName[]);
 /* ---- End of measurements: instances, control and status; ping, throughput, DNS requests, IP logging ---- */
 
+/* ---- IMS update call, inband CMR and chat; IMS event logs and histories ---- */
+/* Updates the running call of IMS server ims (1..2). */
+TOLVANEX_API ViStatus tolvanex_InitiateUpdateCall(ViSession instrumentHandle, ViInt32 ims);
+/* Sets the call ID, AMR type (0 NARR, 1 WID, 2 EVS) and AMR alignment (0 OCT, 1 BAND) of the update. */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallSettings(ViSession instrumentHandle, ViInt32 ims, ViString callID,
+                                                           ViInt32 amrType, ViInt32 amrAlignment);
+/* Enables the AMR codec rate index (1..9), then sets the video codec (0 H263, 1 H264), video attributes and
+ * call type (0 AUD, 1 VID) of the update. */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallCodec(ViSession instrumentHandle, ViInt32 ims, ViInt32 index,
+                                                        ViBoolean codecRate, ViInt32 videoCodec,
+                                                        ViString videoAttributes, ViInt32 callType);
+/* Sets the audio codec of the second server's update (0 NARR, 1 WID, 2 EVS). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallAudioCodec(ViSession instrumentHandle, ViInt32 audioCodec);
+/* Reads the IDs of the server's calls. */
+TOLVANEX_API ViStatus tolvanex_QueryUpdateCallIDs(ViSession instrumentHandle, ViInt32 ims, ViInt32 bufferSize,
+                                                  ViChar callIDs[]);
+/* Sets the update event (0 HOLD, 1 RES). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEvent(ViSession instrumentHandle, ViInt32 ims, ViInt32 event);
+/* Sets the EVS start mode, header-full only, configuration mode, CMR and channel-aware mode of the update. */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSCodec(ViSession instrumentHandle, ViInt32 ims, ViInt32 startMode,
+                                                           ViInt32 hfOnly, ViInt32 configurationMode, ViInt32 cmr,
+                                                           ViInt32 chaw);
+/* Sets the EVS DTX of sending and receiving (0 DIS, 1 ENAB, 2 NP). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSDTX(ViSession instrumentHandle, ViInt32 ims, ViInt32 dtx,
+                                                         ViInt32 dtxRecv);
+/* Sets the EVS bandwidth of the common (0), send (1) or receive (2) direction. */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSBandwidth(ViSession instrumentHandle, ViInt32 ims,
+                                                               ViInt32 bandwidthSelect, ViInt32 bandwidth);
+/* Enables or disables the EVS codec rate index (1..9). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSCodecEnable(ViSession instrumentHandle, ViInt32 ims,
+                                                                 ViInt32 index, ViBoolean codecRate);
+/* Sets the EVS bit-rate range (0 R59 .. 11 R1280) of the common (0), send (1) or receive (2) direction. */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSBitrateRange(ViSession instrumentHandle, ViInt32 ims,
+                                                                  ViInt32 bandwidthSelect, ViInt32 bitrateLower,
+                                                                  ViInt32 bitrateHigher);
+/* Sets the AMR rate of the inband codec mode request (0 R475 .. 7 R1220, 8 NOR). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMRAMR(ViSession instrumentHandle, ViInt32 bitrate);
+/* Sets the AMR-WB rate of the inband codec mode request (0 R660 .. 8 RA2385, 9 NOR). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMRAMRWB(ViSession instrumentHandle, ViInt32 bitrate);
+/* Sets the EVS bandwidth of the inband codec mode request (0 NB .. 8 DEAC). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMREVSBandwidth(ViSession instrumentHandle,
+                                                                        ViInt32 bandwidth);
+/* Sets the EVS code rate of the inband codec mode request (0 NOR .. 37 WHO7). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMREVSCodecRate(ViSession instrumentHandle,
+                                                                        ViInt32 codeRate);
+/* Sets whether the inband request repeats (0 ENDL) or is sent once (1 ONCE). */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMRRepetition(ViSession instrumentHandle,
+                                                                      ViInt32 repetition);
+/* Starts the inband codec mode request. */
+TOLVANEX_API ViStatus tolvanex_InitiateUpdateCallInband(ViSession instrumentHandle);
+/* Sets the RCS chat text. */
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateChatText(ViSession instrumentHandle, ViString updateText);
+/* Sends the RCS chat text. */
+TOLVANEX_API ViStatus tolvanex_InitiateUpdateChat(ViSession instrumentHandle);
+/* Sends an RCS composing notification. */
+TOLVANEX_API ViStatus tolvanex_SendUpdateChatActiveNotification(ViSession instrumentHandle);
+/* Sends an RCS idle notification. */
+TOLVANEX_API ViStatus tolvanex_SendUpdateChatIdleNotification(ViSession instrumentHandle);
+
+/* Reads the event log: the header texts id, timestamp, source and destination, then at most arraySize
+ * entries of event type (0 AUD .. 8 FILE, -1 unknown) and state (0 OK .. 17 REJ, -1 unknown). */
+TOLVANEX_API ViStatus tolvanex_QueryIMSEventLog(ViSession instrumentHandle, ViInt32 ims, ViInt32 arraySize,
+                                                ViInt32 bufferSize, ViChar id[], ViChar timestamp[], ViChar source[],
+                                                ViChar destination[], ViInt32 type[], ViInt32 status[],
+                                                ViInt32* returnedValues);
+/* Reads the SMS history of an event: the quoted time stamp, then entries of SMS type and encoding up to the
+ * quoted SMS text. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSSMSEventHistory(ViSession instrumentHandle, ViInt32 ims, ViInt32 arraySize,
+                                                       ViInt32 bufferSize, ViString eventID, ViChar smsTimestamp[],
+                                                       ViInt32 smsType[], ViInt32 smsEncoding[], ViChar smsText[],
+                                                       ViInt32* returnedValues);
+/* Reads the call history of an event: call states up to the quoted time stamp, entries of signalling type,
+ * AMR type and AMR alignment up to the quoted AMR mode, video codecs up to the quoted video attributes.
+ * returnedValues counts the signalling entries stored. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSCALLEventHistory(ViSession instrumentHandle, ViInt32 ims, ViInt32 arraySize,
+                                                        ViInt32 bufferSize, ViString eventID,
+                                                        ViInt32 historyStatus[], ViChar historyTimestamp[],
+                                                        ViInt32 signalingType[], ViInt32 amrType[],
+                                                        ViInt32 amrAlignmentMode[], ViChar amrMode[],
+                                                        ViInt32 videoCodec[], ViChar videoAttributes[],
+                                                        ViInt32* returnedValues);
+/* ---- End of IMS update call, inband CMR and chat; IMS event logs and histories ---- */
+
 /* ---- ePDG: state, addresses, identity, IKE, ESP, dead peer detection, certificate, authentication ---- */
 /* Switches the ePDG (0 OFF, 1 ON). */
 TOLVANEX_API ViStatus tolvanex_ConfigureePDGServiceState(ViSession instrumentHandle, ViInt32 serviceState);
