@@ -734,6 +734,119 @@ TOLVANEX_API ViStatus tolvanex_ConfigureePDGAuthenticationDataSettings(ViSession
                                                                        ViString authenticationOPc);
 /* ---- End of ePDG ---- */
 
+/* ---- Measurements: iPerf ---- */
+/* Switches a client (configure 0), server (1) or NAT entry (2) of slot 1..8 on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfState(ViSession instrumentHandle, ViInt32 instance,
+                                                   ViInt32 iperfInstance, ViInt32 configure, ViBoolean clientState);
+/* Sets how long the iPerf test runs, 1..1000000 s. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfTestDuration(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViReal64 testDuration);
+/* Sets the protocol (0 UDP, 1 TCP) and port of iPerf server 1..8. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfServer(ViSession instrumentHandle, ViInt32 instance, ViInt32 server,
+                                                    ViInt32 protocol, ViInt32 port);
+/* Sets the destination address, protocol (0 UDP, 1 TCP) and port of iPerf client 1..8. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClient(ViSession instrumentHandle, ViInt32 instance, ViInt32 client,
+                                                    ViString destination, ViInt32 protocol, ViInt32 port);
+/* Sets the number of parallel connections of iPerf client 1..8, 1..4. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientParallelConnections(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 client, ViInt32 parallelConnections);
+/* Sets the bit rate of iPerf client 1..8, 0..4000000000 bit/s. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientBitRate(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 client, ViReal64 bitrate);
+/* Switches the reverse mode of iPerf client 1..8 on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientReverseModeEnabled(ViSession instrumentHandle, ViInt32 instance,
+                                                                      ViInt32 client, ViBoolean reverseMode);
+/* Sets the protocol (0 UDP, 1 TCP) and port of iPerf NAT entry 1..8. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNetworkAddressTranslation(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 index, ViInt32 protocol, ViInt32 port);
+/* Sets the number of parallel connections of iPerf NAT entry 1..8, 1..4. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATParallelConnections(ViSession instrumentHandle, ViInt32 instance,
+                                                                    ViInt32 index, ViInt32 parallelConnections);
+/* Sets the bit rate of iPerf NAT entry 1..8, 0..4000000000 bit/s. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATBitRate(ViSession instrumentHandle, ViInt32 instance, ViInt32 index,
+                                                        ViReal64 bitrate);
+/* Sets the socket buffer size (kByte) of a client (0), server (1) or NAT entry (2) of slot 1..8. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfSocketBufferSize(ViSession instrumentHandle, ViInt32 instance,
+                                                              ViInt32 iperfInstance, ViInt32 configure,
+                                                              ViReal64 socketBufferSize);
+/* Sets the iPerf packet size, 0..65507 bytes. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfPacketSize(ViSession instrumentHandle, ViInt32 instance,
+                                                        ViInt32 packetSize);
+/* Selects the iPerf version: 0 iPerf, 1 iPerf3. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfType(ViSession instrumentHandle, ViInt32 instance, ViInt32 type);
+/* Reads the iPerf throughput of the clients (direction 1) or servers (0); returns
+ * the number of values when arraySize is smaller. */
+TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementThroughputResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                      ViInt32 arraySize, ViInt32 direction,
+                                                                      ViInt32* reliability, ViReal64 throughput[],
+                                                                      ViInt32* returnedValues);
+/* Like tolvanex_FetchIPerfMeasurementThroughputResults, waiting up to timeout ms. */
+TOLVANEX_API ViStatus tolvanex_ReadIPerfMeasurementThroughputResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                     ViInt32 arraySize, ViInt32 direction,
+                                                                     ViInt32 timeout, ViInt32* reliability,
+                                                                     ViReal64 throughput[], ViInt32* returnedValues);
+/* Reads the iPerf packet loss values. */
+TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementPacketloss(ViSession instrumentHandle, ViInt32 instance,
+                                                               ViInt32 arraySize, ViInt32* reliability,
+                                                               ViReal64 packetloss[], ViInt32* returnedValues);
+/* Reads all iPerf results as one array. */
+TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementAllResults(ViSession instrumentHandle, ViInt32 instance,
+                                                               ViInt32 arraySize, ViInt32* reliability,
+                                                               ViReal64 results[], ViInt32* returnedValues);
+/* ---- End of measurements: iPerf ---- */
+
+/* ---- Measurements: network impairments and QoS ---- */
+/* Switches the network impairments of an instance on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsState(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViBoolean globalState);
+/* Switches impairment slot 1..7 on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsSetState(ViSession instrumentHandle, ViInt32 instance,
+                                                                   ViInt32 index, ViBoolean used);
+/* Sets the IP address and port range 0..65535 that impairment slot 1..7 applies to;
+ * direction is not used. */
+TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsIPSettings(ViSession instrumentHandle, ViInt32 instance,
+                                                                     ViInt32 index, ViInt32 direction,
+                                                                     ViString ipAddress, ViInt32 portRangeStart,
+                                                                     ViInt32 portRangeStop);
+/* Sets delay and jitter (0..10 s) and the reordering rate (0..100 %) of impairment slot 1..7. */
+TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsDelay(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViInt32 index, ViReal64 delay, ViReal64 jitter,
+                                                                ViReal64 reorderingRate);
+/* Sets the packet loss, duplicates and corruption rates (0..100 %) of impairment slot 1..7. */
+TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsRates(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViInt32 index, ViReal64 packetlossRate,
+                                                                ViReal64 duplicatesRate, ViReal64 corruptionRate);
+/* Sets the jitter distribution of impairment slot 1..7: 0 uniform, 1 normal, 2 pareto, 3 pareto-normal. */
+TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsJitterDistribution(ViSession instrumentHandle,
+                                                                             ViInt32 instance, ViInt32 index,
+                                                                             ViInt32 jitterDistribution);
+/* Switches QoS filtering of an instance on or off. */
+TOLVANEX_API ViStatus tolvanex_ConfigureQoSEnabled(ViSession instrumentHandle, ViInt32 instance, ViBoolean enabled);
+/* Adds a QoS filter profile. */
+TOLVANEX_API ViStatus tolvanex_QoSAddFilter(ViSession instrumentHandle, ViInt32 instance);
+/* Removes QoS filter profile 1..15. */
+TOLVANEX_API ViStatus tolvanex_QoSRemoveFilter(ViSession instrumentHandle, ViInt32 instance, ViInt32 profile);
+/* Sets QoS profile 1..15: enabled, IP address, protocol (0 all, 1 TCP, 2 UDP), the TCP
+ * acknowledgement priority (TCP only) and the hop limit 0..255. */
+TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfile(ViSession instrumentHandle, ViInt32 instance, ViInt32 profile,
+                                                   ViBoolean enabled, ViString ipAddress, ViInt32 protocol,
+                                                   ViBoolean tcpAckPriorization, ViInt32 hopLimit);
+/* Sets the source and destination port ranges (0..65535) of QoS profile 1..15. */
+TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfilePortRange(ViSession instrumentHandle, ViInt32 instance,
+                                                            ViInt32 profile, ViInt32 srcStartPort, ViInt32 srcEndPort,
+                                                            ViInt32 dstStartPort, ViInt32 dstEndPort);
+/* Sets the delay of QoS profile 1..15, its jitter and reordering rate (only with a
+ * delay above 0) and its jitter distribution (0 uniform, 1 normal, 2 pareto, 3 pareto-normal). */
+TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfileDelay(ViSession instrumentHandle, ViInt32 instance, ViInt32 profile,
+                                                        ViReal64 delay, ViReal64 jitter, ViInt32 jitterDistribution,
+                                                        ViReal64 reorderingRate);
+/* Sets the packet loss, duplicates and corruption rates (only 0 is accepted) and the
+ * maximum bit rate of QoS profile 1..15. */
+TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfileRates(ViSession instrumentHandle, ViInt32 instance, ViInt32 profile,
+                                                        ViReal64 packetlossRate, ViReal64 duplicatesRate,
+                                                        ViReal64 corruptionRate, ViReal64 maximumBitRate);
+/* ---- End of measurements: network impairments and QoS ---- */
+
 #ifdef __cplusplus
 }
 #endif

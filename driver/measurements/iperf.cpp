@@ -1,0 +1,265 @@
+// The iPerf measurement: servers, clients and NAT entries, the test duration,
+// packet size and type, and the throughput, packet loss and overall results.
+#include <string>
+
+#include "measurement.h"
+#include "repcap.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kState = 1150028,                // CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:ENAB
+  kTestDuration = 1150029,         // CONF:DATA:MEAS{instance}:IPER:TDUR
+  kProtocol = 1150031,             // CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:PROT
+  kPort = 1150032,                 // CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:PORT
+  kSocketBufferSize = 1150396,     // CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:SBS
+  kDestination = 1150033,          // CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:IPAD
+  kClientConnections = 1150034,    // CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:PCON
+  kClientBitRate = 1150035,        // CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:BITR
+  kReverseMode = 1150397,          // CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:REV
+  kNatConnections = 1150398,       // CONF:DATA:MEAS{instance}:IPER:NAT{IPerfInstance}:PCON
+  kNatBitRate = 1150399,           // CONF:DATA:MEAS{instance}:IPER:NAT{IPerfInstance}:BITR
+  kPacketSize = 1150044,           // CONF:DATA:MEAS{instance}:IPER:PSIZ
+  kType = 1150280,                 // CONF:DATA:MEAS{instance}:IPER:TYPE
+};
+
+constexpr ViInt32 kFirstSlot = 1;
+constexpr ViInt32 kLastSlot = 8;
+constexpr tvx::Param kIperfInstance = {3, "IPerf Instance"};
+constexpr tvx::Param kConfigure = {4, "Configure"};
+constexpr tvx::Param kClient = {3, "Client"};
+constexpr tvx::Param kIndex = {3, "Index"};
+constexpr tvx::Param kProtocolAt4 = {4, "Protocol"};
+constexpr tvx::Param kPortAt5 = {5, "Port"};
+
+// The value names of a looked-up selection, joined by commas as they are found.
+class Names {
+ public:
+  // The value name at 0-based `index` of the attribute's `repCap`.
+  tvx::Call& Append(tvx::Call& call, ViAttr attribute, const char* repCap, ViInt32 index, tvx::Param param) {
+    if (!call.running()) return call;
+    char name[128] = {};
+    call.Step(ZrCore_GetAttributeRepCapName(call.handle(), attribute, repCap, index, sizeof name, name), true);
+    if (!call.running()) return call.Report(param);
+    Literal(name);
+    return call;
+  }
+  // A 1-based slot checked against the number of value names the table holds.
+  tvx::Call& Slot(tvx::Call& call, ViAttr attribute, const char* repCap, ViInt32 slot, tvx::Param param) {
+    if (!call.running()) return call;
+    ViInt32 count = 0;
+    call.Step(ZrCore_GetRepCapValueCount(call.handle(), repCap, &count), true);
+    if (!call.running()) return call.Report(param);
+    call.CheckRange(slot, 1, count, param);
+    return Append(call, attribute, repCap, slot - 1, param);
+  }
+  void Literal(const char* name) {
+    if (!text_.empty()) text_ += ',';
+    text_ += name;
+  }
+  const char* text() const { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
+// instance and slot checked, then "i<instance>,iperf<slot>" and `suffix`.
+tvx::Call& SelectSlot(tvx::Call& call, ViInt32 instance, ViInt32 slot, tvx::Param param, const char* suffix) {
+  tvx::CheckInstance(call, instance).CheckRange(slot, kFirstSlot, kLastSlot, param);
+  tvx::RequireValueName(call, instance, tvx::kFirstInstance, tvx::kLastInstance, tvx::kInstance);
+  tvx::RequireValueName(call, slot, kFirstSlot, kLastSlot, param);
+  return call.Select((("i" + std::to_string(instance)) + ",iperf" + std::to_string(slot) + suffix).c_str());
+}
+
+const char* Side(ViInt32 direction) { return direction ? "CLI" : "SERV"; }
+
+ViStatus ThroughputResults(ViSession handle, const char* format, ViInt32 instance, ViInt32 arraySize,
+                           ViInt32 direction, ViInt32 timeout, ViInt32* reliability, ViReal64 throughput[],
+                           ViInt32* returnedValues) {
+  return tvx::Run(handle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance).CheckRange(direction, 0, 1, {4, "Direction"});
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery(format, {instance, Side(direction)});
+      return tvx::QueryMeasurementArray(handle, query.c_str(), timeout, arraySize, reliability, throughput,
+                                        returnedValues);
+    });
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfState(ViSession instrumentHandle, ViInt32 instance,
+                                                   ViInt32 iperfInstance, ViInt32 configure, ViBoolean clientState) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    Names names;
+    names.Slot(call, kState, "instance", instance, tvx::kInstance);
+    names.Slot(call, kState, "IPerfInstance", iperfInstance, kIperfInstance);
+    names.Append(call, kState, "clientServer", configure, kConfigure)
+        .Select(names.text())
+        .SetBoolean(kState, clientState, {5, "Client State"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfTestDuration(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViReal64 testDuration) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetReal64(kTestDuration, testDuration, {3, "Test Duration"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfServer(ViSession instrumentHandle, ViInt32 instance, ViInt32 server,
+                                                    ViInt32 protocol, ViInt32 port) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    SelectSlot(call, instance, server, {3, "Server"}, ",Server")
+        .SetInt32(kProtocol, protocol, kProtocolAt4)
+        .SetInt32(kPort, port, kPortAt5);
+  });
+}
+
+// The destination's template has no role; protocol and port name the client.
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClient(ViSession instrumentHandle, ViInt32 instance, ViInt32 client,
+                                                    ViString destination, ViInt32 protocol, ViInt32 port) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    SelectSlot(call, instance, client, kClient, "").SetString(kDestination, destination, {4, "Destination"});
+    SelectSlot(call, instance, client, kClient, ",Client")
+        .SetInt32(kProtocol, protocol, {5, "Protocol"})
+        .SetInt32(kPort, port, {6, "Port"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientParallelConnections(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 client, ViInt32 parallelConnections) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    SelectSlot(call, instance, client, kClient, "")
+        .SetInt32(kClientConnections, parallelConnections, {4, "Parallel Connections"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientBitRate(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 client, ViReal64 bitrate) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    SelectSlot(call, instance, client, kClient, "").SetReal64(kClientBitRate, bitrate, {4, "Bit Rate"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientReverseModeEnabled(ViSession instrumentHandle, ViInt32 instance,
+                                                                      ViInt32 client, ViBoolean reverseMode) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    Names names;
+    names.Slot(call, kReverseMode, "instance", instance, tvx::kInstance);
+    names.Slot(call, kReverseMode, "IPerfInstance", client, kClient)
+        .Select(names.text())
+        .SetBoolean(kReverseMode, reverseMode, {4, "Reverse Mode"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNetworkAddressTranslation(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 index, ViInt32 protocol, ViInt32 port) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    Names names;
+    names.Slot(call, kProtocol, "instance", instance, tvx::kInstance);
+    names.Literal("NAT");
+    names.Slot(call, kProtocol, "IPerfInstance", index, kIndex)
+        .Select(names.text())
+        .SetInt32(kProtocol, protocol, kProtocolAt4)
+        .SetInt32(kPort, port, kPortAt5);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATParallelConnections(ViSession instrumentHandle, ViInt32 instance,
+                                                                    ViInt32 index, ViInt32 parallelConnections) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    Names names;
+    names.Slot(call, kNatConnections, "instance", instance, tvx::kInstance);
+    names.Slot(call, kNatConnections, "IPerfInstance", index, kIndex)
+        .Select(names.text())
+        .SetInt32(kNatConnections, parallelConnections, {4, "Parallel Connections"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATBitRate(ViSession instrumentHandle, ViInt32 instance, ViInt32 index,
+                                                        ViReal64 bitrate) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    Names names;
+    names.Slot(call, kNatBitRate, "instance", instance, tvx::kInstance);
+    names.Slot(call, kNatBitRate, "IPerfInstance", index, kIndex)
+        .Select(names.text())
+        .SetReal64(kNatBitRate, bitrate, {4, "Bit Rate"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfSocketBufferSize(ViSession instrumentHandle, ViInt32 instance,
+                                                              ViInt32 iperfInstance, ViInt32 configure,
+                                                              ViReal64 socketBufferSize) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    Names names;
+    names.Slot(call, kSocketBufferSize, "instance", instance, tvx::kInstance);
+    names.Slot(call, kSocketBufferSize, "IPerfInstance", iperfInstance, kIperfInstance);
+    names.Append(call, kSocketBufferSize, "clientServer", configure, kConfigure)
+        .Select(names.text())
+        .SetReal64(kSocketBufferSize, socketBufferSize, {5, "Socket Buffer Size"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfPacketSize(ViSession instrumentHandle, ViInt32 instance,
+                                                        ViInt32 packetSize) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetInt32(kPacketSize, packetSize, {3, "Packet Size"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPerfType(ViSession instrumentHandle, ViInt32 instance, ViInt32 type) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetInt32(kType, type, {3, "Type"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementThroughputResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                      ViInt32 arraySize, ViInt32 direction,
+                                                                      ViInt32* reliability, ViReal64 throughput[],
+                                                                      ViInt32* returnedValues) {
+  return ThroughputResults(instrumentHandle, "FETC:DATA:MEAS%ld:IPER:%s?", instance, arraySize, direction, 0,
+                           reliability, throughput, returnedValues);
+}
+
+TOLVANEX_API ViStatus tolvanex_ReadIPerfMeasurementThroughputResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                     ViInt32 arraySize, ViInt32 direction,
+                                                                     ViInt32 timeout, ViInt32* reliability,
+                                                                     ViReal64 throughput[], ViInt32* returnedValues) {
+  return ThroughputResults(instrumentHandle, "READ:DATA:MEAS%ld:IPER:%s?", instance, arraySize, direction, timeout,
+                           reliability, throughput, returnedValues);
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementPacketloss(ViSession instrumentHandle, ViInt32 instance,
+                                                               ViInt32 arraySize, ViInt32* reliability,
+                                                               ViReal64 packetloss[], ViInt32* returnedValues) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    ViInt32 instances = 0;
+    call.Step(ZrCore_GetRepCapValueCount(instrumentHandle, "instance", &instances), true);
+    if (!call.running()) call.Report(tvx::kInstance);
+    call.CheckRange(instance, tvx::kFirstInstance, instances, tvx::kInstance);
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%d:IPER:PACK?", {instance});
+      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), 0, arraySize, reliability, packetloss,
+                                        returnedValues);
+    });
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementAllResults(ViSession instrumentHandle, ViInt32 instance,
+                                                               ViInt32 arraySize, ViInt32* reliability,
+                                                               ViReal64 results[], ViInt32* returnedValues) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance);
+    tvx::Then(call, [&] {
+      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:IPER:ALL?", {instance});
+      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), 0, arraySize, reliability, results,
+                                        returnedValues);
+    });
+  });
+}
+
+}  // extern "C"
