@@ -847,6 +847,159 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfileRates(ViSession instrumentHand
                                                         ViReal64 corruptionRate, ViReal64 maximumBitRate);
 /* ---- End of measurements: network impairments and QoS ---- */
 
+/* ---- Analysis results: audio delay; VoIMS ---- */
+/* Sets the maximum number of audio delay samples, 1500..6000. */
+TOLVANEX_API ViStatus tolvanex_ConfigureAudioDelayMaximumSamples(ViSession instrumentHandle, ViInt32 instance,
+                                                                 ViInt32 maximumSamples);
+/* Reads the audio delay interval and the samples per interval. */
+TOLVANEX_API ViStatus tolvanex_QueryAudioDelayIntervals(ViSession instrumentHandle, ViInt32 instance,
+                                                        ViInt32* interval, ViInt32* samplesperInterval);
+/* Starts the audio delay measurement. */
+TOLVANEX_API ViStatus tolvanex_DataApplicationMeasurementAudioDelayInit(ViSession instrumentHandle,
+                                                                        ViInt32 instance);
+/* Aborts the audio delay measurement. */
+TOLVANEX_API ViStatus tolvanex_DataApplicationMeasurementAudioDelayAbort(ViSession instrumentHandle,
+                                                                         ViInt32 instance);
+/* Stops the audio delay measurement. */
+TOLVANEX_API ViStatus tolvanex_DataApplicationMeasurementAudioDelayStop(ViSession instrumentHandle,
+                                                                        ViInt32 instance);
+/* Reads the audio delay main state: 0 OFF, 1 RDY, 2 RUN (-1 for an unknown state). */
+TOLVANEX_API ViStatus tolvanex_QueryDataApplicationMeasurementAudioDelayStatus(ViSession instrumentHandle,
+                                                                               ViInt32 instance,
+                                                                               ViInt32* mainState);
+/* Reads the audio delay main, sync and resources states. */
+TOLVANEX_API ViStatus tolvanex_QueryDataApplicationMeasurementAudioDelayAllStatus(ViSession instrumentHandle,
+                                                                                  ViInt32 instance,
+                                                                                  ViInt32* mainState,
+                                                                                  ViInt32* syncState,
+                                                                                  ViInt32* resourcesState);
+/* Reads the audio delay results (direction 0 ULIN, 1 DLIN, 2 LOOP). */
+TOLVANEX_API ViStatus tolvanex_FetchAudioDelayMeasurementResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                 ViInt32 arraySize, ViInt32 direction,
+                                                                 ViInt32* reliability, ViReal64 results[],
+                                                                 ViInt32* returnedValues);
+/* Like tolvanex_FetchAudioDelayMeasurementResults, with READ. */
+TOLVANEX_API ViStatus tolvanex_ReadAudioDelayMeasurementResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViInt32 arraySize, ViInt32 direction,
+                                                                ViInt32* reliability, ViReal64 results[],
+                                                                ViInt32* returnedValues);
+/* Reads the time-of-arrival results (timeDirection 0 TAUL, 1 TAL). */
+TOLVANEX_API ViStatus tolvanex_FetchAudioDelayTimeOfArrivalResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                   ViInt32 arraySize, ViInt32 timeDirection,
+                                                                   ViInt32* reliability, ViReal64 results[],
+                                                                   ViInt32* returnedValues);
+/* Like tolvanex_FetchAudioDelayTimeOfArrivalResults, with READ. */
+TOLVANEX_API ViStatus tolvanex_ReadAudioDelayTimeOfArrivalResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                  ViInt32 arraySize, ViInt32 timeDirection,
+                                                                  ViInt32* reliability, ViReal64 results[],
+                                                                  ViInt32* returnedValues);
+/* Reads the current audio delay trace (direction 0 ULIN, 1 DLIN, 2 LOOP). */
+TOLVANEX_API ViStatus tolvanex_FetchAudioDelayMeasurementTraceResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                      ViInt32 arraySize, ViInt32 direction,
+                                                                      ViInt32* reliability, ViReal64 results[],
+                                                                      ViInt32* returnedValues);
+/* Like tolvanex_FetchAudioDelayMeasurementTraceResults, with READ. */
+TOLVANEX_API ViStatus tolvanex_ReadAudioDelayMeasurementTraceResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                     ViInt32 arraySize, ViInt32 direction,
+                                                                     ViInt32* reliability, ViReal64 results[],
+                                                                     ViInt32* returnedValues);
+/* Reads the current time-of-arrival trace (timeDirection 0 TAUL, 1 TAL). */
+TOLVANEX_API ViStatus tolvanex_FetchAudioDelayTimeOfArrivalTraceResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                        ViInt32 arraySize, ViInt32 timeDirection,
+                                                                        ViInt32* reliability, ViReal64 results[],
+                                                                        ViInt32* returnedValues);
+/* Like tolvanex_FetchAudioDelayTimeOfArrivalTraceResults, with READ. */
+TOLVANEX_API ViStatus tolvanex_ReadAudioDelayTimeOfArrivalTraceResults(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 arraySize, ViInt32 timeDirection,
+                                                                       ViInt32* reliability, ViReal64 results[],
+                                                                       ViInt32* returnedValues);
+/* Reads all IP connectivity results as reals after the reliability indicator. */
+TOLVANEX_API ViStatus tolvanex_FetchIMSAllResults(ViSession instrumentHandle, ViInt32 instance, ViInt32 arraySize,
+                                                  ViInt32* reliability, ViReal64 results[],
+                                                  ViInt32* returnedValues);
+/* Reads a VoIMS flow's codec, sequence number, processed packets and throughput
+   (direction 0 UL, 1 DL, 2 UNK; type 0 AUD, 1 VID, 2 UNKN). */
+TOLVANEX_API ViStatus tolvanex_QueryIMSFlowInformation(ViSession instrumentHandle, ViInt32 instance,
+                                                       ViInt32 bufferSize, ViInt32 callID, ViInt32 flowID,
+                                                       ViInt32 direction, ViInt32 type, ViChar codec[],
+                                                       ViInt32* sequenceNumber, ViInt32* processedPackets,
+                                                       ViInt32* througput);
+/* Reads a VoIMS flow's port, EVS and video details. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSFlowInformation2(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize, ViInt32 callID, ViInt32 flowID,
+    ViInt32 direction, ViInt32 type, ViChar destinationPort[], ViChar evsMode[], ViChar evsFormat[],
+    ViInt32* evsPacketsCompact, ViInt32* evsPacketsFull, ViChar videoResolution[], ViInt32* videoFrameRate,
+    ViChar videoOrientation[], ViChar videoProfile[], ViChar videoLevel[], ViChar videoConstraint[]);
+/* Reads a call's packet errors and DTX counts, uplink and downlink. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSPacketsMeasurement(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32 callID, ViInt32* perUplink, ViInt32* perDownlink,
+                                                          ViInt32* dtxUplink, ViInt32* dtxDownlink);
+/* Reads a call's maximum, average and minimum jitter, uplink then downlink. */
+TOLVANEX_API ViStatus tolvanex_QueryIMSJitter(ViSession instrumentHandle, ViInt32 instance, ViInt32 callID,
+                                              ViInt32* maximumUplink, ViInt32* averageUplink,
+                                              ViInt32* minimumUplink, ViInt32* maximumDownlink,
+                                              ViInt32* averageDownlink, ViInt32* minimumDownlink);
+/* Reads the seven CMR bit rates and three bandwidths of a flow (direction 0 UL, 1 DL, 2 UNK). */
+TOLVANEX_API ViStatus tolvanex_QueryIMSCMR(ViSession instrumentHandle, ViInt32 instance, ViInt32 bitrateArraySize,
+                                           ViInt32 bandwidthsArraySize, ViInt32 sessionID, ViInt32 flowID,
+                                           ViInt32 direction, ViInt32 bitrates[], ViInt32 bandwidths[]);
+/* ---- End of analysis results: audio delay; VoIMS ---- */
+
+/* ---- Analysis results: IP replay ---- */
+/* Adds a file to the playlist with its iterations (0..10000) and interface (0 LAND, 1 IP, 2 MULT). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayCreateList(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViString fileName, ViInt32 iteration,
+                                                           ViInt32 networkInterface);
+/* Sets a playlist file's interface (0 LAND, 1 IP, 2 MULT). */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayInterface(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViString fileName, ViInt32 networkInterface);
+/* Sets a playlist file's iterations, 0..10000. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayIteration(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViString fileName, ViInt32 iteration);
+/* Starts replaying the playlist. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayStartReplaying(ViSession instrumentHandle, ViInt32 instance);
+/* Stops replaying the playlist. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayStopReplaying(ViSession instrumentHandle, ViInt32 instance);
+/* Removes all files from the playlist. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayRemoveAllFilesFromPlaylist(ViSession instrumentHandle,
+                                                                          ViInt32 instance);
+/* Reads the playlist: the file name, then up to arraySize iteration and interface pairs. */
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayFilesInPlaylist(ViSession instrumentHandle, ViInt32 instance,
+                                                            ViInt32 arraySize, ViInt32 bufferSize,
+                                                            ViChar fileName[], ViInt32 iteration[],
+                                                            ViInt32 networkInterface[], ViInt32* returnedValues);
+/* Reads the file name and up to arraySize interfaces (-1 for an unknown one). */
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayInterfaces(ViSession instrumentHandle, ViInt32 instance,
+                                                       ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
+                                                       ViInt32 networkInterface[], ViInt32* returnedValues);
+/* Reads the file name and its iterations (stored when arraySize is at least 1). */
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayIterations(ViSession instrumentHandle, ViInt32 instance,
+                                                       ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
+                                                       ViInt32* iteration, ViInt32* returnedValues);
+/* Reads the file name and its replay progress (stored when arraySize is at least 1). */
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayProgress(ViSession instrumentHandle, ViInt32 instance,
+                                                     ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
+                                                     ViInt32* progress, ViInt32* returnedValues);
+/* Reads the replay state: 0 OFF, 1 RUN, 2 RDY. */
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayState(ViSession instrumentHandle, ViInt32 instance, ViInt32* state);
+/* Reads a file's packets, size, bit rate, duration, type and encapsulation, bufferSize characters each. */
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileInfo(ViSession instrumentHandle, ViInt32 instance,
+                                                     ViString fileName, ViInt32 bufferSize, ViChar numberOfPackets[],
+                                                     ViChar fileSize[], ViChar bitrate[], ViChar duration[],
+                                                     ViChar type[], ViChar encapsulation[]);
+/* Reads the names of the traffic files, joined by commas. */
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileList(ViSession instrumentHandle, ViInt32 instance,
+                                                     ViInt32 bufferSize, ViChar fileList[]);
+/* Reads a file's layer-4 protocol and up to arraySize packet counts; the address and
+   port outputs receive the first field. */
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayAllIPConnections(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 arraySize, ViInt32 bufferSize,
+                                                             ViString fileName, ViChar l4Protocol[],
+                                                             ViInt32 numberOfPackets[], ViChar sourceAddress[],
+                                                             ViChar sourcePort[], ViChar destinationAddress[],
+                                                             ViChar destinationPort[], ViInt32* returnedValues);
+/* ---- End of analysis results: IP replay ---- */
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,265 @@
+// The IP replay measurement: building, reading, starting, stopping and
+// clearing the playlist, its progress and state, and what the instrument
+// knows about a traffic file and its IP connections.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "measurement.h"
+#include "status.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kRemoveAll = 1150136,  // CONF:DATA:MEAS{instance}:IPR:REM
+  kPlay = 1150137,       // CONF:DATA:MEAS{instance}:IPR:PLAY
+  kStop = 1150138,       // CONF:DATA:MEAS{instance}:IPR:STOP
+  kState = 1150143,      // FETC:DATA:MEAS{instance}:IPR:STAT?
+};
+
+constexpr const char* kInterfaces[] = {"LAND", "IP", "MULT", nullptr};
+constexpr ViInt32 kMaxIteration = 10000;
+
+// A token with "INV" in it stays as it is (quotes included); any other gives
+// the text between its first two double quotes, or nothing without a quote.
+std::string InvText(const std::string& token) {
+  if (token.find("INV") != std::string::npos) return token;
+  const size_t open = token.find('"');
+  if (open == std::string::npos) return {};
+  const size_t close = token.find('"', open + 1);
+  return token.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
+
+void CopyOut(const std::string& text, ViInt32 bufferSize, ViChar* out) {
+  if (!out || bufferSize < 1) return;
+  const size_t length = std::min(text.size(), static_cast<size_t>(bufferSize) - 1);
+  std::copy_n(text.begin(), length, out);
+  out[length] = '\0';
+}
+
+void Store(ViInt32* out, ViInt32 value) {
+  if (out) *out = value;
+}
+
+// The file name that starts every playlist response; the tokens after it.
+ViStatus PlaylistStart(const std::string& response, ViInt32 bufferSize, ViChar* fileName,
+                       std::vector<std::string>& tokens) {
+  tokens = tvx::SplitResponse(response);
+  if (tokens.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
+  CopyOut(InvText(tokens[0]), bufferSize, fileName);
+  return 0;
+}
+
+ViStatus ParsePlaylist(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName,
+                       ViInt32 iteration[], ViInt32 networkInterface[], ViInt32* returnedValues) {
+  std::vector<std::string> tokens;
+  const ViStatus status = PlaylistStart(response, bufferSize, fileName, tokens);
+  if (status < 0) return status;
+  ViInt32 stored = 0;
+  // An iteration without its interface ends the list and is not stored.
+  for (size_t next = 1, pair = 0; next + 1 < tokens.size(); next += 2, ++pair) {
+    if (static_cast<ViInt32>(pair) >= arraySize) continue;
+    if (iteration) iteration[pair] = ZrCore_ParseViInt32(tokens[next].c_str());
+    if (networkInterface) networkInterface[pair] = tvx::FindSubstringIndex(tokens[next + 1].c_str(), kInterfaces);
+    ++stored;
+  }
+  Store(returnedValues, stored);
+  return 0;
+}
+
+ViStatus ParseInterfaces(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName,
+                         ViInt32 networkInterface[], ViInt32* returnedValues) {
+  std::vector<std::string> tokens;
+  const ViStatus status = PlaylistStart(response, bufferSize, fileName, tokens);
+  if (status < 0) return status;
+  ViInt32 stored = 0;
+  for (size_t next = 1; next < tokens.size() && stored < arraySize; ++next) {
+    if (networkInterface) networkInterface[stored] = tvx::FindSubstringIndex(tokens[next].c_str(), kInterfaces);
+    ++stored;
+  }
+  Store(returnedValues, stored);
+  return 0;
+}
+
+// Iterations and progress: one value after the file name, kept only when the
+// caller has room for it.
+ViStatus ParseOneValue(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName,
+                       ViInt32* value, ViInt32* returnedValues) {
+  std::vector<std::string> tokens;
+  const ViStatus status = PlaylistStart(response, bufferSize, fileName, tokens);
+  if (status < 0) return status;
+  if (tokens.size() < 2) return TVX_ERROR_RESPONSE_INCORRECT;
+  const bool room = arraySize >= 1;
+  if (room) Store(value, ZrCore_ParseViInt32(tokens[1].c_str()));
+  Store(returnedValues, room ? 1 : 0);
+  return 0;
+}
+
+ViStatus ParseFileInfo(const std::string& response, ViInt32 bufferSize, std::initializer_list<ViChar*> outputs) {
+  const std::vector<std::string> tokens = tvx::SplitResponse(response);
+  size_t next = 0;
+  for (ViChar* out : outputs) {
+    if (out && bufferSize >= 1) out[0] = '\0';
+    if (next >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
+    CopyOut(InvText(tokens[next++]), bufferSize, out);
+  }
+  return 0;
+}
+
+// The layer-4 protocol, then packet counts. The address and port outputs get
+// the first field as well: nothing else in the response is known to hold them.
+ViStatus ParseConnections(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* l4Protocol,
+                          ViInt32 numberOfPackets[], std::initializer_list<ViChar*> addresses,
+                          ViInt32* returnedValues) {
+  const std::vector<std::string> tokens = tvx::SplitResponse(response);
+  if (tokens.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
+  const std::string first = InvText(tokens[0]);
+  CopyOut(first, bufferSize, l4Protocol);
+  ViInt32 stored = 0;
+  for (size_t next = 1; next < tokens.size() && stored < arraySize; ++next) {
+    if (numberOfPackets) numberOfPackets[stored] = ZrCore_ParseViInt32(tokens[next].c_str());
+    ++stored;
+  }
+  for (ViChar* out : addresses) CopyOut(first, bufferSize, out);
+  Store(returnedValues, stored);
+  return 0;
+}
+
+template <typename Parse>
+ViStatus QueryAndParse(ViSession handle, ViInt32 instance, const char* format, std::initializer_list<tvx::Arg> args,
+                       Parse&& parse) {
+  return tvx::Run(handle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance).Query(format, args);
+    tvx::Then(call, [&] { return parse(call.response()); });
+    call.CheckStatus();
+  });
+}
+
+ViStatus FireEvent(ViSession handle, ViInt32 instance, ViAttr event) {
+  return tvx::Run(handle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(event); });
+}
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayCreateList(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViString fileName, ViInt32 iteration,
+                                                           ViInt32 networkInterface) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance)
+        .CheckRange(iteration, 0, kMaxIteration, {4, "Iteration"})
+        .CheckRange(networkInterface, 0, 2, {5, "Network Interface"})
+        .Send("CONF:DATA:MEAS%ld:IPR:CRE '%s',%ld,%s\n",
+              {instance, fileName, iteration, tvx::TokenAt(kInterfaces, networkInterface)});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayInterface(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViString fileName, ViInt32 networkInterface) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance)
+        .CheckRange(networkInterface, 0, 2, {4, "Network Interface"})
+        .Send("CONF:DATA:MEAS%ld:IPR:INT '%s',%s\n",
+              {instance, fileName, tvx::TokenAt(kInterfaces, networkInterface)});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayIteration(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViString fileName, ViInt32 iteration) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance)
+        .CheckRange(iteration, 0, kMaxIteration, {4, "Iteration"})
+        .Send("CONF:DATA:MEAS%ld:IPR:ITER '%s',%ld\n", {instance, fileName, iteration});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayStartReplaying(ViSession instrumentHandle, ViInt32 instance) {
+  return FireEvent(instrumentHandle, instance, kPlay);
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayStopReplaying(ViSession instrumentHandle, ViInt32 instance) {
+  return FireEvent(instrumentHandle, instance, kStop);
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayRemoveAllFilesFromPlaylist(ViSession instrumentHandle,
+                                                                          ViInt32 instance) {
+  return FireEvent(instrumentHandle, instance, kRemoveAll);
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayFilesInPlaylist(ViSession instrumentHandle, ViInt32 instance,
+                                                            ViInt32 arraySize, ViInt32 bufferSize,
+                                                            ViChar fileName[], ViInt32 iteration[],
+                                                            ViInt32 networkInterface[], ViInt32* returnedValues) {
+  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:CRE?", {instance}, [&](const std::string& r) {
+    return ParsePlaylist(r, arraySize, bufferSize, fileName, iteration, networkInterface, returnedValues);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayInterfaces(ViSession instrumentHandle, ViInt32 instance,
+                                                       ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
+                                                       ViInt32 networkInterface[], ViInt32* returnedValues) {
+  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:INT?", {instance}, [&](const std::string& r) {
+    return ParseInterfaces(r, arraySize, bufferSize, fileName, networkInterface, returnedValues);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayIterations(ViSession instrumentHandle, ViInt32 instance,
+                                                       ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
+                                                       ViInt32* iteration, ViInt32* returnedValues) {
+  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:ITER?", {instance}, [&](const std::string& r) {
+    return ParseOneValue(r, arraySize, bufferSize, fileName, iteration, returnedValues);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayProgress(ViSession instrumentHandle, ViInt32 instance,
+                                                     ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
+                                                     ViInt32* progress, ViInt32* returnedValues) {
+  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:PROG?", {instance}, [&](const std::string& r) {
+    return ParseOneValue(r, arraySize, bufferSize, fileName, progress, returnedValues);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayState(ViSession instrumentHandle, ViInt32 instance, ViInt32* state) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { tvx::SelectInstance(call, instance).GetInt32(kState, state, {3, "State"}); });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileInfo(ViSession instrumentHandle, ViInt32 instance,
+                                                     ViString fileName, ViInt32 bufferSize, ViChar numberOfPackets[],
+                                                     ViChar fileSize[], ViChar bitrate[], ViChar duration[],
+                                                     ViChar type[], ViChar encapsulation[]) {
+  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:INF? '%s'\n", {instance, fileName},
+                       [&](const std::string& r) {
+                         return ParseFileInfo(r, bufferSize,
+                                              {numberOfPackets, fileSize, bitrate, duration, type, encapsulation});
+                       });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileList(ViSession instrumentHandle, ViInt32 instance,
+                                                     ViInt32 bufferSize, ViChar fileList[]) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance)
+        .CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .Query("FETC:DATA:MEAS%ld:IPR:FIL?", {instance})
+        .ParseCatalog(bufferSize, fileList, nullptr);
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPReplayAllIPConnections(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 arraySize, ViInt32 bufferSize,
+                                                             ViString fileName, ViChar l4Protocol[],
+                                                             ViInt32 numberOfPackets[], ViChar sourceAddress[],
+                                                             ViChar sourcePort[], ViChar destinationAddress[],
+                                                             ViChar destinationPort[], ViInt32* returnedValues) {
+  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:TRAF? '%s'", {instance, fileName},
+                       [&](const std::string& r) {
+                         return ParseConnections(r, arraySize, bufferSize, l4Protocol, numberOfPackets,
+                                                 {sourceAddress, sourcePort, destinationAddress, destinationPort},
+                                                 returnedValues);
+                       });
+}
+
+}  // extern "C"
