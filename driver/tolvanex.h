@@ -1000,6 +1000,147 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayAllIPConnections(ViSession instrumen
                                                              ViChar destinationPort[], ViInt32* returnedValues);
 /* ---- End of analysis results: IP replay ---- */
 
+/* ---- Measurements: IP analysis configuration and results ---- */
+/* Switches one result view on or off: view 0 TCP analysis, 1 IP connectivity,
+ * 2 data distribution, 3 flow-throughput trigger traces, 4 VoIMS. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisResults(ViSession instrumentHandle, ViInt32 instance, ViInt32 view,
+                                                          ViBoolean state);
+/* Switches all five result views at once; only exactly 1 switches a view on. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisResultsAll(ViSession instrumentHandle, ViInt32 instance,
+                                                             const ViBoolean resultsState[]);
+/* Sets a TCP analysis threshold, 0..100: type 0 TWST, 1 TRTH, 2 TOTH, 3 RTTT. */
+TOLVANEX_API ViStatus tolvanex_ConfigureTCPAnalysisResults(ViSession instrumentHandle, ViInt32 instance, ViInt32 type,
+                                                           ViReal64 treshold);
+/* Assigns a flow to flow-throughput trace 1..10. */
+TOLVANEX_API ViStatus tolvanex_FTTriggerAssignConnectionToTrace(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViInt32 traceIndex, ViInt32 flowID);
+/* Sets the application of the data-per-application view. */
+TOLVANEX_API ViStatus tolvanex_ConfigureApplication(ViSession instrumentHandle, ViInt32 instance,
+                                                    ViString application);
+/* Sets the layer of the data-per-layer view: 0 FEAT, 1 APP, 2 L7, 3 L4, 4 L3. */
+TOLVANEX_API ViStatus tolvanex_ConfigureLayer(ViSession instrumentHandle, ViInt32 instance, ViInt32 layer);
+/* Exports the IP analysis database. */
+TOLVANEX_API ViStatus tolvanex_ConfigureStoreDatabase(ViSession instrumentHandle, ViInt32 instance);
+/* Reads the path of the exported database. */
+TOLVANEX_API ViStatus tolvanex_QueryIPAnalysisExportFilePath(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 bufferSize, ViChar filePath[]);
+/* Sets the port scan destination, port range, protocol (0 TCP, 1 UDP) and timeout 0..5000. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisPortScan(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViString destinationIP, ViInt32 portStart,
+                                                           ViInt32 portStop, ViInt32 layer4Protocol,
+                                                           ViInt32 timeout);
+/* Clears the port scan event log. */
+TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanClearEventLog(ViSession instrumentHandle, ViInt32 instance);
+/* Starts the port scan. */
+TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanInitiate(ViSession instrumentHandle, ViInt32 instance);
+/* Stops the port scan. */
+TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanAbort(ViSession instrumentHandle, ViInt32 instance);
+/* Filters the flow list by connection state: 0 closed, 1 open, 2 both. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterConnections(ViSession instrumentHandle, ViInt32 instance,
+                                                                        ViInt32 connections);
+/* Sets filterLines extension filters: enabled flag, type (0 FLOW, 1 IPAD, 2 L4PR,
+ * 3 L7PR, 4 APPL, 5 CTRY, 6 SRCP, 7 DSTP) and one filter string each, the
+ * strings separated by "," or line feeds in filterString. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterExtensions(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 filterLines, const ViBoolean enabled[],
+                                                                       const ViInt32 type[], ViString filterString);
+/* Imports the keyword search list from a file. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordImport(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViString fileName);
+/* Adds a keyword to the search list. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordAdd(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViString keyword);
+/* Deletes a keyword from the search list. */
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordDelete(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViString keyword);
+/* Reads the keyword search list. */
+TOLVANEX_API ViStatus tolvanex_QueryIPAnalysisKeywordList(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32 bufferSize, ViChar list[]);
+
+/* Reads one flow's TCP analysis: 11 values and the destination. */
+TOLVANEX_API ViStatus tolvanex_QueryTCPAnalysisResults(ViSession instrumentHandle, ViInt32 instance,
+                                                       ViInt32 arraySize, ViInt32 destinationArraySize,
+                                                       ViInt32 flowID, ViInt32 results[], ViInt32* returnedValues,
+                                                       ViChar destination[]);
+/* Reads at most arraySize TCP analysis entries, 12 values each, and their destinations. */
+TOLVANEX_API ViStatus tolvanex_FetchTCPAnalysisAllResults(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32 arraySize, ViInt32 destinationArraySize,
+                                                          ViInt32* reliability, ViReal64 results[],
+                                                          ViInt32* returnedValues, ViChar destination[]);
+/* Reads one flow's TCP analysis details: source, destination and values. */
+TOLVANEX_API ViStatus tolvanex_QueryTCPAnalysisDetailResults(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 arraySize, ViInt32 bufferSize, ViInt32 flowID,
+                                                             ViChar ipAddressSource[], ViChar ipAddressDestination[],
+                                                             ViReal64 results[], ViInt32* returnedValues);
+/* Reads the IP connectivity statistics; returnedValues gets the full count. */
+TOLVANEX_API ViStatus tolvanex_QueryIPConnectivityStatistics(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 arraySize, ViInt32 results[],
+                                                             ViInt32* returnedValues);
+/* Reads one flow's IP connectivity: protocols, addresses, application, country and 7 values. */
+TOLVANEX_API ViStatus tolvanex_QueryIPConnectivityResults(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32 arraySize, ViInt32 bufferSize, ViInt32 flowID,
+                                                          ViChar layer4Protocol[], ViChar layer7Protocol[],
+                                                          ViChar ipAddressSource[], ViChar ipAddressDestination[],
+                                                          ViChar application[], ViChar country[],
+                                                          ViReal64 results[], ViInt32* returnedValues);
+/* Reads at most arraySize IP connectivity entries, 12 values each, and their text lists. */
+TOLVANEX_API ViStatus tolvanex_FetchIPConnectivityAllResults(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 arraySize, ViInt32 bufferSize,
+                                                             ViInt32* reliability, ViChar ipAddressSource[],
+                                                             ViChar ipAddressDestination[], ViChar application[],
+                                                             ViChar country[], ViReal64 results[],
+                                                             ViInt32* returnedValues);
+/* Reads one flow's application and feature. */
+TOLVANEX_API ViStatus tolvanex_QueryIPConnectivityFeatures(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 bufferSize, ViInt32 flowID, ViChar application[],
+                                                           ViChar feature[]);
+/* Reads the data volume and percentage per remote destination. */
+TOLVANEX_API ViStatus tolvanex_FetchDataPerConnectionResults(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 arraySize, ViInt32 bufferSize,
+                                                             ViInt32* reliability, ViChar remoteDestination[],
+                                                             ViInt32 connectionData[], ViReal64 connectionPercentage[],
+                                                             ViInt32* returnedValues);
+/* Reads the data volume and percentage per protocol. */
+TOLVANEX_API ViStatus tolvanex_FetchDataPerProtocolResults(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 arraySize, ViInt32 bufferSize, ViInt32* reliability,
+                                                           ViChar protocol[], ViInt32 protocolData[],
+                                                           ViReal64 protocolPercentage[], ViInt32* returnedValues);
+/* Reads the data volume and percentage per layer at layerDepth 0 FEAT, 1 APP, 2 L7, 3 L4, 4 L3. */
+TOLVANEX_API ViStatus tolvanex_FetchDataPerLayer(ViSession instrumentHandle, ViInt32 instance, ViInt32 arraySize,
+                                                 ViInt32 bufferSize, ViInt32 layerDepth, ViInt32* reliability,
+                                                 ViChar layer[], ViInt32 data[], ViReal64 percent[],
+                                                 ViInt32* returnedValues);
+/* Reads the data volume and percentage per application. */
+TOLVANEX_API ViStatus tolvanex_FetchDataPerApplication(ViSession instrumentHandle, ViInt32 instance, ViInt32 arraySize,
+                                                       ViInt32 bufferSize, ViInt32* reliability, ViChar application[],
+                                                       ViInt32 data[], ViReal64 percent[], ViInt32* returnedValues);
+/* Reads the throughput trace of flow-throughput trace 1..10 and its flow. */
+TOLVANEX_API ViStatus tolvanex_FetchFTTriggerThroughputTrace(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 arraySize, ViInt32 traceIndex,
+                                                             ViInt32* reliability, ViInt32* flowID,
+                                                             ViReal64 throughput[], ViInt32* returnedValues);
+/* Reads the flows opened, with their elapsed times. */
+TOLVANEX_API ViStatus tolvanex_FetchFTTriggerOpenTrace(ViSession instrumentHandle, ViInt32 instance, ViInt32 arraySize,
+                                                       ViInt32* reliability, ViInt32 flowID[], ViReal64 timeElapsed[],
+                                                       ViInt32* returnedValues);
+/* Reads the flows closed, with their elapsed times. */
+TOLVANEX_API ViStatus tolvanex_FetchFTTriggerCloseTrace(ViSession instrumentHandle, ViInt32 instance,
+                                                        ViInt32 arraySize, ViInt32* reliability, ViInt32 flowID[],
+                                                        ViReal64 timeElapsed[], ViInt32* returnedValues);
+/* Reads the keyword search hits as a comma-separated list; returnedValues gets its length. */
+TOLVANEX_API ViStatus tolvanex_FetchKeywordSearchResults(ViSession instrumentHandle, ViInt32 instance,
+                                                         ViInt32 bufferSize, ViInt32* reliability, ViChar results[],
+                                                         ViInt32* returnedValues);
+/* Reads the port scan results as a comma-separated list; returnedValues gets its length. */
+TOLVANEX_API ViStatus tolvanex_FetchPortScanResults(ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize,
+                                                    ViInt32* reliability, ViChar results[], ViInt32* returnedValues);
+/* Reads the port scan event log as a comma-separated list; returnedValues gets its length. */
+TOLVANEX_API ViStatus tolvanex_QueryPortScanEventLog(ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize,
+                                                     ViChar results[], ViInt32* returnedValues);
+/* Reads whether the port scan runs. */
+TOLVANEX_API ViStatus tolvanex_FetchPortScanStatus(ViSession instrumentHandle, ViInt32 instance, ViBoolean* status);
+/* ---- End of measurements: IP analysis configuration and results ---- */
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,258 @@
+// The IP analysis configuration: result views, TCP thresholds, flow-throughput
+// trace assignment, data distribution, database export, port scan, flow
+// filters and the keyword search list.
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "io.h"
+#include "measurement.h"
+#include "status.h"
+#include "tolvanex.h"
+
+namespace {
+
+enum : ViAttr {
+  kResultsTcp = 1150116,          // CONF:DATA:MEAS{instance}:IPAN:RES:TCP
+  kResultsIpc = 1150117,          // CONF:DATA:MEAS{instance}:IPAN:RES:IPC
+  kResultsDpcp = 1150118,         // CONF:DATA:MEAS{instance}:IPAN:RES:DPCP
+  kResultsFttr = 1150119,         // CONF:DATA:MEAS{instance}:IPAN:RES:FTTR
+  kResultsVoims = 1150132,        // CONF:DATA:MEAS{instance}:IPAN:RES:VOIM
+  kTcpWindowSize = 1150120,       // CONF:DATA:MEAS{instance}:IPAN:TCP:TWST
+  kTcpRoundTrip = 1150121,        // CONF:DATA:MEAS{instance}:IPAN:TCP:TRTH
+  kTcpTimeout = 1150122,          // CONF:DATA:MEAS{instance}:IPAN:TCP:TOTH
+  kTcpRoundTripTime = 1150321,    // CONF:DATA:MEAS{instance}:IPAN:TCP:RTTT
+  kTraceFlow = 1150123,           // CONF:DATA:MEAS{instance}:IPAN:FTTR:TRAC{TraceIndex}:TFL
+  kApplication = 1150133,         // CONF:DATA:MEAS{instance}:IPAN:DPCP:DPAP:APP
+  kLayer = 1150134,               // CONF:DATA:MEAS{instance}:IPAN:DPCP:DPL:LAY
+  kExport = 1150135,              // CONF:DATA:MEAS{instance}:IPAN:EXP
+  kExportFilePath = 1150339,      // SENS:DATA:MEAS{instance}:IPAN:EXP:FILE:PATH?
+  kPortScanClearLog = 1150332,    // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:CLE:GEN:INFO
+  kPortScanDestination = 1150333, // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:DEST
+  kPortScanProtocol = 1150334,    // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:LAY:PROT
+  kPortScanTimeout = 1150335,     // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:TIM
+  kPortScanStart = 1150336,       // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:STAR
+  kPortScanStop = 1150337,        // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:STOP
+  kFilterConnections = 1150340,   // CONF:DATA:MEAS{instance}:IPAN:FILT:CONN
+  kKeywordImport = 1150341,       // CONF:DATA:MEAS{instance}:IPAN:IPCS:KYW:SEAR:IMP
+  kKeywordAdd = 1150327,          // CONF:DATA:MEAS{instance}:IPAN:IPCS:KYW:SEAR:ADD
+  kKeywordDelete = 1150328,       // CONF:DATA:MEAS{instance}:IPAN:IPCS:KYW:SEAR:DEL
+  kKeywordList = 1150329,         // SENS:DATA:MEAS{instance}:IPAN:IPCS:KYW:SEAR:LIST?
+};
+
+// Indexed by `view`.
+constexpr ViAttr kResultViews[] = {kResultsTcp, kResultsIpc, kResultsDpcp, kResultsFttr, kResultsVoims};
+constexpr ViInt32 kResultViewCount = sizeof kResultViews / sizeof kResultViews[0];
+// Indexed by `type`.
+constexpr ViAttr kThresholds[] = {kTcpWindowSize, kTcpRoundTrip, kTcpTimeout, kTcpRoundTripTime};
+constexpr ViInt32 kThresholdCount = sizeof kThresholds / sizeof kThresholds[0];
+
+constexpr ViInt32 kTraceCount = 10;
+
+constexpr const char* kFilterTypes[] = {"FLOW", "IPAD", "L4PR", "L7PR", "APPL", "CTRY", "SRCP", "DSTP", nullptr};
+constexpr ViInt32 kFilterTypeCount = 8;
+
+// A caller array the command cannot do without.
+tvx::Call& RequirePointer(tvx::Call& call, const void* pointer, tvx::Param param) {
+  if (!call.running()) return call;
+  const ViStatus status = InvalidNullPointer(call.handle(), pointer);
+  if (status != 0) call.Step(status, true).Report(param);
+  return call;
+}
+
+// Fails whatever the range checking: the value would otherwise go out as an
+// empty token or a truncated command.
+tvx::Call& Refuse(tvx::Call& call, const std::string& elaboration, tvx::Param param) {
+  ZrCore_SetErrorInfo(call.handle(), VI_FALSE, ZR_ERROR_INVALID_PARAMETER, 0, elaboration.c_str());
+  return call.Step(ZR_ERROR_INVALID_PARAMETER, true).Report(param);
+}
+
+// A filter string between double quotes, its double quotes doubled.
+std::string QuotedFilter(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
+}  // namespace
+
+extern "C" {
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisResults(ViSession instrumentHandle, ViInt32 instance, ViInt32 view,
+                                                          ViBoolean state) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance);
+    if (view < 0 || view >= kResultViewCount) {
+      call.RejectValue(view, {3, "View"});
+      return;
+    }
+    call.SetBoolean(kResultViews[view], state, {4, "state"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisResultsAll(ViSession instrumentHandle, ViInt32 instance,
+                                                             const ViBoolean resultsState[]) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance);
+    RequirePointer(call, resultsState, {3, "Results State"});
+    if (!call.running()) return;
+    std::string states;
+    for (ViInt32 i = 0; i < kResultViewCount; ++i) {
+      // Only exactly 1 switches a view on.
+      states += resultsState[i] == 1 ? "ON," : "OFF,";
+    }
+    states.pop_back();
+    call.Send("CONF:DATA:MEAS%ld:IPAN:RES:ALL %s", {instance, states.c_str()});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureTCPAnalysisResults(ViSession instrumentHandle, ViInt32 instance, ViInt32 type,
+                                                           ViReal64 treshold) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance);
+    if (type < 0 || type >= kThresholdCount) {
+      call.RejectValue(type, {3, "Type"});
+      return;
+    }
+    call.SetReal64(kThresholds[type], treshold, {4, "treshold"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_FTTriggerAssignConnectionToTrace(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViInt32 traceIndex, ViInt32 flowID) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance).CheckRange(traceIndex, 1, kTraceCount, {3, "Trace Index"});
+    tvx::RequireValueName(call, instance, tvx::kFirstInstance, tvx::kLastInstance, tvx::kInstance)
+        .SelectByIndex(kTraceFlow, "TraceIndex", traceIndex - 1, {3, "TraceIndex"});
+    const std::string instanceName = "i" + std::to_string(instance) + ",";
+    call.Prefix(instanceName.c_str()).SetInt32(kTraceFlow, flowID, {4, "Flow ID"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureApplication(ViSession instrumentHandle, ViInt32 instance,
+                                                    ViString application) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetString(kApplication, application, {3, "Application"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureLayer(ViSession instrumentHandle, ViInt32 instance, ViInt32 layer) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetInt32(kLayer, layer, {3, "Layer"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureStoreDatabase(ViSession instrumentHandle, ViInt32 instance) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kExport); });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPAnalysisExportFilePath(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 bufferSize, ViChar filePath[]) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).GetString(kExportFilePath, bufferSize, filePath, {4, "File Path"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisPortScan(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViString destinationIP, ViInt32 portStart,
+                                                           ViInt32 portStop, ViInt32 layer4Protocol,
+                                                           ViInt32 timeout) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance)
+        .SetString(kPortScanDestination, destinationIP, {3, "Destination IP"})
+        .Send("CONF:DATA:MEAS%ld:IPAN:IPCS:PRTS:RANG %ld,%ld", {instance, portStart, portStop})
+        .SetInt32(kPortScanProtocol, layer4Protocol, {6, "Layer 4 Protocol"})
+        .SetInt32(kPortScanTimeout, timeout, {7, "Timeout"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanClearEventLog(ViSession instrumentHandle, ViInt32 instance) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kPortScanClearLog); });
+}
+
+TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanInitiate(ViSession instrumentHandle, ViInt32 instance) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kPortScanStart); });
+}
+
+TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanAbort(ViSession instrumentHandle, ViInt32 instance) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kPortScanStop); });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterConnections(ViSession instrumentHandle, ViInt32 instance,
+                                                                        ViInt32 connections) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetInt32(kFilterConnections, connections, {3, "Connections"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterExtensions(ViSession instrumentHandle, ViInt32 instance,
+                                                                       ViInt32 filterLines, const ViBoolean enabled[],
+                                                                       const ViInt32 type[], ViString filterString) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::CheckInstance(call, instance);
+    if (filterLines > 0) {
+      RequirePointer(call, enabled, {4, "Enabled"});
+      RequirePointer(call, type, {5, "Type"});
+    }
+    RequirePointer(call, filterString, {6, "Filter String"});
+    if (!call.running()) return;
+    const std::vector<std::string> filters = tvx::SplitResponse(filterString);
+    std::string command = ZrCore_Format(kZrCommandMax, "CONF:DATA:MEAS%ld:IPAN:IPC:FILT:EXT ", static_cast<long>(instance));
+    for (ViInt32 line = 0; line < filterLines; ++line) {
+      if (type[line] < 0 || type[line] >= kFilterTypeCount) {
+        Refuse(call,
+               ZrCore_Format(kZrMessageMax, "InvalidViInt32Range: value %ld is out of allowed range 0..%ld",
+                             static_cast<long>(type[line]), static_cast<long>(kFilterTypeCount - 1)),
+               {5, "Type"});
+        return;
+      }
+      if (static_cast<size_t>(line) >= filters.size()) {
+        Refuse(call,
+               ZrCore_Format(kZrMessageMax, "Filter line %ld has no filter string (%ld given)",
+                             static_cast<long>(line + 1), static_cast<long>(filters.size())),
+               {6, "Filter String"});
+        return;
+      }
+      command += std::string(tvx::OnOff(enabled[line])) + ',' + kFilterTypes[type[line]] + ',' +
+                 QuotedFilter(filters[line]) + ',';
+      if (command.size() - 1 > kZrCommandMax) {
+        Refuse(call, "The filter lines do not fit in one command", {3, "Filter Lines"});
+        return;
+      }
+    }
+    // The final comma, or the blank after EXT when there is no line.
+    command.pop_back();
+    tvx::Then(call, [&] { return ZrCore_Write(instrumentHandle, command.c_str()); }).CheckStatus();
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordImport(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViString fileName) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetString(kKeywordImport, fileName, {3, "File Name"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordAdd(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViString keyword) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetString(kKeywordAdd, keyword, {3, "Keyword"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordDelete(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViString keyword) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).SetString(kKeywordDelete, keyword, {3, "Keyword"});
+  });
+}
+
+TOLVANEX_API ViStatus tolvanex_QueryIPAnalysisKeywordList(ViSession instrumentHandle, ViInt32 instance,
+                                                          ViInt32 bufferSize, ViChar list[]) {
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    tvx::SelectInstance(call, instance).GetString(kKeywordList, bufferSize, list, {4, "List"});
+  });
+}
+
+}  // extern "C"
