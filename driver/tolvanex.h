@@ -1141,6 +1141,228 @@ TOLVANEX_API ViStatus tolvanex_QueryPortScanEventLog(ViSession instrumentHandle,
 TOLVANEX_API ViStatus tolvanex_FetchPortScanStatus(ViSession instrumentHandle, ViInt32 instance, ViBoolean* status);
 /* ---- End of measurements: IP analysis configuration and results ---- */
 
+/* ---- IMS P-CSCF and subscriber profiles; virtual subscribers ---- */
+/* Adds a P-CSCF profile to IMS server 1..2. */
+TOLVANEX_API ViStatus tolvanex_CreatePCSCFTab(ViSession instrumentHandle, ViInt32 ims);
+/* Deletes P-CSCF profile 1..10. */
+TOLVANEX_API ViStatus tolvanex_DeletePCSCFTab(ViSession instrumentHandle, ViInt32 ims, ViInt32 profileNumber);
+/* Commits the P-CSCF profiles of the server. */
+TOLVANEX_API ViStatus tolvanex_UpdatePCSCFProfiles(ViSession instrumentHandle, ViInt32 ims);
+/* Reads the P-CSCF profile names, comma-separated. */
+TOLVANEX_API ViStatus tolvanex_QueryPCSCFCatalog(ViSession instrumentHandle, ViInt32 ims, ViInt32 bufferSize,
+                                                 ViChar catalog[]);
+/* Sets the P-CSCF's address and behaviour (0 NORM, 1 FAIL). */
+TOLVANEX_API ViStatus tolvanex_ConfigurePCSCFSettings(ViSession instrumentHandle, ViInt32 ims, ViInt32 profileNumber,
+                                                      ViString ipAddress, ViInt32 behavior);
+/* Sets the failure the P-CSCF simulates (0 BADR .. 5 BUSY) and its retry-after time. */
+TOLVANEX_API ViStatus tolvanex_ConfigurePCSCFFailureSettings(ViSession instrumentHandle, ViInt32 ims,
+                                                             ViInt32 profileNumber, ViInt32 failureCode,
+                                                             ViInt32 retryAfter);
+/* Sets the minimum, default and maximum registration expiration times. */
+TOLVANEX_API ViStatus tolvanex_ConfigurePCSCFRegistrationExpirationTime(ViSession instrumentHandle, ViInt32 ims,
+                                                                        ViInt32 profileNumber, ViInt32 minimum,
+                                                                        ViInt32 defaultTime, ViInt32 maximum);
+/* Sets the minimum, default and maximum subscription expiration times. */
+TOLVANEX_API ViStatus tolvanex_ConfigurePCSCFSubscriptionExpirationTime(ViSession instrumentHandle, ViInt32 ims,
+                                                                        ViInt32 profileNumber, ViInt32 minimum,
+                                                                        ViInt32 defaultTime, ViInt32 maximum);
+/* Adds a subscriber profile to IMS server 1..2. */
+TOLVANEX_API ViStatus tolvanex_CreateSubscriberTab(ViSession instrumentHandle, ViInt32 ims);
+/* Deletes subscriber profile 1..5. */
+TOLVANEX_API ViStatus tolvanex_DeleteSubscriberTab(ViSession instrumentHandle, ViInt32 ims, ViInt32 subscriber);
+/* Commits the subscriber profiles of the server. */
+TOLVANEX_API ViStatus tolvanex_UpdateSubscriberProfiles(ViSession instrumentHandle, ViInt32 ims);
+/* Reads the subscriber profile names, comma-separated. */
+TOLVANEX_API ViStatus tolvanex_QuerySubscriberCatalog(ViSession instrumentHandle, ViInt32 ims, ViInt32 bufferSize,
+                                                      ViChar catalog[]);
+/* Sets the subscriber's private user identity. */
+TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPrivateUserID(ViSession instrumentHandle, ViInt32 ims,
+                                                                ViInt32 subscriber, ViString privateUserID);
+/* Sets the authentication scheme (0 NOA, 1 AKA1, 2 AKA2). */
+TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthentication(ViSession instrumentHandle, ViInt32 ims,
+                                                                 ViInt32 subscriber, ViInt32 authentication);
+/* Sets the AKA algorithm (0 XOR, 1 MIL), key, AMF, OPc (hex digits) and RES length 32..128. */
+TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthenticationData(ViSession instrumentHandle, ViInt32 ims,
+                                                                     ViInt32 subscriber,
+                                                                     ViInt32 keyGenerationAlgorithm, ViString key,
+                                                                     ViString amf, ViString opc, ViInt32 resLength);
+/* Switches IPsec and sets its integrity and encryption algorithms. */
+TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthenticationIPSec(ViSession instrumentHandle, ViInt32 ims,
+                                                                      ViInt32 subscriber, ViBoolean ipSec,
+                                                                      ViInt32 integrityAlgorithm,
+                                                                      ViInt32 encryptionAlgorithm);
+/* Sets public user identity 1..10 of the subscriber. */
+TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPublicUserIDs(ViSession instrumentHandle, ViInt32 ims,
+                                                                ViInt32 subscriber, ViInt32 index,
+                                                                ViString publicUserIDs);
+/* Sets the subscriber's QCI, 0..255. */
+TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberQCI(ViSession instrumentHandle, ViInt32 ims, ViInt32 subscriber,
+                                                      ViInt32 qci);
+/* Sets the P-Associated-URI header option (0 CONR .. 7 REGD). */
+TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPAUHeader(ViSession instrumentHandle, ViInt32 ims,
+                                                            ViInt32 subscriber, ViInt32 pauHeader);
+
+/* Adds a virtual subscriber profile to IMS server 1..2. */
+TOLVANEX_API ViStatus tolvanex_CreateVirtualSubscriberProfile(ViSession instrumentHandle, ViInt32 ims);
+/* Deletes virtual subscriber 1..20. */
+TOLVANEX_API ViStatus tolvanex_DeleteVirtualSubscriberProfile(ViSession instrumentHandle, ViInt32 ims,
+                                                              ViInt32 virtualSubscriber);
+/* Commits the virtual subscriber profiles of the server. */
+TOLVANEX_API ViStatus tolvanex_UpdateVirtualSubscriberProfile(ViSession instrumentHandle, ViInt32 ims);
+/* Reads the virtual subscriber names, comma-separated. */
+TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberCatalog(ViSession instrumentHandle, ViInt32 ims,
+                                                             ViInt32 bufferSize, ViChar catalog[]);
+/* Sets the public user identity, behaviour and signalling type. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSettings(ViSession instrumentHandle, ViInt32 ims,
+                                                                  ViInt32 virtualSubscriber, ViString publicUserID,
+                                                                  ViInt32 behavior, ViInt32 signalingType);
+/* Sets the video codec (0 H263, 1 H264) and its attributes. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberVideo(ViSession instrumentHandle, ViInt32 ims,
+                                                               ViInt32 virtualSubscriber, ViInt32 videoCodec,
+                                                               ViString videoAttributes);
+/* Sets the media endpoint (0 AUD, 1 LOOP, 2 FORW, 3 PCAP). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMediaEndpoint(ViSession instrumentHandle, ViInt32 ims,
+                                                                       ViInt32 virtualSubscriber,
+                                                                       ViInt32 mediaEndpoint);
+/* Sets where the media are forwarded: address, RTP and command ports, AMR alignment. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberForward(ViSession instrumentHandle, ViInt32 ims,
+                                                                 ViInt32 virtualSubscriber, ViString ipAddress,
+                                                                 ViInt32 rtpPort, ViInt32 cmdPort,
+                                                                 ViInt32 amrAlignmentMode);
+/* Sets the audio board: instance (0 only), DTX in the downlink and the force modes. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberAudioboard(ViSession instrumentHandle, ViInt32 ims,
+                                                                    ViInt32 virtualSubscriber, ViInt32 instance,
+                                                                    ViBoolean enableDTXInDL,
+                                                                    ViInt32 forceModeNarrowband,
+                                                                    ViInt32 forceModeWideband);
+/* Switches the dedicated bearer. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberBearer(ViSession instrumentHandle, ViInt32 ims,
+                                                                ViInt32 virtualSubscriber, ViBoolean bearer);
+/* Switches forcing the codec. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberForceCodec(ViSession instrumentHandle, ViInt32 ims,
+                                                                    ViInt32 virtualSubscriber, ViBoolean force);
+/* Selects the PCAP file played as media. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberPCAPFile(ViSession instrumentHandle, ViInt32 ims,
+                                                                  ViInt32 virtualSubscriber, ViString fileName);
+/* Sets the AMR type (0 NARR, 1 WID, 2 EVS) and alignment (0 OCT, 1 BAND). */
+TOLVANEX_API ViStatus tolvanex_ConfigureAMRVoiceCodec(ViSession instrumentHandle, ViInt32 ims,
+                                                      ViInt32 virtualSubscriber, ViInt32 amrType,
+                                                      ViInt32 amrAlignmentMode);
+/* Switches AMR codec rate 1..9. */
+TOLVANEX_API ViStatus tolvanex_ConfigureAMRCodecRates(ViSession instrumentHandle, ViInt32 ims,
+                                                      ViInt32 virtualSubscriber, ViInt32 codecIndex,
+                                                      ViBoolean amrCodecRates);
+/* Sets the EVS start mode, header-full only, configuration mode, CMR and channel-aware mode. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSCodec(ViSession instrumentHandle, ViInt32 ims,
+                                                                  ViInt32 virtualSubscriber, ViInt32 startMode,
+                                                                  ViInt32 hfOnly, ViInt32 configurationMode,
+                                                                  ViInt32 cmr, ViInt32 chaw);
+/* Sets EVS DTX for sending and receiving. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSDTX(ViSession instrumentHandle, ViInt32 ims,
+                                                                ViInt32 virtualSubscriber, ViInt32 dtx,
+                                                                ViInt32 dtxRecv);
+/* Sets the EVS bandwidth (bandwidthSelect 0 common, 1 send, 2 receive). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSBandwidth(ViSession instrumentHandle, ViInt32 ims,
+                                                                      ViInt32 virtualSubscriber,
+                                                                      ViInt32 bandwidthSelect, ViInt32 bandwidth);
+/* Switches EVS codec rate 1..9. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSCodecEnable(ViSession instrumentHandle, ViInt32 ims,
+                                                                        ViInt32 virtualSubscriber, ViInt32 index,
+                                                                        ViBoolean codecRate);
+/* Sets the EVS bit-rate range (0 R59 .. 11 R1280; bandwidthSelect 0 common, 1 send, 2 receive). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(ViSession instrumentHandle, ViInt32 ims,
+                                                                         ViInt32 virtualSubscriber,
+                                                                         ViInt32 bandwidthSelect,
+                                                                         ViInt32 bitrateLower,
+                                                                         ViInt32 bitrateHigher);
+/* Sets the EVS IO mode (0 EVS, 1 AMRW). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSIOModeConfig(ViSession instrumentHandle, ViInt32 ims,
+                                                                         ViInt32 virtualSubscriber, ViInt32 ioMode);
+/* Sets the destination of the mobile-terminated call. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCDestination(ViSession instrumentHandle, ViInt32 ims,
+                                                                        ViInt32 virtualSubscriber,
+                                                                        ViString destination);
+/* Reads the possible call destinations, comma-separated. */
+TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberMTCDestinationList(ViSession instrumentHandle, ViInt32 ims,
+                                                                        ViInt32 virtualSubscriber,
+                                                                        ViInt32 bufferSize, ViChar destinations[]);
+/* Sets the call type, signalling type, AMR type and alignment of the mobile-terminated call. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCCallSettings(ViSession instrumentHandle, ViInt32 ims,
+                                                                         ViInt32 virtualSubscriber, ViInt32 callType,
+                                                                         ViInt32 signalingType, ViInt32 amrType,
+                                                                         ViInt32 amrAlignment);
+/* Switches AMR codec rate 1..9 of the mobile-terminated call. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCAMRCodecRate(ViSession instrumentHandle, ViInt32 ims,
+                                                                         ViInt32 virtualSubscriber,
+                                                                         ViInt32 codecIndex,
+                                                                         ViBoolean amrCodecRates);
+/* Sets the video codec and attributes of the mobile-terminated call. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCAMRVideoCodec(ViSession instrumentHandle, ViInt32 ims,
+                                                                          ViInt32 virtualSubscriber,
+                                                                          ViInt32 videoCodec,
+                                                                          ViString videoAttributes);
+/* Starts the mobile-terminated call. */
+TOLVANEX_API ViStatus tolvanex_InitiateVirtualSubscriberVoiceSettings(ViSession instrumentHandle, ViInt32 ims,
+                                                                      ViInt32 virtualSubscriber);
+/* Sets the SMS destination, type (0 GPP .. 7 GEN) and text. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSSettings(ViSession instrumentHandle, ViInt32 ims,
+                                                                     ViInt32 virtualSubscriber, ViString destination,
+                                                                     ViInt32 smsType, ViString smsText);
+/* Sets the SMS encoding (0 NENC, 1 BASE64). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSEncoding(ViSession instrumentHandle, ViInt32 ims,
+                                                                     ViInt32 virtualSubscriber, ViInt32 encoding);
+/* Selects the file whose text the SMS carries (second IMS server). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSImportFile(ViSession instrumentHandle,
+                                                                       ViInt32 virtualSubscriber, ViString fileName);
+/* Reads the possible SMS destinations, comma-separated. */
+TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberSMSDestinationList(ViSession instrumentHandle, ViInt32 ims,
+                                                                        ViInt32 virtualSubscriber,
+                                                                        ViInt32 bufferSize, ViChar destinations[]);
+/* Sends the SMS. */
+TOLVANEX_API ViStatus tolvanex_SendVirtualSubscriberSMS(ViSession instrumentHandle, ViInt32 ims,
+                                                        ViInt32 virtualSubscriber);
+/* Adds a participant to the group chat (second IMS server). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberGroupChatAddParticipant(ViSession instrumentHandle,
+                                                                                 ViString addParticipant);
+/* Removes a participant from the group chat (second IMS server). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberGroupChatDeleteParticipant(ViSession instrumentHandle,
+                                                                                    ViString deleteParticipant);
+/* Reads the group chat participants. */
+TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberGroupChatParticipants(ViSession instrumentHandle,
+                                                                           ViInt32 bufferSize,
+                                                                           ViChar participants[]);
+/* Sets the audio codec (0 NARR, 1 WID, 2 EVS; second IMS server). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberAudioCodec(ViSession instrumentHandle,
+                                                                    ViInt32 virtualSubscriber, ViInt32 audioCodec);
+/* Switches the supported features (second IMS server). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSupportedFeatures(ViSession instrumentHandle,
+                                                                           ViInt32 virtualSubscriber,
+                                                                           ViBoolean videoCall,
+                                                                           ViBoolean sessionModeMessaging,
+                                                                           ViBoolean standaloneMessaging,
+                                                                           ViBoolean fileTransfer);
+/* Reads the possible file transfer destinations. */
+TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberFileTransferDestinationList(ViSession instrumentHandle,
+                                                                                 ViInt32 ims,
+                                                                                 ViInt32 virtualSubscriber,
+                                                                                 ViInt32 bufferSize,
+                                                                                 ViChar destinationList[]);
+/* Sets the file transfer type (0 FIL, 1 LARG). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransferType(ViSession instrumentHandle, ViInt32 ims,
+                                                                          ViInt32 virtualSubscriber, ViInt32 type);
+/* Sets the file transfer chunk size (second IMS server). */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransferChunkSize(ViSession instrumentHandle,
+                                                                               ViInt32 virtualSubscriber,
+                                                                               ViUInt32 chunkSize);
+/* Sets the file transfer destination and the file. */
+TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransfer(ViSession instrumentHandle, ViInt32 ims,
+                                                                      ViInt32 virtualSubscriber, ViString destination,
+                                                                      ViString file);
+/* Starts the file transfer. */
+TOLVANEX_API ViStatus tolvanex_InitiateVirtualSubscriberFileTransfer(ViSession instrumentHandle, ViInt32 ims,
+                                                                     ViInt32 virtualSubscriber);
+/* ---- End of IMS P-CSCF and subscriber profiles; virtual subscribers ---- */
+
 #ifdef __cplusplus
 }
 #endif
