@@ -1363,6 +1363,70 @@ TOLVANEX_API ViStatus tolvanex_InitiateVirtualSubscriberFileTransfer(ViSession i
                                                                      ViInt32 virtualSubscriber);
 /* ---- End of IMS P-CSCF and subscriber profiles; virtual subscribers ---- */
 
+/* ---- Analysis results: security handshakes ---- */
+/* Reads the applications that opened TLS connections. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityApplications(ViSession instrumentHandle, ViInt32 instance,
+                                                         ViInt32 bufferSize, ViChar results[]);
+/* Reads the connections of one application; returnedValues gets the length of results. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityAllConnectionsOfSelectedApplication(
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize, ViString applicationName,
+    ViInt32* reliability, ViChar results[], ViInt32* returnedValues);
+/* Reads the connections of all applications, joined by commas; returnedValues gets the length of results. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityAllConnectionsOfAllApplication(ViSession instrumentHandle,
+                                                                           ViInt32 instance, ViInt32 bufferSize,
+                                                                           ViInt32* reliability, ViChar results[],
+                                                                           ViInt32* returnedValues);
+/* Reads the protocol versions, joined by commas, and the identifier of the last one. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeVersion(ViSession instrumentHandle, ViInt32 instance,
+                                                             ViInt32 bufferSize, ViInt32* reliability,
+                                                             ViChar versionString[], ViInt32* versionID,
+                                                             ViInt32* returnedValues);
+/* Reads up to arraySize cipher suites offered in a flow's handshake: identifiers and names. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeCipherSuites(ViSession instrumentHandle, ViInt32 instance,
+                                                                  ViInt32 arraySize, ViInt32 bufferSize,
+                                                                  ViInt32 flowID, ViInt32* reliability,
+                                                                  ViChar cipherSuiteID[], ViChar cipherSuiteName[],
+                                                                  ViInt32* returnedValues);
+/* Reads up to arraySize compression methods offered: identifiers and names. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeCompression(ViSession instrumentHandle, ViInt32 instance,
+                                                                 ViInt32 arraySize, ViInt32 bufferSize,
+                                                                 ViInt32 flowID, ViInt32* reliability,
+                                                                 ViChar compressionID[], ViChar compressionName[],
+                                                                 ViInt32* returnedValues);
+/* Reads up to bufferSize hash and signature algorithms offered. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHashAlgorithms(ViSession instrumentHandle, ViInt32 instance,
+                                                           ViInt32 bufferSize, ViInt32 flowID, ViInt32* reliability,
+                                                           ViChar algorithmHashID[], ViChar algorithmSignID[],
+                                                           ViChar algorithmHashName[], ViChar algorithmSignName[],
+                                                           ViInt32* returnedValues);
+/* Reads up to bufferSize elliptic curves offered. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeElipticCurve(ViSession instrumentHandle, ViInt32 instance,
+                                                                  ViInt32 bufferSize, ViInt32 flowID,
+                                                                  ViInt32* reliability, ViChar elipticCurveID[],
+                                                                  ViChar elipticCurveName[],
+                                                                  ViInt32* returnedValues);
+/* Reads up to bufferSize elliptic curve point formats offered. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeECPFormat(ViSession instrumentHandle, ViInt32 instance,
+                                                               ViInt32 bufferSize, ViInt32 flowID,
+                                                               ViInt32* reliability, ViChar ecpFormatID[],
+                                                               ViChar ecpFormatName[], ViInt32* returnedValues);
+/* Reads up to bufferSize server name indications: identifiers, names and types. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeServer(ViSession instrumentHandle, ViInt32 instance,
+                                                            ViInt32 bufferSize, ViInt32 flowID, ViInt32* reliability,
+                                                            ViChar serverID[], ViChar serverName[],
+                                                            ViChar serverType[], ViInt32* returnedValues);
+/* Reads what a flow's handshake negotiated, as the instrument sends it (cut to bufferSize). */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeNegotiated(ViSession instrumentHandle, ViInt32 instance,
+                                                                ViInt32 bufferSize, ViInt32 flowID,
+                                                                ViChar results[]);
+/* Reads up to bufferSize negotiated elliptic curve point formats. */
+TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeNegotiatedECPFormat(ViSession instrumentHandle,
+                                                                         ViInt32 instance, ViInt32 bufferSize,
+                                                                         ViInt32 flowID, ViInt32* reliability,
+                                                                         ViChar ecpFormatID[], ViChar ecpFormatName[],
+                                                                         ViInt32* returnedValues);
+/* ---- End of analysis results: security handshakes ---- */
+
 #ifdef __cplusplus
 }
 #endif

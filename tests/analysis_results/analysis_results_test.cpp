@@ -1,4 +1,4 @@
-// The audio delay and VoIMS analysis functions against the emulator: the exact
+// The audio delay, IP replay, VoIMS and security handshake functions against the emulator: the exact
 // program messages, what the queries parse, and the edge cases of their
 // grammars.
 #include <gtest/gtest.h>
@@ -229,6 +229,33 @@ const ParameterCase kParameterCases[] = {
        return tolvanex_QueryIPReplayFilesInPlaylist(h, 17, 1, 8, name, i, n, nullptr);
      },
      2, "Instance"},
+    {"CipherSuitesBufferSize0",
+     [](ViSession h) {
+       ViChar id[1], name[1];
+       ViInt32 n;
+       return tolvanex_FetchSecurityHandshakeCipherSuites(h, 1, 10, 0, 1, nullptr, id, name, &n);
+     },
+     4, "Buffer Size"},
+    {"ServerBufferSize0",
+     [](ViSession h) {
+       ViChar a[1], b[1], c[1];
+       ViInt32 n;
+       return tolvanex_FetchSecurityHandshakeServer(h, 1, 0, 1, nullptr, a, b, c, &n);
+     },
+     3, "Buffer Size"},
+    {"NegotiatedECPFormatBufferSize0",
+     [](ViSession h) {
+       ViChar a[1], b[1];
+       ViInt32 n;
+       return tolvanex_FetchSecurityHandshakeNegotiatedECPFormat(h, 1, 0, 1, nullptr, a, b, &n);
+     },
+     3, "Buffer Size"},
+    {"NegotiatedInstance17",
+     [](ViSession h) {
+       ViChar r[8];
+       return tolvanex_FetchSecurityHandshakeNegotiated(h, 17, 8, 1, r);
+     },
+     2, "Instance"},
     {"AllResultsInstance0",
      [](ViSession h) {
        ViReal64 v[1];
@@ -409,6 +436,119 @@ TEST_F(AnalysisTest, ConnectionsGiveTheProtocolAndPacketCounts) {
   EXPECT_EQ(Ints(packets, 2), "10,20");
   EXPECT_EQ(count, 2);
   EXPECT_STREQ(destinationPort, "UDP");
+}
+
+constexpr const char* kCipherSuites =
+    "0,\"0x1301\",\"TLS_AES_128_GCM_SHA256\",\"0x1302\",\"TLS_AES_256_GCM_SHA384\"";
+
+TEST_F(AnalysisTest, HandshakeListColumnsAreJoinedWithinTheEntryBound) {
+  Answer("FETC:DATA:MEAS1:IPAN:IPCS:CAPP:HAND:OFF:CIPS? 5", kCipherSuites);
+  struct Case {
+    ViInt32 arraySize;
+    const char* ids;
+    const char* names;
+    ViInt32 count;
+  };
+  for (const Case& c : {Case{10, "0x1301,0x1302", "TLS_AES_128_GCM_SHA256,TLS_AES_256_GCM_SHA384", 2},
+                        Case{1, "0x1301", "TLS_AES_128_GCM_SHA256", 1}}) {
+    ClearLog();
+    ViChar ids[100], names[100];
+    ViInt32 reliability = -1, count = -1;
+    EXPECT_EQ(tolvanex_FetchSecurityHandshakeCipherSuites(handle_, 1, c.arraySize, 100, 5, &reliability, ids, names,
+                                                          &count),
+              VI_SUCCESS)
+        << c.arraySize << ": " << Error();
+    EXPECT_STREQ(ids, c.ids);
+    EXPECT_STREQ(names, c.names);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(reliability, 0);
+    EXPECT_EQ(Sent(), Lines{"FETC:DATA:MEAS1:IPAN:IPCS:CAPP:HAND:OFF:CIPS? 5"});
+  }
+}
+
+TEST_F(AnalysisTest, BufferSizeBoundsEntriesAndCharacters) {
+  Answer("FETC:DATA:MEAS2:IPAN:IPCS:CAPP:HAND:OFF:ECUR? 1", "0,\"29\",\"x25519\",\"23\",\"secp256r1\",\"24\",\"p384\"");
+  ViChar ids[2], names[2];
+  ViInt32 count = -1;
+  EXPECT_EQ(tolvanex_FetchSecurityHandshakeElipticCurve(handle_, 2, 2, 1, nullptr, ids, names, &count), VI_SUCCESS)
+      << Error();
+  EXPECT_STREQ(ids, "2");
+  EXPECT_STREQ(names, "x");
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(AnalysisTest, ServerEntriesFillThreeColumnsAndAMissingFieldWritesNothing) {
+  Answer("FETC:DATA:MEAS1:IPAN:IPCS:CAPP:HAND:OFF:SRIN? 3", "1,\"0\",\"example.org\",\"host_name\"");
+  ViChar id[32] = "-", name[32] = "-", type[32] = "-";
+  ViInt32 reliability = -1, count = -1;
+  EXPECT_EQ(tolvanex_FetchSecurityHandshakeServer(handle_, 1, 32, 3, &reliability, id, name, type, &count),
+            VI_SUCCESS)
+      << Error();
+  EXPECT_EQ(std::string(id) + "|" + name + "|" + type, "0|example.org|host_name");
+  EXPECT_EQ(reliability, 1);
+  EXPECT_EQ(count, 1);
+
+  Answer("FETC:DATA:MEAS1:IPAN:IPCS:CAPP:HAND:OFF:SRIN? 3", "0,\"1\",\"other.org\"");
+  EXPECT_EQ(tolvanex_FetchSecurityHandshakeServer(handle_, 1, 32, 3, &reliability, id, name, type, &count),
+            kResponseIncorrect)
+      << Error();
+  EXPECT_STREQ(name, "example.org");
+}
+
+TEST_F(AnalysisTest, NegotiatedTextIsCutAndStillSucceeds) {
+  Answer("FETC:DATA:MEAS1:IPAN:IPCS:CAPP:HAND:NEG? 2", "TLS1.3,TLS_AES_128_GCM_SHA256");
+  ViChar results[8];
+  EXPECT_EQ(tolvanex_FetchSecurityHandshakeNegotiated(handle_, 1, sizeof results, 2, results), VI_SUCCESS) << Error();
+  EXPECT_STREQ(results, "TLS1.3,");
+}
+
+TEST_F(AnalysisTest, ApplicationsAndTheirConnections) {
+  Answer("SENS:DATA:MEAS1:IPAN:IPCS:APPL?", "\"browser\"");
+  ViChar applications[32];
+  EXPECT_EQ(tolvanex_FetchSecurityApplications(handle_, 1, sizeof applications, applications), VI_SUCCESS)
+      << Error();
+  EXPECT_STREQ(applications, "browser");
+
+  Answer("FETC:DATA:MEAS1:IPAN:IPCS:CAPP? 'it''s'", "0,\"10.0.0.1\",\"443\"");
+  ViChar results[64];
+  ViInt32 reliability = -1, length = -1;
+  ClearLog();
+  EXPECT_EQ(tolvanex_FetchSecurityAllConnectionsOfSelectedApplication(handle_, 1, sizeof results, Text("it's"),
+                                                                      &reliability, results, &length),
+            VI_SUCCESS)
+      << Error();
+  EXPECT_EQ(Sent(), Lines{"FETC:DATA:MEAS1:IPAN:IPCS:CAPP? 'it''s'"});
+  EXPECT_STREQ(results, "\"10.0.0.1\",\"443\"");
+  EXPECT_EQ(length, 16);
+
+  Answer("FETC:DATA:MEAS2:IPAN:IPCS:CAPP:ALL?", "0,1,\"mail\",2,INV");
+  EXPECT_EQ(tolvanex_FetchSecurityAllConnectionsOfAllApplication(handle_, 2, sizeof results, &reliability, results,
+                                                                 &length),
+            VI_SUCCESS)
+      << Error();
+  EXPECT_STREQ(results, "mail,INV");
+  EXPECT_EQ(length, 8);
+}
+
+TEST_F(AnalysisTest, VersionsJoinNamesAndKeepTheLastIdentifier) {
+  Answer("FETC:DATA:MEAS1:IPAN:DPCP:DPPR?", "0,\"TLS1.2\",771,\"TLS1.3\",772");
+  ViChar versions[32];
+  ViInt32 id = -1, count = -1;
+  EXPECT_EQ(tolvanex_FetchSecurityHandshakeVersion(handle_, 1, sizeof versions, nullptr, versions, &id, &count),
+            VI_SUCCESS)
+      << Error();
+  EXPECT_STREQ(versions, "TLS1.2,TLS1.3");
+  EXPECT_EQ(id, 772);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(AnalysisTest, AnEmptyHandshakeResponseIsIncorrect) {
+  Answer("FETC:DATA:MEAS1:IPAN:IPCS:CAPP:HAND:OFF:COMP? 1", "");
+  ViChar ids[8], names[8];
+  ViInt32 count = -1;
+  EXPECT_EQ(tolvanex_FetchSecurityHandshakeCompression(handle_, 1, 4, 8, 1, nullptr, ids, names, &count),
+            kResponseIncorrect)
+      << Error();
 }
 
 }  // namespace
