@@ -43,12 +43,6 @@ class AnalysisTest : public UnitSession {
   void Answer(const std::string& query, const std::string& text) { script().answer(query, text); }
 };
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 const CommandCase kCommandCases[] = {
     {"MaximumSamples", [](ViSession h) { return tolvanex_ConfigureAudioDelayMaximumSamples(h, 3, 4500); },
      {"CONF:DATA:MEAS3:ADEL:MSAM 4500"}},
@@ -72,19 +66,14 @@ const CommandCase kCommandCases[] = {
      {"CONF:DATA:MEAS4:IPR:REM"}},
 };
 
-class CommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class CommandTest : public CommandTable {};
 
 TEST_P(CommandTest, EachFunctionSendsItsCommand) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 TEST_F(AnalysisTest, AudioDelayIntervalsReadBothAttributes) {
   Answer("CONF:DATA:MEAS4:ADEL:SAMP?", "2");

@@ -29,12 +29,6 @@ constexpr const char* kOpc = "00112233445566778899AABBCCDDEEFF";
 
 std::string With(const char* header, const char* value) { return std::string(header) + " " + value; }
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 const CommandCase kCommandCases[] = {
     {"ServiceStateOn", [](ViSession h) { return tolvanex_ConfigureePDGServiceState(h, 1); },
      {"SOUR:DATA:CONT:EPDG:STAT ON"}},
@@ -87,19 +81,14 @@ const CommandCase kCommandCases[] = {
       "CONF:DATA:CONT:EPDG:AUTH:KEY:TYPE OPC", With("CONF:DATA:CONT:EPDG:AUTH:OPC", "#H00112233445566778899AABBCCDDEEFF")}},
 };
 
-class EpdgCommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class EpdgCommandTest : public CommandTable {};
 
 TEST_P(EpdgCommandTest, EachFunctionSendsItsCommands) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EpdgCommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 class EpdgTest : public UnitSession {
  protected:

@@ -23,12 +23,6 @@ ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 constexpr const char* kKey = "000102030405060708090A0B0C0D0E0F";
 constexpr const char* kRand = "F0E0D0C0B0A090807060504030201000";
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 const CommandCase kCommandCases[] = {
     {"ServiceStateSecond", [](ViSession h) { return tolvanex_ConfigureIMSServiceState(h, 2, VI_TRUE); },
      {"SOUR:DATA:CONT:IMS2:STAT ON"}},
@@ -93,19 +87,14 @@ const CommandCase kCommandCases[] = {
      {"CONF:DATA:CONT:IMS:SMS:SEND"}},
 };
 
-class ImsCommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class ImsCommandTest : public CommandTable {};
 
 TEST_P(ImsCommandTest, EachFunctionSendsItsCommands) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ImsCommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 class ImsTest : public UnitSession {
  protected:

@@ -19,12 +19,6 @@ constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 const CommandCase kCommandCases[] = {
     {"InitiateUpdateCall", [](ViSession h) { return tolvanex_InitiateUpdateCall(h, 2); },
      {"CONF:DATA:CONT:IMS2:UPD:PERF"}},
@@ -89,19 +83,14 @@ const CommandCase kCommandCases[] = {
      {"CONF:DATA:CONT:IMS2:UPD:RCS:IDLE:NTFC"}},
 };
 
-class UpdateCallCommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class UpdateCallCommandTest : public CommandTable {};
 
 TEST_P(UpdateCallCommandTest, EachFunctionSendsItsCommands) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, UpdateCallCommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 class UpdateCallTest : public UnitSession {
  protected:

@@ -25,12 +25,6 @@ ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 constexpr const char* kKey = "000102030405060708090A0B0C0D0E0F";
 constexpr const char* kOpc = "F0E0D0C0B0A090807060504030201000";
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 const CommandCase kCommandCases[] = {
     // P-CSCF profiles
     {"CreatePCSCFTab", [](ViSession h) { return tolvanex_CreatePCSCFTab(h, 2); }, {"CONF:DATA:CONT:IMS2:PCSC:ADD"}},
@@ -188,19 +182,14 @@ const CommandCase kCommandCases[] = {
      {"CONF:DATA:CONT:IMS2:VIRT4:MTF:SEND"}},
 };
 
-class ProfileCommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class ProfileCommandTest : public CommandTable {};
 
 TEST_P(ProfileCommandTest, EachFunctionSendsItsCommands) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ProfileCommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 class ProfileTest : public UnitSession {
  protected:

@@ -39,12 +39,6 @@ std::string Ints(const ViInt32* values, ViInt32 count) {
   return joined;
 }
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 const ViBoolean kStates[] = {2, 1, 0, 1, 1};
 const ViBoolean kEnabled[] = {1, 0};
 const ViInt32 kTypes[] = {1, 7};
@@ -94,19 +88,14 @@ const CommandCase kCommandCases[] = {
      {"CONF:DATA:MEAS1:IPAN:IPCS:KYW:SEAR:DEL 'alpha'"}},
 };
 
-class CommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class CommandTest : public CommandTable {};
 
 TEST_P(CommandTest, EachFunctionSendsItsCommands) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 class IpAnalysisTest : public UnitSession {
  protected:

@@ -43,12 +43,6 @@ std::string Reals(const ViReal64* values, ViInt32 count) {
   return joined;
 }
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 const CommandCase kCommandCases[] = {
     {"IPerfStateNat", [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 8, 2, VI_FALSE); },
      {"CONF:DATA:MEAS1:IPER:NAT8:ENAB OFF"}},
@@ -123,19 +117,14 @@ const CommandCase kCommandCases[] = {
       "CONF:DATA:MEAS1:QOS:FILT5:BITR 1000000000"}},
 };
 
-class CommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class CommandTest : public CommandTable {};
 
 TEST_P(CommandTest, EachFunctionSendsItsCommands) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 class IPerfQoSTest : public UnitSession {
  protected:

@@ -32,12 +32,6 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 const CommandCase kCommandCases[] = {
     {"ApplicationType", [](ViSession h) { return tolvanex_ConfigureApplicationType(h, 3, 8); },
      {"CONF:DATA:MEAS3:SEL:APP AUD"}},
@@ -67,19 +61,14 @@ const CommandCase kCommandCases[] = {
      {"CONF:DATA:MEAS1:IPL:PSL 65535"}},
 };
 
-class CommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class CommandTest : public CommandTable {};
 
 TEST_P(CommandTest, EachFunctionSendsItsCommands) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 class MeasurementTest : public UnitSession {
  protected:

@@ -25,12 +25,6 @@ constexpr ViStatus kRangeCheckAttribute = 1050002;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
-struct CommandCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  Lines sent;
-};
-
 // In this order on one session: every delete finds the entry an add made.
 const CommandCase kCommandCases[] = {
     {"KEVState", [](ViSession h) { return tolvanex_ConfigureKEVState(h, 20000, VI_TRUE); }, {"SOUR:DATA:CONT:STAT ON"}},
@@ -116,19 +110,14 @@ const CommandCase kCommandCases[] = {
      {"CONF:DATA:CONT:HTTP:ENC OFF", "CONF:DATA:CONT:HTTP:IPVS ON"}},
 };
 
-class CommandTest : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class CommandTest : public CommandTable {};
 
 TEST_P(CommandTest, EachFunctionSendsItsCommands) {
-  Open(GetParam());
-  for (const CommandCase& c : kCommandCases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachSends(kCommandCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandTest, ::testing::Values(Link::RawSocket, Link::Vxi11),
-                         [](const auto& info) { return info.param == Link::RawSocket ? "RawSocket" : "Vxi11"; });
+                         LinkName);
 
 // The list queries read whole responses over VXI-11 as well.
 TEST_P(CommandTest, AnAddIsListedByItsCatalog) {

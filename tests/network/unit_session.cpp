@@ -85,4 +85,17 @@ std::vector<std::string> UnitSession::Sent() const {
   return sent;
 }
 
+void CommandTable::ExpectEachSends(std::span<const CommandCase> cases) {
+  Open(GetParam());
+  for (const CommandCase& c : cases) {
+    ClearLog();
+    EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
+    EXPECT_EQ(Sent(), c.sent) << c.name;
+  }
+}
+
+std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
+  return info.param == Link::RawSocket ? "RawSocket" : "Vxi11";
+}
+
 }  // namespace tvx::test

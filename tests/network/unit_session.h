@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,5 +49,20 @@ class UnitSession : public ::testing::Test {
   std::unique_ptr<emu::Vxi11Server> vxi11Server_;
   ViSession handle_ = 0;
 };
+
+// One function call and the program messages it must send.
+struct CommandCase {
+  const char* name;
+  std::function<ViStatus(ViSession)> call;
+  std::vector<std::string> sent;
+};
+
+// A table of command cases run over each real link in turn.
+class CommandTable : public UnitSession, public ::testing::WithParamInterface<Link> {
+ protected:
+  void ExpectEachSends(std::span<const CommandCase> cases);
+};
+
+std::string LinkName(const ::testing::TestParamInfo<Link>& info);
 
 }  // namespace tvx::test
