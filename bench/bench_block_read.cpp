@@ -1,6 +1,8 @@
 // Reading a 100 MB definite block from the emulator over raw socket: the
 // driver (ReadBinaryDataBlock) next to a bare socket client reading the same
-// block, in MB/s (goal: the driver reaches 90% of the bare client). Then how
+// block, in MB/s (goal: the driver reaches 90% of the bare client). A second
+// bare client gives its buffer the same huge-page advice as the driver, so the
+// cost of the driver's ioSegmentSize chunking shows on its own. Then how
 // much a 100 MB file transfer in each direction raises the memory high-water
 // mark: near ioSegmentSize, not the file size, which the same block read into
 // memory shows as the yardstick.
@@ -77,10 +79,9 @@ void CloseSession(ViSession handle) {
   ZrCore_DisposeSession(handle);
 }
 
-double gDriverMBps = 0;
-double gBareMBps = 0;
-double gRatio = 0;
-double gDriverCpuMs = 0, gBareCpuMs = 0;
+double gDriverMBps = 0, gBareMBps = 0, gAdvisedMBps = 0;
+double gRatio = 0, gAdvisedRatio = 0;
+double gDriverCpuMs = 0, gBareCpuMs = 0, gAdvisedCpuMs = 0;
 long gMemoryKb = -1, gToFileKb = -1, gFromFileKb = -1;
 
 double MBps(uint64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
@@ -100,7 +101,7 @@ bool DriverRead(ViSession handle) {
 
 // What a minimal client does: one recv loop into one fresh buffer, as the
 // driver allocates one per block.
-bool BareRead(int fd) {
+bool BareRead(int fd, bool advised) {
   const std::string query = std::string(kQuery) + "\n";
   if (send(fd, query.data(), query.size(), 0) != static_cast<ssize_t>(query.size())) return false;
   char header[16] = {};
@@ -110,6 +111,7 @@ bool BareRead(int fd) {
   header[digits] = 0;
   const size_t length = std::strtoull(header, nullptr, 10);
   std::unique_ptr<char[]> buffer(new char[length + 1]);
+  if (advised) ZrCoreInt_AdviseHugePages(buffer.get(), length + 1);
   size_t got = 0;
   while (got < length + 1) {
     const ssize_t n = recv(fd, buffer.get() + got, length + 1 - got, 0);
@@ -132,9 +134,12 @@ int ConnectBare() {
   return fd;
 }
 
-// The two clients take turns on the same emulator, the one to go first
-// alternating, so a busy machine slows both alike. Each round gives a ratio of
-// neighbours; the median ratio over the rounds is the verdict.
+enum Client { kDriver, kBare, kBareAdvised, kClients };
+constexpr const char* kClientNames[kClients] = {"driver", "bare socket", "bare socket with huge-page advice"};
+
+// The clients take turns on the same emulator, the one to go first rotating,
+// so a busy machine slows all alike. Each round gives ratios of neighbours;
+// the median ratio over the rounds is the verdict.
 void BM_BlockRead100MB(benchmark::State& state) {
   const ViSession handle = OpenSession();
   const int fd = ConnectBare();
@@ -144,38 +149,46 @@ void BM_BlockRead100MB(benchmark::State& state) {
     if (fd >= 0) close(fd);
     return;
   }
-  std::vector<double> driverRates, bareRates, ratios, driverCpu, bareCpu;
-  bool driverFirst = true;
+  std::vector<double> rates[kClients], cpu[kClients], ratios, advisedRatios;
+  int first = 0;
   for (auto _ : state) {
-    double driver = 0, bare = 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool driverTurn = (turn == 0) == driverFirst;
+    double rate[kClients] = {};
+    for (int turn = 0; turn < kClients; ++turn) {
+      const int client = (first + turn) % kClients;
       const auto start = std::chrono::steady_clock::now();
       const double cpuStart = tvx::bench::threadCpuSeconds();
-      if (!(driverTurn ? DriverRead(handle) : BareRead(fd))) {
-        state.SkipWithError(driverTurn ? "driver block read failed" : "bare block read failed");
+      const bool ok = client == kDriver ? DriverRead(handle) : BareRead(fd, client == kBareAdvised);
+      if (!ok) {
+        static const std::string failed[kClients] = {"driver block read failed", "bare block read failed",
+                                                     "advised bare block read failed"};
+        state.SkipWithError(failed[client].c_str());
         break;
       }
-      (driverTurn ? driver : bare) = MBps(kBlockBytes, SecondsSince(start));
-      (driverTurn ? driverCpu : bareCpu).push_back(1e3 * (tvx::bench::threadCpuSeconds() - cpuStart));
+      rate[client] = MBps(kBlockBytes, SecondsSince(start));
+      cpu[client].push_back(1e3 * (tvx::bench::threadCpuSeconds() - cpuStart));
     }
-    if (driver <= 0 || bare <= 0) break;
-    driverFirst = !driverFirst;
-    driverRates.push_back(driver);
-    bareRates.push_back(bare);
-    ratios.push_back(driver / bare);
+    if (rate[kDriver] <= 0 || rate[kBare] <= 0 || rate[kBareAdvised] <= 0) break;
+    first = (first + 1) % kClients;
+    for (int client = 0; client < kClients; ++client) rates[client].push_back(rate[client]);
+    ratios.push_back(rate[kDriver] / rate[kBare]);
+    advisedRatios.push_back(rate[kDriver] / rate[kBareAdvised]);
   }
   close(fd);
   CloseSession(handle);
-  state.SetBytesProcessed(static_cast<int64_t>(2 * kBlockBytes * state.iterations()));
-  gDriverMBps = tvx::bench::median(driverRates);
-  gBareMBps = tvx::bench::median(bareRates);
+  state.SetBytesProcessed(static_cast<int64_t>(kClients * kBlockBytes * state.iterations()));
+  gDriverMBps = tvx::bench::median(rates[kDriver]);
+  gBareMBps = tvx::bench::median(rates[kBare]);
+  gAdvisedMBps = tvx::bench::median(rates[kBareAdvised]);
   gRatio = tvx::bench::median(ratios);
-  gDriverCpuMs = tvx::bench::median(driverCpu);
-  gBareCpuMs = tvx::bench::median(bareCpu);
+  gAdvisedRatio = tvx::bench::median(advisedRatios);
+  gDriverCpuMs = tvx::bench::median(cpu[kDriver]);
+  gBareCpuMs = tvx::bench::median(cpu[kBare]);
+  gAdvisedCpuMs = tvx::bench::median(cpu[kBareAdvised]);
   state.counters["driver_MB/s"] = gDriverMBps;
   state.counters["bare_MB/s"] = gBareMBps;
+  state.counters["bare_advised_MB/s"] = gAdvisedMBps;
   state.counters["ratio_%"] = 100.0 * gRatio;
+  state.counters["advised_ratio_%"] = 100.0 * gAdvisedRatio;
 }
 BENCHMARK(BM_BlockRead100MB)->Unit(benchmark::kMillisecond)->Iterations(21);
 
@@ -247,15 +260,19 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gRatio > 0)
+  if (gRatio > 0) {
     std::printf(
         "block read, medians of rounds taken in turn: driver %.0f MB/s, bare socket %.0f MB/s, ratio %.1f%% "
         "(goal: at least 90%%: %s)\n",
         gDriverMBps, gBareMBps, 100.0 * gRatio, gRatio >= 0.9 ? "met" : "NOT met");
+    std::printf("block read, like for like: bare socket with the driver's huge-page advice %.0f MB/s, driver at %.1f%% "
+                "of it (what the ioSegmentSize chunking costs)\n",
+                gAdvisedMBps, 100.0 * gAdvisedRatio);
+  }
   if (gDriverCpuMs > 0 && gBareCpuMs > 0)
     std::printf("block read, processor time of the reading thread per 100 MB (medians): driver %.1f ms, bare socket "
-                "%.1f ms\n",
-                gDriverCpuMs, gBareCpuMs);
+                "%.1f ms, bare socket with advice %.1f ms\n",
+                gDriverCpuMs, gBareCpuMs, gAdvisedCpuMs);
   if (gMemoryKb >= 0 && gToFileKb >= 0 && gFromFileKb >= 0) {
     const double segmentKb = 100000.0 / 1024;
     const bool near = gToFileKb <= kSegmentsNear * segmentKb && gFromFileKb <= kSegmentsNear * segmentKb;

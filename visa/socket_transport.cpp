@@ -62,6 +62,11 @@ class SocketConnection final : public StreamConnection {
     return outcome(oncrpc::receiveBlocking(socket_.fd(), data, count, got, deadline, receiveTimeoutMs_));
   }
 
+  ViStatus receiveFill(ViByte* data, size_t count, Deadline deadline, size_t& got) override {
+    if (aborted_) return VI_ERROR_ABORT;
+    return outcome(oncrpc::receiveBlocking(socket_.fd(), data, count, got, deadline, receiveTimeoutMs_, true));
+  }
+
   size_t receivePending(ViByte* data, size_t count) override {
     const ssize_t n = ::recv(socket_.fd(), data, count, MSG_DONTWAIT);
     return n > 0 ? static_cast<size_t>(n) : 0;

@@ -111,7 +111,8 @@ ViStatus StreamConnection::readUntil(ViByte* buffer, size_t count, const ReadSet
       // the read buffer can keep of what follows the stop.
       ViByte* target = buffer + received;
       size_t got = 0;
-      const ViStatus status = receiveBytes(target, scanned ? std::min(wanted, buffer_.size()) : wanted, deadline, got);
+      const ViStatus status = scanned ? receiveBytes(target, std::min(wanted, buffer_.size()), deadline, got)
+                                      : receiveFill(target, wanted, deadline, got);
       if (status < 0) return status;
       const Stop stop = scanned ? findStop(target, got, settings, endMask)
                                 : Stop{.take = got, .stopped = false, .why = ReadEnd::MaxCount};

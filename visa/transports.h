@@ -60,6 +60,11 @@ class StreamConnection : public Connection {
   virtual ViStatus sendBytes(const ViByte* data, size_t count, Deadline deadline, size_t& sent) = 0;
   // Waits for and takes at least one byte.
   virtual ViStatus receiveBytes(ViByte* data, size_t count, Deadline deadline, size_t& got) = 0;
+  // Waits for all `count` bytes where the transport can do that in one call;
+  // fewer come back only at a deadline, a close or where it cannot.
+  virtual ViStatus receiveFill(ViByte* data, size_t count, Deadline deadline, size_t& got) {
+    return receiveBytes(data, count, deadline, got);
+  }
   // Takes whatever is pending without waiting; 0 when nothing is.
   virtual size_t receivePending(ViByte* data, size_t count) = 0;
 

@@ -58,6 +58,10 @@ struct ZrFreeDeleter {
   void operator()(void* p) const noexcept { std::free(p); }
 };
 
+// Asks for huge pages over a buffer of many megabytes (a hint; smaller buffers
+// and systems without them are left alone). ZrBuffer gives every block this.
+void ZrCoreInt_AdviseHugePages(void* p, size_t bytes) noexcept;
+
 // Bytes of one malloc allocation; malloc's alignment lets a block of doubles or
 // integers be handed out as an array in place.
 class ZrBuffer {

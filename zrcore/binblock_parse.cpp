@@ -1,5 +1,8 @@
 // The parts of block handling that need no instrument: the header grammar,
 // the header the driver writes, owned buffers and the array conversions.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cinttypes>
@@ -126,11 +129,32 @@ std::string ZrCoreInt_FormatBlockHeader(const char* prefix, ViInt64 length) {
   return std::string(prefix) + number;
 }
 
+// A block of many megabytes is filled once, straight from the socket: in
+// 4 KB pages a quarter of the reading time goes to page faults. Huge pages
+// where the system offers them on request; a hint only, so any failure is
+// ignored.
+constexpr size_t kHugePageBlockMin = 8u << 20;
+
+void ZrCoreInt_AdviseHugePages(void* p, size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  if (bytes < kHugePageBlockMin) return;
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~static_cast<uintptr_t>(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~static_cast<uintptr_t>(page - 1);
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 bool ZrBuffer::allocate(size_t size, bool zeroed) noexcept {
   reset();
   const size_t bytes = std::max<size_t>(size, 1);
   void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
   if (p == nullptr) return false;
+  ZrCoreInt_AdviseHugePages(p, bytes);
   bytes_.reset(static_cast<ViByte*>(p));
   size_ = bytes;
   return true;

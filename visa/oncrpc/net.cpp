@@ -240,14 +240,15 @@ bool setBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs) {
+IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs,
+                         bool fill) {
   got = 0;
   for (;;) {
     const int ms = deadline.pollTimeout();
     // An expired deadline (a timeout of 0) still takes what is already there.
     int flags = MSG_DONTWAIT;
     if (ms != 0) {
-      flags = 0;
+      flags = fill ? MSG_WAITALL : 0;
       if (ms != timeoutSetMs) {
         // 0 in SO_RCVTIMEO means no limit, which is what "never" asks for.
         timeval tv{};

@@ -87,7 +87,10 @@ IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline dead
 // through SO_RCVTIMEO, which is cheaper per call than poll then recv.
 // `timeoutSetMs` remembers the value last set on this socket (start with -2).
 // Once the deadline has passed it still takes bytes that are already there.
-IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs);
+// With `fill` it waits in the one call until `size` bytes are there (or the
+// deadline passes), which saves wake-ups on a long known-length read.
+IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs,
+                         bool fill = false);
 bool setBlocking(int fd);
 
 // True once the peer has closed or reset a connected socket (no waiting).
