@@ -249,7 +249,11 @@ uint16_t SocketServer::port() const { return impl_->boundPort; }
 
 std::string SocketServer::resourceString() const {
   const std::string& a = impl_->address;
-  const std::string host = (a.empty() || a == "0.0.0.0" || a == "::") ? std::string("127.0.0.1") : a;
+  std::string host = a;
+  if (a.empty() || a == "0.0.0.0") host = "127.0.0.1";
+  if (a == "::") host = "[::1]";
+  // An IPv6 literal goes in brackets, or its colons would split the resource string.
+  if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
   return "TCPIP0::" + host + "::" + std::to_string(impl_->boundPort) + "::SOCKET";
 }
 

@@ -86,11 +86,9 @@ class SocketConnection final : public StreamConnection {
 
 ViStatus openSocket(const ResourceName& resource, ViUInt32 timeoutMs, std::unique_ptr<Connection>& out,
                     std::string& reason) {
-  uint32_t address = 0;
-  if (!oncrpc::resolveIPv4(resource.host, address, reason)) return VI_ERROR_RSRC_NFOUND;
   oncrpc::Socket socket;
   const Deadline deadline = Deadline::afterMs(timeoutMs == 0 ? kDefaultConnectTimeoutMs : timeoutMs);
-  if (oncrpc::connectTcp(address, resource.port, deadline, socket, reason) != oncrpc::IoResult::Ok) {
+  if (oncrpc::connectTcpHost(resource.host, resource.port, deadline, socket, reason) != oncrpc::IoResult::Ok) {
     return VI_ERROR_RSRC_NFOUND;
   }
   if (!oncrpc::setBlocking(socket.fd())) {

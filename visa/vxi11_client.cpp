@@ -128,6 +128,10 @@ class Vxi11Connection : public Connection {
 };
 
 ViStatus Vxi11Connection::open(const ResourceName& resource, ViUInt32 timeoutMs, std::string& reason) {
+  if (resource.host.find(':') != std::string::npos) {
+    reason = "VXI-11 needs an IPv4 host: the portmapper's GETPORT answers for IPv4 only";
+    return VI_ERROR_RSRC_NFOUND;
+  }
   uint32_t host = 0;
   if (!resolveIPv4(resource.host, host, reason)) return VI_ERROR_RSRC_NFOUND;
   const Deadline deadline = Deadline::afterMs(timeoutMs == 0 ? kDefaultOpenTimeoutMs : timeoutMs, kTcpMarginMs);

@@ -128,6 +128,40 @@ TEST_F(EmulatorSocket, ServerGoneMeansNotFound) {
   EXPECT_VI(viOpen(rm_, resource.c_str(), VI_NULL, 0, &vi), VI_ERROR_RSRC_NFOUND);
 }
 
+// Raw socket resources name IPv6 hosts in brackets; host names may resolve
+// to either family.
+TEST(EmulatorSocketIPv6, BracketedLoopbackAddressConnects) {
+  auto instrument = emu::Instrument::create();
+  emu::SocketServer server{*instrument, "::1", 0};
+  std::string error;
+  if (!server.start(error)) GTEST_SKIP() << "no IPv6 loopback here: " << error;
+  const std::string resource = server.resourceString();
+  EXPECT_EQ(resource.rfind("TCPIP0::[::1]::", 0), 0u) << resource;
+  ViSession rm = VI_NULL, vi = VI_NULL;
+  ASSERT_VI(viOpenDefaultRM(&rm), VI_SUCCESS);
+  for (const std::string& name : {resource, "TCPIP::[0:0:0:0:0:0:0:1]::" + std::to_string(server.port()) + "::SOCKET"}) {
+    SCOPED_TRACE(name);
+    ASSERT_VI(viOpen(rm, name.c_str(), VI_NULL, 0, &vi), VI_SUCCESS);
+    ASSERT_VI(viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE), VI_SUCCESS);
+    ASSERT_VI(writeText(vi, "*IDN?\n"), VI_SUCCESS);
+    ViStatus status = VI_SUCCESS;
+    EXPECT_EQ(readText(vi, 256, status), std::string(test::kIdn) + "\n");
+    viClose(vi);
+  }
+  viClose(rm);
+  server.stop();
+}
+
+TEST(EmulatorSocketIPv6, VXI11RefusesAnIPv6HostWithAReason) {
+  ViSession rm = VI_NULL, vi = VI_NULL;
+  ASSERT_VI(viOpenDefaultRM(&rm), VI_SUCCESS);
+  EXPECT_VI(viOpen(rm, "TCPIP0::[::1]::inst0::INSTR", VI_NULL, 0, &vi), VI_ERROR_RSRC_NFOUND);
+  ViChar text[512] = {};
+  viStatusDesc(rm, VI_ERROR_RSRC_NFOUND, text);
+  EXPECT_NE(std::string(text).find("IPv4"), std::string::npos) << text;
+  viClose(rm);
+}
+
 // Service requests come through the event queue as event objects the caller closes.
 class EmulatorVxi11 : public testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace tvx::oncrpc {
 
@@ -120,14 +121,29 @@ std::string formatIPv4(uint32_t addressHostOrder) {
   return text;
 }
 
-IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline, Socket& out, std::string& error,
-                    bool reservedPort) {
-  Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+namespace {
+
+std::string formatEndpoint(const sockaddr* address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address->sa_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+    inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+    return "[" + std::string(text) + "]:" + std::to_string(ntohs(v6->sin6_port));
+  }
+  const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+  inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+  return std::string(text) + ":" + std::to_string(ntohs(v4->sin_port));
+}
+
+// One non-blocking connect to one address, bounded by the deadline.
+IoResult connectAddress(const sockaddr* address, socklen_t length, Deadline deadline, Socket& out,
+                        std::string& error, bool reservedPort) {
+  Socket s(::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!s.valid()) {
     error = errnoText("socket");
     return IoResult::Error;
   }
-  if (reservedPort) {
+  if (reservedPort && address->sa_family == AF_INET) {
     for (uint16_t local = 1023; local >= 600; --local) {
       sockaddr_in sa = makeAddress(INADDR_ANY, local);
       if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) break;
@@ -140,9 +156,8 @@ IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline,
   }
   const int one = 1;
   setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  sockaddr_in sa = makeAddress(addressHostOrder, port);
-  const std::string where = formatIPv4(addressHostOrder) + ":" + std::to_string(port);
-  if (::connect(s.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+  const std::string where = formatEndpoint(address);
+  if (::connect(s.fd(), address, length) != 0) {
     if (errno != EINPROGRESS && errno != EINTR) {
       error = errnoText(("connect " + where).c_str());
       return IoResult::Error;
@@ -162,6 +177,43 @@ IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline,
   }
   out = std::move(s);
   return IoResult::Ok;
+}
+
+}  // namespace
+
+IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline, Socket& out, std::string& error,
+                    bool reservedPort) {
+  const sockaddr_in sa = makeAddress(addressHostOrder, port);
+  return connectAddress(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, deadline, out, error, reservedPort);
+}
+
+IoResult connectTcpHost(const std::string& host, uint16_t port, Deadline deadline, Socket& out, std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+  if (rc == EAI_NONAME || rc == EAI_ADDRFAMILY) {
+    // AI_ADDRCONFIG hides loopback-only families on a host without other
+    // addresses; an explicit literal must still be tried.
+    hints.ai_flags = AI_NUMERICSERV;
+    rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+  }
+  if (rc != 0 || found == nullptr) {
+    error = "cannot resolve host '" + host + "': " + gai_strerror(rc);
+    return IoResult::Error;
+  }
+  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
+  // Each address in turn, as long as the deadline allows; the last failure is the reason.
+  IoResult result = IoResult::Error;
+  for (const addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
+    if (ai->ai_family != AF_INET && ai->ai_family != AF_INET6) continue;
+    result = connectAddress(ai->ai_addr, ai->ai_addrlen, deadline, out, error, false);
+    if (result == IoResult::Ok || result == IoResult::Timeout) return result;
+  }
+  return result;
 }
 
 bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error) {

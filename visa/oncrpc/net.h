@@ -61,7 +61,8 @@ class Socket {
 
 enum class IoResult { Ok, Timeout, Closed, Error, Woken };
 
-// IPv4 only: instruments and the emulator speak IPv4. `host` is a dotted quad or a name.
+// IPv4 only, for ONC RPC (the portmapper's GETPORT knows IPv4 only). `host`
+// is a dotted quad or a name.
 bool resolveIPv4(const std::string& host, uint32_t& addressHostOrder, std::string& error);
 std::string formatIPv4(uint32_t addressHostOrder);
 
@@ -70,6 +71,9 @@ std::string formatIPv4(uint32_t addressHostOrder);
 // falls back to any port).
 IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline, Socket& out, std::string& error,
                     bool reservedPort = false);
+// As connectTcp, for IPv4 and IPv6: `host` is a name or an address literal;
+// each address it resolves to is tried in turn within the deadline.
+IoResult connectTcpHost(const std::string& host, uint16_t port, Deadline deadline, Socket& out, std::string& error);
 // A listening TCP socket (port 0 picks a free one); false with a reason.
 bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error);
 bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error);
