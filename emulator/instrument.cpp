@@ -442,19 +442,11 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     return true;
   }
 
-  static bool isMmemData(const std::string& header) {
-    return header == "MMEM:DATA" || header == "MMEMORY:DATA";
-  }
-  static bool isErrorNext(const std::string& h) {
-    return h == "SYST:ERR?" || h == "SYSTEM:ERROR?" || h == "SYST:ERR:NEXT?" || h == "SYSTEM:ERROR:NEXT?" ||
-           h == "SYST:ERROR?" || h == "SYSTEM:ERR?";
-  }
-  static bool isErrorAll(const std::string& h) {
-    return h == "SYST:ERR:ALL?" || h == "SYSTEM:ERROR:ALL?";
-  }
-  static bool isErrorCount(const std::string& h) {
-    return h == "SYST:ERR:COUN?" || h == "SYSTEM:ERROR:COUNT?";
-  }
+  // Headers arrive in short form (the parser maps long forms onto them).
+  static bool isMmemData(const std::string& header) { return header == "MMEM:DATA"; }
+  static bool isErrorNext(const std::string& h) { return h == "SYST:ERR?" || h == "SYST:ERR:NEXT?"; }
+  static bool isErrorAll(const std::string& h) { return h == "SYST:ERR:ALL?"; }
+  static bool isErrorCount(const std::string& h) { return h == "SYST:ERR:COUN?"; }
 
   void command(const ProgramUnit& unit) {
     const std::string& h = unit.header;
@@ -530,7 +522,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       text = status.popAllErrors();
     } else if (isErrorCount(h)) {
       text = std::to_string(status.errorCount());
-    } else if (h == "MMEM:DATA?" || h == "MMEMORY:DATA?") {
+    } else if (h == "MMEM:DATA?") {
       std::string name;
       if (!fileName(unit, name)) return true;
       const std::string* bytes = core().store.file(name);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace tvx::emu {
 
@@ -74,6 +75,28 @@ size_t blockExtent(std::string_view text, size_t pos, bool& truncated) {
 std::string upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string shortFormPath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = path.find(':', start);
+    const std::string_view node = path.substr(start, colon == std::string_view::npos ? colon : colon - start);
+    // The numeric suffix stays; the keyword is cut to the standard short form:
+    // its first four letters, or three when the fourth is a vowel.
+    size_t letters = node.size();
+    while (letters > 0 && std::isdigit(static_cast<unsigned char>(node[letters - 1]))) --letters;
+    size_t keep = letters;
+    if (letters > 4) keep = std::strchr("AEIOUaeiou", node[3]) != nullptr ? 3 : 4;
+    out += upper(node.substr(0, keep));
+    out += node.substr(letters);
+    if (colon == std::string_view::npos) break;
+    out += ':';
+    start = colon + 1;
+  }
   return out;
 }
 
@@ -323,7 +346,7 @@ UnitReader::Result UnitReader::next(ProgramUnit& unit, int& errorCode) {
   if (unit.common) {
     unit.header = upper(header);
   } else {
-    std::string full = path_ + upper(body);
+    std::string full = path_ + shortFormPath(body);
     const size_t lastColon = full.rfind(':');
     path_ = lastColon == std::string::npos ? std::string() : full.substr(0, lastColon + 1);
     unit.header = query ? full + "?" : full;

@@ -63,7 +63,7 @@ enum ScpiErrorCode : int {
 };
 
 struct ProgramUnit {
-  std::string header;               // resolved, upper case, without a leading ':'; '?' kept
+  std::string header;               // resolved, short forms in upper case, without a leading ':'; '?' kept
   bool query = false;
   bool common = false;              // "*XYZ"
   std::vector<std::string> params;  // raw tokens, white space trimmed
@@ -105,5 +105,8 @@ std::string definiteBlockHeader(uint64_t length);
 // Decimal numeric data rounded to an integer.
 bool parseInteger(std::string_view token, long long& value);
 std::string upper(std::string_view text);
+// A header path with every keyword in its upper-case short form, so that
+// "SYSTem:ERRor:COUNt" and "syst:err:coun" name the same node ("SYST:ERR:COUN").
+std::string shortFormPath(std::string_view path);
 
 }  // namespace tvx::emu
