@@ -16,6 +16,7 @@
 // response and work string.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ struct Field {
   ViReal64* real64s = nullptr;  // Real64
   ViBoolean* flags = nullptr;   // OnFlag: VI_TRUE exactly for "ON"
 };
+// A caller's 1-based index counted from 0. It wraps as 32-bit arithmetic
+// does instead of overflowing: with range checking off any value may arrive.
+constexpr ViInt32 ZeroBased(ViInt32 index) {
+  return static_cast<ViInt32>(static_cast<uint32_t>(index) - 1u);
+}
+
 inline Field TextField(ViChar* column) { return {.kind = Field::Kind::Text, .text = column}; }
 inline Field TokenField(TokenList tokens, ViInt32* out) {
   return {.kind = Field::Kind::Token, .tokens = tokens, .int32s = out};

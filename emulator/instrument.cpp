@@ -363,7 +363,12 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       respond(textAnswer(value));
       return;
     }
-    if (!rule) core().status.pushError(kErrUndefinedHeader);
+    if (rule) return;
+    if (const std::optional<Answer>& others = core().rules.others()) {
+      respond(*others);
+      return;
+    }
+    core().status.pushError(kErrUndefinedHeader);
   }
 
   void respond(const Answer& answer) {
@@ -627,6 +632,10 @@ class ScriptImpl : public Script {
   void dropConnectionOn(const std::string& header) override {
     std::lock_guard<std::mutex> lock(core_->mutex);
     core_->rules.rule(header).drop = true;
+  }
+  void answerOthers(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->rules.setOthers(textAnswer(text));
   }
   void clear() override {
     std::lock_guard<std::mutex> lock(core_->mutex);

@@ -81,7 +81,7 @@ struct LoggedMessage {
 // Rules apply before the built-in commands, store and files.
 struct Script {
   virtual ~Script() = default;
-  // Fixed answer for a query header (case-insensitive, long or short form as given).
+  // Fixed answer for a query header (case-insensitive, long and short forms alike).
   virtual void answer(const std::string& query, const std::string& text) = 0;
   // IEEE 488.2 definite ("#<n><len>data") or indefinite ("#0data\n" + END) block.
   virtual void answerBlock(const std::string& query, const std::string& bytes, bool indefinite = false) = 0;
@@ -100,6 +100,9 @@ struct Script {
   // `count` bytes of `fill` (then a line feed), produced as they are read, so
   // the answer can be longer than any buffer; as a definite block if `block`.
   virtual void answerRepeat(const std::string& query, uint64_t count, char fill = 'A', bool block = false) = 0;
+  // What a query gets that no rule, built-in, list or setting answers: `text`
+  // and a line feed, in place of -113 and no answer. Cleared by clear().
+  virtual void answerOthers(const std::string& text) = 0;
   virtual void clear() = 0;
 };
 

@@ -41,10 +41,17 @@ class ScriptRules {
  public:
   ScriptRule& rule(const std::string& keyText);
   const ScriptRule* find(const ProgramUnit& unit) const;
-  void clear() { rules_.clear(); }
+  void clear() {
+    rules_.clear();
+    others_.reset();
+  }
+  // The answer for queries nothing else answers; none by default.
+  void setOthers(Answer answer) { others_ = std::move(answer); }
+  const std::optional<Answer>& others() const { return others_; }
 
  private:
   std::map<std::string, ScriptRule> rules_;
+  std::optional<Answer> others_;
 };
 
 // Applies script directives (see README.md), one per line, to `script`,

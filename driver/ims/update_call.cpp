@@ -64,7 +64,7 @@ tvx::Call& CheckCodec(tvx::Call& call, ViInt32 ims, ViInt32 index) {
   return call.CheckRange(ims, 1, 2, kIms).CheckRange(index, 1, 9, kIndex);
 }
 tvx::Call& SelectCodec(tvx::Call& call, ViInt32 ims, ViInt32 index) {
-  return call.SelectFormatted("IMS%ld,CodecInx%ld", ims, index - 1);
+  return call.SelectFormatted("IMS%ld,CodecInx%ld", ims, tvx::ZeroBased(index));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ tvx::Call& SelectCodec(tvx::Call& call, ViInt32 ims, ViInt32 virtualSubscriber, 
   return call.CheckRange(ims, 1, 2, kIms)
       .CheckRange(virtualSubscriber, 1, 20, {3, "Virtual Subscriber"})
       .CheckRange(codecIndex, 1, 9, codec)
-      .SelectFormatted("IMS%ld,VS%ld,CodecInx%ld", ims, virtualSubscriber, codecIndex - 1);
+      .SelectFormatted("IMS%ld,VS%ld,CodecInx%ld", ims, virtualSubscriber, tvx::ZeroBased(codecIndex));
 }
 
 tvx::Call& QueryDestinations(tvx::Call& call, const char* query, ViInt32 ims, ViInt32 virtualSubscriber,

@@ -45,7 +45,7 @@ constexpr ViInt32 kLastPort = 65535;
 
 // After CheckImpairment: the instance and the slot's value name, "i2,IMP3".
 tvx::Call& SelectImpairment(tvx::Call& call, ViAttr attribute, ViInt32 instance, ViInt32 index) {
-  return call.SelectByIndex(attribute, "Index", index - 1, kIndex)
+  return call.SelectByIndex(attribute, "Index", tvx::ZeroBased(index), kIndex)
       .Prefix(("i" + std::to_string(instance) + ",").c_str());
 }
 

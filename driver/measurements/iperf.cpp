@@ -52,7 +52,7 @@ class Names {
     call.Step(ZrCore_GetRepCapValueCount(call.handle(), repCap, &count), true);
     if (!call.running()) return call.Report(param);
     call.CheckRange(slot, 1, count, param);
-    return Append(call, attribute, repCap, slot - 1, param);
+    return Append(call, attribute, repCap, tvx::ZeroBased(slot), param);
   }
   void Literal(const char* name) {
     if (!text_.empty()) text_ += ',';

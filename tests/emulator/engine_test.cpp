@@ -153,6 +153,16 @@ TEST_P(ErrorClassBits, SetTheirEventBitAndTheQueueBit) {
 INSTANTIATE_TEST_SUITE_P(Table, ErrorClassBits, ::testing::ValuesIn(kErrorClasses),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Engine, OtherQueriesGetTheFallbackAnswerUntilCleared) {
+  instrument_->script().answerOthers("7,x");
+  send("CONF:A 5");
+  EXPECT_EQ(ask("NOPE?;*OPT?;CONF:A?"), "7,x;0;5\n") << "built-ins and settings still answer first";
+  EXPECT_EQ(errors(), "0,\"No error\"");
+  instrument_->script().clear();
+  EXPECT_EQ(ask("NOPE?;*OPT?"), "0\n");
+  EXPECT_EQ(errors(), "-113,\"Undefined header\"");
+}
+
 TEST_F(Engine, StatusByteSummarisesEnabledEvents) {
   send("*ESE 32");
   EXPECT_EQ(client_->statusByte(), 0);

@@ -188,7 +188,9 @@ TEST_F(IpAnalysisTest, AFailingCheckNamesThePositionAndLabel) {
     ClearLog();
     EXPECT_EQ(c.call(handle_), c.status) << c.name << ": " << Error();
     ExpectParameter(c.position, c.label);
-    if (c.status == kInvalidParameter) EXPECT_TRUE(Sent().empty()) << c.name;
+    if (c.status == kInvalidParameter) {
+      EXPECT_TRUE(Sent().empty()) << c.name;
+    }
     ViStatus primary = 0;
     ViChar text[4096];
     tolvanex_GetError(handle_, &primary, sizeof text, text);

@@ -202,7 +202,9 @@ TEST_F(BoundaryTest, MalformedAndHugeListResponses) {
     } else if (c.status != VI_SUCCESS) {
       EXPECT_TRUE(domains.untouched()) << c.name;
     }
-    if (c.count != kAnyCount) EXPECT_EQ(count, c.count) << c.name;
+    if (c.count != kAnyCount) {
+      EXPECT_EQ(count, c.count) << c.name;
+    }
     EXPECT_TRUE(domains.guardIntact()) << c.name;
     EXPECT_TRUE(ips.guardIntact()) << c.name;
   }
@@ -265,7 +267,9 @@ TEST_F(BoundaryTest, ValuesOutsideTheirListsWithRangeCheckingOff) {
   for (const Case& c : cases) {
     ClearLog();
     EXPECT_EQ(c.call(handle_), c.status) << c.name << ": " << Error();
-    if (c.report) EXPECT_EQ(Elaboration().rfind(c.report, 0), 0u) << c.name << ": " << Error();
+    if (c.report) {
+      EXPECT_EQ(Elaboration().rfind(c.report, 0), 0u) << c.name << ": " << Error();
+    }
     EXPECT_EQ(Sent(), c.sent) << c.name;
     ViStatus code = 0;
     ViChar description[256];

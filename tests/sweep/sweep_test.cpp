@@ -1,0 +1,335 @@
+// Every exported function called with hostile arguments: invalid handles,
+// null pointers, sizes of 0 and below, extreme numbers, texts with quotes,
+// line feeds and format directives, in simulation and against an emulator
+// that answers every query with a malformed response. No call may crash,
+// hang, or write past the size the caller gives. The sanitizer build turns
+// any stray read or write into a failure.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tolvanex.h"
+#include "unit_session.h"
+
+namespace tvx::test {
+namespace {
+
+// Every buffer and array the sweep hands in has this many elements; sizes
+// given with them never claim more.
+constexpr size_t kElements = 8192;
+constexpr char kUntouchedChar = 'X';
+constexpr ViInt32 kUntouchedInt = 0x5A5A5A5A;
+constexpr ViReal64 kUntouchedReal = -12345.0;
+
+const std::string kLongText(5000, 'x');
+
+// Profile k takes the k-th value (modulo) of each kind's list.
+const std::vector<const char*> kTexts = {"", "1", "a'b\"c\n;*RST", kLongText.c_str(), "%s%n%x%ld", "i1,'x'"};
+const std::vector<ViInt32> kInt32s = {1, 0, -1, 2, INT_MAX, INT_MIN};
+const std::vector<ViInt32> kSizes = {1, 0, -1, 2, static_cast<ViInt32>(kElements), 5};
+const std::vector<ViInt32> kTimeouts = {1, 0, -1, 2, 300, 5};
+const std::vector<ViUInt32> kUInt32s = {1, 0, 0xFFFFFFFFu, 2, 0x80000000u, 5};
+const std::vector<ViBoolean> kBooleans = {1, 0, 2, 255, 1, 0};
+const std::vector<ViReal64> kReals = {1.0,
+                                      0.0,
+                                      std::numeric_limits<double>::quiet_NaN(),
+                                      -std::numeric_limits<double>::infinity(),
+                                      1e308,
+                                      -1e-308};
+const std::vector<ViStatus> kStatuses = {0, -1, static_cast<ViStatus>(0xBFFC0001), static_cast<ViStatus>(0x3FFC2001),
+                                         INT_MAX, INT_MIN};
+constexpr int kProfiles = 6;
+
+template <typename T>
+T Pick(const std::vector<T>& values, int profile) {
+  return values[static_cast<size_t>(profile) % values.size()];
+}
+
+// The arguments of one call. Outputs are fresh buffers of kElements filled
+// with a pattern, so that what a call writes past a given size shows.
+class Arguments {
+ public:
+  Arguments(ViSession session, int profile, bool nullPointers, size_t valuesPerEntry = 1)
+      : session_(session), profile_(profile), null_(nullPointers), valuesPerEntry_(valuesPerEntry) {}
+
+  ViSession session(int, const char*) { return session_; }
+  ViSession* sessionOut(int, const char*) { return null_ ? nullptr : &opened_; }
+  ViInt32 int32(int, const char*) { return Pick(kInt32s, profile_); }
+  ViInt32 size(int, const char* name) {
+    const ViInt32 value = Pick(kSizes, profile_);
+    sizes_[name] = value;
+    return value;
+  }
+  ViUInt32 uint32(int, const char*) { return Pick(kUInt32s, profile_); }
+  ViInt32 int32Timeout(int, const char*) { return Pick(kTimeouts, profile_); }
+  ViUInt32 uint32Timeout(int, const char*) {
+    const ViInt32 ms = Pick(kTimeouts, profile_);
+    return ms < 0 ? 0 : static_cast<ViUInt32>(ms);
+  }
+  ViBoolean boolean(int, const char*) { return Pick(kBooleans, profile_); }
+  ViReal64 real(int, const char*) { return Pick(kReals, profile_); }
+  ViStatus status(int, const char*) { return Pick(kStatuses, profile_); }
+  ViChar* text(int, const char*) { return null_ ? nullptr : const_cast<ViChar*>(Pick(kTexts, profile_)); }
+
+  ViInt32* int32Out(int index, const char*) { return Scalar<ViInt32>(index); }
+  ViUInt32* uint32Out(int index, const char*) { return Scalar<ViUInt32>(index); }
+  ViInt16* int16Out(int index, const char*) { return Scalar<ViInt16>(index); }
+  ViBoolean* booleanOut(int index, const char*) { return Scalar<ViBoolean>(index); }
+  ViReal64* realOut(int index, const char*) { return Scalar<ViReal64>(index); }
+  ViStatus* statusOut(int index, const char*) { return Scalar<ViStatus>(index); }
+
+  ViChar* chars(int index, const char*) { return Filled(charBuffers_, index, kUntouchedChar); }
+  ViReal64* reals(int index, const char*) { return Filled(realArrays_, index, kUntouchedReal); }
+  ViInt32* ints(int index, const char*) { return Filled(intArrays_, index, kUntouchedInt); }
+  ViBoolean* booleans(int index, const char*) { return Filled(booleanArrays_, index, ViBoolean{0x5A}); }
+
+  ViSession opened() const { return opened_; }
+
+  // Where a call wrote past `bufferSize` or `arraySize`, a description.
+  std::string Overrun() const {
+    std::string found;
+    auto it = sizes_.find("bufferSize");
+    if (it == sizes_.end()) it = sizes_.find("length");
+    if (it != sizes_.end() && it->second >= 0) {
+      for (const auto& [index, buffer] : charBuffers_)
+        for (size_t i = static_cast<size_t>(it->second); i < buffer.size(); ++i)
+          if (buffer[i] != kUntouchedChar) {
+            found += " text parameter " + std::to_string(index) + " written at " + std::to_string(i) +
+                     " with bufferSize " + std::to_string(it->second) + ";";
+            break;
+          }
+    }
+    if (it = sizes_.find("arraySize"); it != sizes_.end() && it->second >= 0) {
+      const size_t from = static_cast<size_t>(it->second) * valuesPerEntry_;
+      for (const auto& [index, array] : realArrays_)
+        for (size_t i = from; i < array.size(); ++i)
+          if (array[i] != kUntouchedReal) {
+            found += " real array " + std::to_string(index) + " written at " + std::to_string(i) + ";";
+            break;
+          }
+      for (const auto& [index, array] : intArrays_)
+        for (size_t i = from; i < array.size(); ++i)
+          if (array[i] != kUntouchedInt) {
+            found += " integer array " + std::to_string(index) + " written at " + std::to_string(i) + ";";
+            break;
+          }
+    }
+    return found;
+  }
+
+ private:
+  template <typename T>
+  T* Filled(std::map<int, std::vector<T>>& arrays, int index, T pattern) {
+    if (null_) return nullptr;
+    arrays[index].assign(kElements, pattern);
+    return arrays[index].data();
+  }
+  template <typename T>
+  T* Scalar(int index) {
+    if (null_) return nullptr;
+    auto& slot = scalars_[index];
+    slot.assign(sizeof(T) > sizeof(double) ? sizeof(T) : sizeof(double), 0);
+    return reinterpret_cast<T*>(slot.data());
+  }
+
+  ViSession session_;
+  int profile_;
+  bool null_;
+  size_t valuesPerEntry_;
+  ViSession opened_ = 0;
+  std::map<std::string, ViInt32> sizes_;
+  std::map<int, std::vector<ViChar>> charBuffers_;
+  std::map<int, std::vector<ViReal64>> realArrays_;
+  std::map<int, std::vector<ViInt32>> intArrays_;
+  std::map<int, std::vector<ViBoolean>> booleanArrays_;
+  std::map<int, std::vector<double>> scalars_;
+};
+
+struct SweptFunction {
+  const char* name;
+  ViStatus (*call)(Arguments&);
+};
+
+#include "sweep_calls.inc"
+
+// Functions whose arraySize counts entries of several values each: the
+// caller's array holds that many values per entry.
+size_t ValuesPerEntry(const std::string& name) {
+  static const std::map<std::string, size_t> kEntries = {
+      {"tolvanex_FetchTCPAnalysisAllResults", 12},
+      {"tolvanex_FetchIPConnectivityAllResults", 12},
+  };
+  const auto it = kEntries.find(name);
+  return it == kEntries.end() ? 1 : it->second;
+}
+
+bool OpensSessions(const std::string& name) { return name == "tolvanex_init" || name == "tolvanex_InitWithOptions"; }
+
+// What may work without any session: the texts of status codes and the
+// process-wide error information.
+bool NeedsNoSession(const std::string& name) {
+  return name == "tolvanex_error_message" || name == "tolvanex_GetError" || name == "tolvanex_ClearError";
+}
+
+// Calls one function; checks what the call may never do and closes a session
+// it opened after all.
+ViStatus Sweep(const SweptFunction& function, ViSession session, int profile, bool nullPointers) {
+  // TVX_SWEEP_TRACE=1 names each call before it runs, to find one that hangs.
+  static const bool trace = std::getenv("TVX_SWEEP_TRACE") != nullptr;
+  if (trace) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    std::fprintf(stderr, "%lld %s profile %d%s\n", static_cast<long long>(ms.count()), function.name, profile,
+                 nullPointers ? " null" : "");
+  }
+  Arguments arguments(session, profile, nullPointers, ValuesPerEntry(function.name));
+  const ViStatus status = function.call(arguments);
+  const std::string overrun = arguments.Overrun();
+  EXPECT_TRUE(overrun.empty()) << function.name << " profile " << profile << ":" << overrun;
+  if (OpensSessions(function.name) && arguments.opened() != 0) {
+    ADD_FAILURE() << function.name << " opened a session from hostile arguments, profile " << profile;
+    tolvanex_close(arguments.opened());
+  }
+  return status;
+}
+
+TEST(Sweep, EveryFunctionIsInTheTable) { EXPECT_EQ(std::size(kSweptFunctions), 376u); }
+
+TEST(Sweep, InvalidHandlesFailEveryCall) {
+  for (const ViSession handle : {ViSession{0}, ViSession{12345}, ViSession{0x7FFFFFFF}}) {
+    for (const SweptFunction& function : kSweptFunctions) {
+      for (bool nullPointers : {false, true}) {
+        const ViStatus status = Sweep(function, handle, 0, nullPointers);
+        if (!NeedsNoSession(function.name) && !OpensSessions(function.name)) {
+          EXPECT_LT(status, 0) << function.name << " with handle " << handle;
+        }
+      }
+    }
+  }
+}
+
+class SweepSession : public UnitSession {
+ protected:
+  // Short waits and the default checks, set again before each call, since
+  // calls may change them. (With range checking off, out-of-range values reach
+  // the emulator, which refuses such headers and answers nothing: each call
+  // would then only wait for its timeout.)
+  void Bound(ViUInt32 timeoutMs = 100, ViBoolean rangeChecking = VI_TRUE) {
+    tolvanex_SetVISATimeout(handle_, timeoutMs);
+    tolvanex_SetOPCTimeout(handle_, static_cast<ViInt32>(timeoutMs));
+    tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, rangeChecking, VI_TRUE);
+  }
+  static bool Skipped(const std::string& name) { return name == "tolvanex_close"; }
+};
+
+// With range checking off, out-of-range numbers reach the token and value-name
+// lookups and the command formatting.
+TEST_F(SweepSession, SimulationTakesEveryProfileWithAndWithoutRangeChecking) {
+  Open(Link::Simulation);
+  for (const ViBoolean rangeChecking : {VI_TRUE, VI_FALSE}) {
+    for (const SweptFunction& function : kSweptFunctions) {
+      if (Skipped(function.name)) continue;
+      for (int profile = 0; profile < kProfiles; ++profile) {
+        Bound(100, rangeChecking);
+        Sweep(function, handle_, profile, false);
+      }
+      Bound(100, rangeChecking);
+      Sweep(function, handle_, 0, true);
+    }
+  }
+  EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS);
+  handle_ = 0;
+}
+
+// Malformed answers to every query the functions send; the status checks'
+// own queries still get sound answers from the emulator.
+const std::vector<std::string> kHostileAnswers = {
+    "",
+    "0",
+    "-1",
+    "1,2,3",
+    "'a','b'",
+    "\"x\",\"y\",",
+    "abc",
+    "#13abc",
+    "#(2147483647)",
+    "1e999,nan,-inf",
+    ",,,",
+    "'unterminated",
+    "(1,2),(3",
+    std::string(3000, '9'),
+    [] {
+      std::string list;
+      for (int i = 0; i < 2000; ++i) list += "'entry" + std::to_string(i) + "',";
+      return list + "'last'";
+    }(),
+};
+
+TEST_F(SweepSession, MalformedAnswersOverRawSocket) {
+  // Host files that the file transfers create land in a scratch directory.
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("tvx_sweep_" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(scratch);
+  Open(Link::RawSocket);
+  for (size_t answer = 0; answer < kHostileAnswers.size(); ++answer) {
+    script().clear();
+    script().answerOthers(kHostileAnswers[answer]);
+    for (const SweptFunction& function : kSweptFunctions) {
+      if (Skipped(function.name)) continue;
+      SCOPED_TRACE(std::string(function.name) + " answered '" + kHostileAnswers[answer].substr(0, 40) + "'");
+      for (int profile : {static_cast<int>(answer % kProfiles), static_cast<int>((answer + 3) % kProfiles)}) {
+        Bound();
+        Sweep(function, handle_, profile, false);
+      }
+      if (answer < 3) {
+        Bound();
+        Sweep(function, handle_, 0, true);
+      }
+    }
+    // The session still works after all that.
+    Bound(5000);
+    ViChar idn[256] = {};
+    script().clear();
+    tolvanex_ClearStatus(handle_);
+    EXPECT_EQ(tolvanex_IDQueryResponse(handle_, idn), VI_SUCCESS) << Error();
+  }
+  Close();
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(scratch);
+}
+
+// Out-of-range numbers sent as they are: the emulator refuses such headers
+// and answers nothing, so short waits keep this pass quick.
+TEST_F(SweepSession, OutOfRangeValuesOverRawSocketWithoutRangeChecking) {
+  Open(Link::RawSocket);
+  script().answerOthers("1,2,3");
+  for (const SweptFunction& function : kSweptFunctions) {
+    if (Skipped(function.name)) continue;
+    for (int profile : {2, 4, 5}) {
+      Bound(20, VI_FALSE);
+      Sweep(function, handle_, profile, false);
+    }
+  }
+  Bound(5000);
+  script().clear();
+  tolvanex_ClearStatus(handle_);
+  ViChar idn[256] = {};
+  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, idn), VI_SUCCESS) << Error();
+}
+
+}  // namespace
+}  // namespace tvx::test
