@@ -153,6 +153,13 @@ void MessageFramer::feed(std::string_view bytes, bool end, std::vector<FramedMes
       }
       case State::Quote:
         if (c == quote_) state_ = State::Normal;
+        if (c == '\n') {
+          // String data cannot hold the terminator: the message ends here and
+          // its unterminated string is a -150, as on the instrument, instead
+          // of swallowing the messages that follow.
+          state_ = State::Normal;
+          continue;
+        }
         break;
       case State::AfterHash:
         if (c == '0') {

@@ -97,6 +97,8 @@ const Exchange kExchanges[] = {
     {.name = "FileNameNotString", .message = "MMEM:DATA? none", .response = "", .errors = "-150,\"String data error\""},
     {.name = "FileBadBlock", .message = "MMEM:DATA 'f',12", .response = "", .errors = "-160,\"Block data error\""},
     {.name = "UnterminatedString", .message = "A:B 'abc", .response = "", .errors = "-150,\"String data error\""},
+    {.name = "LineFeedEndsAnUnterminatedString", .message = "A:B? 'abc\n*OPT?", .response = "0\n",
+     .errors = "-150,\"String data error\""},
     {.name = "InvalidCharacter", .message = "A\x01:B 1", .response = "", .errors = "-101,\"Invalid character\""},
     {.name = "DoubleColon", .message = "A::B 1", .response = "", .errors = "-102,\"Syntax error\""},
     {.name = "DigitFirst", .message = "1A 1", .response = "", .errors = "-102,\"Syntax error\""},

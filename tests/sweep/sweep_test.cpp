@@ -198,6 +198,12 @@ ViStatus Sweep(const SweptFunction& function, ViSession session, int profile, bo
   const ViStatus status = function.call(arguments);
   const std::string overrun = arguments.Overrun();
   EXPECT_TRUE(overrun.empty()) << function.name << " profile " << profile << ":" << overrun;
+  if (status < 0) {
+    // Every failure has a readable message.
+    ViChar message[256] = {};
+    EXPECT_GE(tolvanex_error_message(session, status, message), 0) << function.name;
+    EXPECT_NE(message[0], '\0') << function.name << " returned 0x" << std::hex << static_cast<uint32_t>(status);
+  }
   if (OpensSessions(function.name) && arguments.opened() != 0) {
     ADD_FAILURE() << function.name << " opened a session from hostile arguments, profile " << profile;
     tolvanex_close(arguments.opened());
@@ -222,6 +228,55 @@ TEST(Sweep, InvalidHandlesFailEveryCall) {
 
 class SweepSession : public UnitSession {
  protected:
+  // Host files that the file transfers create land in a scratch directory.
+  void SetUp() override {
+    scratch_ = std::filesystem::temp_directory_path() / ("tvx_sweep_" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch_);
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(scratch_);
+  }
+  void TearDown() override {
+    UnitSession::TearDown();
+    std::filesystem::current_path(before_);
+    std::filesystem::remove_all(scratch_);
+  }
+  // Every function, twice per answer with two profiles (and with null
+  // pointers for the first answers); afterwards the session must still work.
+  void SweepAnswers(const std::vector<std::string>& answers) {
+    for (size_t answer = 0; answer < answers.size(); ++answer) {
+      script().clear();
+      script().answerOthers(answers[answer]);
+      for (const SweptFunction& function : kSweptFunctions) {
+        if (Skipped(function.name)) continue;
+        SCOPED_TRACE(std::string(function.name) + " answered '" + answers[answer].substr(0, 40) + "'");
+        for (int profile : {static_cast<int>(answer % kProfiles), static_cast<int>((answer + 3) % kProfiles)}) {
+          Bound();
+          Sweep(function, handle_, profile, false);
+        }
+        if (answer < 3) {
+          Bound();
+          Sweep(function, handle_, 0, true);
+        }
+      }
+      ExpectSessionStillWorks();
+    }
+  }
+  // A call that timed out (the sweep also asks for waits of 0 ms) leaves its
+  // late answer to be read by the next query, which is how VISA sessions
+  // behave; clearing the status catches up one answer per round.
+  void ExpectSessionStillWorks() {
+    Bound(5000);
+    script().clear();
+    std::string idn;
+    for (int round = 0; round < 4 && idn != "Orvanta,VQM,123456/789,1.23"; ++round) {
+      ViChar text[256] = {};
+      tolvanex_ClearStatus(handle_);
+      tolvanex_IDQueryResponse(handle_, text);
+      idn = text;
+    }
+    EXPECT_EQ(idn, "Orvanta,VQM,123456/789,1.23") << Error();
+  }
+
   // Short waits and the default checks, set again before each call, since
   // calls may change them. (With range checking off, out-of-range values reach
   // the emulator, which refuses such headers and answers nothing: each call
@@ -232,6 +287,8 @@ class SweepSession : public UnitSession {
     tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, rangeChecking, VI_TRUE);
   }
   static bool Skipped(const std::string& name) { return name == "tolvanex_close"; }
+
+  std::filesystem::path scratch_, before_;
 };
 
 // With range checking off, out-of-range numbers reach the token and value-name
@@ -278,38 +335,14 @@ const std::vector<std::string> kHostileAnswers = {
 };
 
 TEST_F(SweepSession, MalformedAnswersOverRawSocket) {
-  // Host files that the file transfers create land in a scratch directory.
-  const std::filesystem::path scratch =
-      std::filesystem::temp_directory_path() / ("tvx_sweep_" + std::to_string(getpid()));
-  std::filesystem::create_directories(scratch);
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(scratch);
   Open(Link::RawSocket);
-  for (size_t answer = 0; answer < kHostileAnswers.size(); ++answer) {
-    script().clear();
-    script().answerOthers(kHostileAnswers[answer]);
-    for (const SweptFunction& function : kSweptFunctions) {
-      if (Skipped(function.name)) continue;
-      SCOPED_TRACE(std::string(function.name) + " answered '" + kHostileAnswers[answer].substr(0, 40) + "'");
-      for (int profile : {static_cast<int>(answer % kProfiles), static_cast<int>((answer + 3) % kProfiles)}) {
-        Bound();
-        Sweep(function, handle_, profile, false);
-      }
-      if (answer < 3) {
-        Bound();
-        Sweep(function, handle_, 0, true);
-      }
-    }
-    // The session still works after all that.
-    Bound(5000);
-    ViChar idn[256] = {};
-    script().clear();
-    tolvanex_ClearStatus(handle_);
-    EXPECT_EQ(tolvanex_IDQueryResponse(handle_, idn), VI_SUCCESS) << Error();
-  }
-  Close();
-  std::filesystem::current_path(before);
-  std::filesystem::remove_all(scratch);
+  SweepAnswers(kHostileAnswers);
+}
+
+// END ends the answers here, and indefinite blocks are allowed.
+TEST_F(SweepSession, MalformedAnswersOverVxi11) {
+  Open(Link::Vxi11);
+  SweepAnswers({"", "1,2,3", "#0abc", "#13abc", "'unterminated", kHostileAnswers.back()});
 }
 
 // Out-of-range numbers sent as they are: the emulator refuses such headers
@@ -324,11 +357,7 @@ TEST_F(SweepSession, OutOfRangeValuesOverRawSocketWithoutRangeChecking) {
       Sweep(function, handle_, profile, false);
     }
   }
-  Bound(5000);
-  script().clear();
-  tolvanex_ClearStatus(handle_);
-  ViChar idn[256] = {};
-  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, idn), VI_SUCCESS) << Error();
+  ExpectSessionStillWorks();
 }
 
 }  // namespace
