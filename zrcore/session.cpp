@@ -4,8 +4,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "convert.h"
 #include "errors.h"
@@ -121,8 +123,25 @@ ViInt32 ZrCoreInt_SessionCount() {
   return registry.count;
 }
 
+namespace {
+
+// The sessions this thread is inside a call on, innermost last. Each call
+// keeps its session's record alive until it has ended, so a close from another
+// thread (with or without the session lock) cannot free what the call still
+// uses; lookups after the close find no session and fail cleanly.
+struct CallPin {
+  ViSession handle;
+  std::shared_ptr<ZrSession> session;
+  bool locked;
+};
+thread_local std::vector<CallPin> tCallPins;
+
+}  // namespace
+
 ViStatus ZrCore_LockSession(ViSession handle) {
   std::shared_ptr<ZrSession> session = FindShared(handle);
+  // Every lock is paired with an unlock, failed or not, so a pin is always pushed.
+  tCallPins.push_back(CallPin{.handle = handle, .session = session, .locked = false});
   if (!session) return ZR_ERROR_INVALID_SESSION;
   if (session->multiThreadLocking != VI_TRUE) return 0;
   if (!session->lock.lock()) return ZR_ERROR_UNRECOVERABLE;
@@ -131,14 +150,20 @@ ViStatus ZrCore_LockSession(ViSession handle) {
     session->lock.unlock();
     return ZR_ERROR_INVALID_SESSION;
   }
+  tCallPins.back().locked = true;
   return 0;
 }
 
 ViStatus ZrCore_UnlockSession(ViSession handle) {
-  std::shared_ptr<ZrSession> session = FindShared(handle);
-  if (!session) return ZR_ERROR_INVALID_SESSION;
-  if (session->multiThreadLocking == VI_TRUE) session->lock.unlock();
-  return 0;
+  for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin) {
+    if (pin->handle != handle) continue;
+    const CallPin released = std::move(*pin);
+    tCallPins.erase(std::next(pin).base());
+    // A close on this thread has already released the lock it held.
+    if (released.locked && !released.session->disposed.load()) released.session->lock.unlock();
+    return released.session ? 0 : ZR_ERROR_INVALID_SESSION;
+  }
+  return FindShared(handle) ? 0 : ZR_ERROR_INVALID_SESSION;
 }
 
 ViBoolean ZrCoreInt_IsSimulated(ViSession handle) {

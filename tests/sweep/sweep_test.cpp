@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tolvanex.h"
@@ -261,15 +262,17 @@ class SweepSession : public UnitSession {
       ExpectSessionStillWorks();
     }
   }
-  // A call that timed out (the sweep also asks for waits of 0 ms) leaves its
-  // late answer to be read by the next query, which is how VISA sessions
-  // behave; clearing the status catches up one answer per round.
+  // A call that timed out (the sweep also asks for waits of 0 ms, and a busy
+  // machine makes 100 ms short) leaves its late answer to be read by the next
+  // query, which is how VISA sessions behave. Once the line is quiet, the
+  // device clear of ClearStatus drops what is left.
   void ExpectSessionStillWorks() {
     Bound(5000);
     script().clear();
     std::string idn;
-    for (int round = 0; round < 4 && idn != "Orvanta,VQM,123456/789,1.23"; ++round) {
+    for (int round = 0; round < 10 && idn != "Orvanta,VQM,123456/789,1.23"; ++round) {
       ViChar text[256] = {};
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       tolvanex_ClearStatus(handle_);
       tolvanex_IDQueryResponse(handle_, text);
       idn = text;

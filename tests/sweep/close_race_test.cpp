@@ -1,0 +1,120 @@
+// A session closed by one thread while another is inside a call on it, as a
+// watchdog thread does when the instrument hangs: the call in progress must
+// end with an error, without touching freed memory, whether or not the
+// caller switched on the session lock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "socket_server.h"
+#include "tolvanex.h"
+#include "unit_session.h"
+
+namespace tvx::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
+
+struct BlockedCall {
+  const char* name;
+  std::function<ViStatus(ViSession)> call;
+};
+
+// Each call waits for an answer that never comes: "SLOW?" has none, and the
+// version query is told to have none either.
+const BlockedCall kBlockedCalls[] = {
+    {"raw query", [](ViSession vi) {
+       ViChar value[64];
+       return tolvanex_QueryViString(vi, Text("SLOW?"), sizeof value, value);
+     }},
+    {"typed query", [](ViSession vi) {
+       ViInt32 value = 0;
+       return tolvanex_QueryViInt32(vi, Text("SLOW?"), &value);
+     }},
+    {"attribute get", [](ViSession vi) {
+       ViChar value[64];
+       return tolvanex_GetAttributeViString(vi, Text(""), 1150039, sizeof value, value);
+     }},
+    {"instrument function", [](ViSession vi) {
+       ViChar value[64];
+       return tolvanex_SystemVersion(vi, sizeof value, value);
+     }},
+    {"read", [](ViSession vi) {
+       ViChar value[64];
+       ViUInt32 count = 0;
+       return tolvanex_ReadInstrData(vi, sizeof value, value, &count);
+     }},
+};
+
+class CloseRace : public UnitSession, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Open(Link::RawSocket);
+    ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, GetParam() ? VI_TRUE : VI_FALSE), VI_SUCCESS) << Error();
+  }
+};
+
+TEST_P(CloseRace, ACallInProgressEndsWithAnErrorWhenAnotherThreadCloses) {
+  for (const BlockedCall& c : kBlockedCalls) {
+    SCOPED_TRACE(c.name);
+    if (handle_ == 0) Open(Link::RawSocket);
+    ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, GetParam() ? VI_TRUE : VI_FALSE), VI_SUCCESS);
+    // With the lock, the close waits for the call to time out.
+    ASSERT_EQ(tolvanex_SetVISATimeout(handle_, GetParam() ? 500 : 5000), VI_SUCCESS);
+    script().neverAnswer("SLOW?");
+    script().neverAnswer("SYST:VERS?");
+    const ViSession vi = handle_;
+    auto blocked = std::async(std::launch::async, [&] { return c.call(vi); });
+    std::this_thread::sleep_for(100ms);
+    const ViStatus closed = tolvanex_close(vi);
+    handle_ = 0;
+    ASSERT_EQ(blocked.wait_for(10s), std::future_status::ready) << "the call never ended";
+    EXPECT_LT(blocked.get(), 0);
+    EXPECT_LE(closed, 0);
+    // The handle stays dead afterwards.
+    ViChar value[64];
+    EXPECT_LT(tolvanex_QueryViString(vi, Text("*IDN?"), sizeof value, value), 0);
+    socketServer_->stop();
+    socketServer_.reset();
+  }
+}
+
+// Threads busy on one session while it is closed under them. Without the
+// lock one thread at a time may use a session, so then only one works.
+TEST_P(CloseRace, ThreadsAtWorkWhenTheSessionCloses) {
+  script().clear();
+  const ViSession vi = handle_;
+  std::vector<std::thread> workers;
+  const int threads = GetParam() ? 4 : 1;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([vi, t] {
+      for (int i = 0; i < 2000; ++i) {
+        ViChar value[256];
+        ViInt32 number = 0;
+        if (t % 2 == 0) {
+          if (tolvanex_IDQueryResponse(vi, value) < 0 && tolvanex_QueryViInt32(vi, Text("*ESE?"), &number) < 0) break;
+        } else {
+          if (tolvanex_ConfigureMTU(vi, 1400) < 0 && tolvanex_QueryViString(vi, Text("*OPT?"), 256, value) < 0)
+            break;
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(50ms);
+  tolvanex_close(vi);
+  handle_ = 0;
+  for (std::thread& worker : workers) worker.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locking, CloseRace, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "LockOn" : "LockOff"; });
+
+}  // namespace
+}  // namespace tvx::test
