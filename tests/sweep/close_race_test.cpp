@@ -30,23 +30,28 @@ struct BlockedCall {
 // Each call waits for an answer that never comes: "SLOW?" has none, and the
 // version query is told to have none either.
 const BlockedCall kBlockedCalls[] = {
-    {"raw query", [](ViSession vi) {
+    {"raw query",
+     [](ViSession vi) {
        ViChar value[64];
        return tolvanex_QueryViString(vi, Text("SLOW?"), sizeof value, value);
      }},
-    {"typed query", [](ViSession vi) {
+    {"typed query",
+     [](ViSession vi) {
        ViInt32 value = 0;
        return tolvanex_QueryViInt32(vi, Text("SLOW?"), &value);
      }},
-    {"attribute get", [](ViSession vi) {
+    {"attribute get",
+     [](ViSession vi) {
        ViChar value[64];
        return tolvanex_GetAttributeViString(vi, Text(""), 1150039, sizeof value, value);
      }},
-    {"instrument function", [](ViSession vi) {
+    {"instrument function",
+     [](ViSession vi) {
        ViChar value[64];
        return tolvanex_SystemVersion(vi, sizeof value, value);
      }},
-    {"read", [](ViSession vi) {
+    {"read",
+     [](ViSession vi) {
        ViChar value[64];
        ViUInt32 count = 0;
        return tolvanex_ReadInstrData(vi, sizeof value, value, &count);
@@ -101,8 +106,7 @@ TEST_P(CloseRace, ThreadsAtWorkWhenTheSessionCloses) {
         if (t % 2 == 0) {
           if (tolvanex_IDQueryResponse(vi, value) < 0 && tolvanex_QueryViInt32(vi, Text("*ESE?"), &number) < 0) break;
         } else {
-          if (tolvanex_ConfigureMTU(vi, 1400) < 0 && tolvanex_QueryViString(vi, Text("*OPT?"), 256, value) < 0)
-            break;
+          if (tolvanex_ConfigureMTU(vi, 1400) < 0 && tolvanex_QueryViString(vi, Text("*OPT?"), 256, value) < 0) break;
         }
       }
     });

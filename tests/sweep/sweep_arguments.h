@@ -1,0 +1,161 @@
+// The arguments the sweep hands to every exported function: per kind of
+// parameter a list of hostile values, picked by profile, and output buffers
+// filled with a pattern so that a write past the size given shows. Shared by
+// the sweep test and the response fuzzer.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tolvanex.h"
+
+namespace tvx::sweep {
+
+// Every buffer and array the sweep hands in has this many elements; sizes
+// given with them never claim more.
+constexpr size_t kElements = 8192;
+constexpr char kUntouchedChar = 'X';
+constexpr ViInt32 kUntouchedInt = 0x5A5A5A5A;
+constexpr ViReal64 kUntouchedReal = -12345.0;
+
+inline const std::string kLongText(5000, 'x');
+
+// Profile k takes the k-th value (modulo) of each kind's list.
+inline const std::vector<const char*> kTexts = {"", "1", "a'b\"c\n;*RST", kLongText.c_str(), "%s%n%x%ld", "i1,'x'"};
+inline const std::vector<ViInt32> kInt32s = {1, 0, -1, 2, INT_MAX, INT_MIN};
+inline const std::vector<ViInt32> kSizes = {1, 0, -1, 2, static_cast<ViInt32>(kElements), 5};
+inline const std::vector<ViInt32> kTimeouts = {1, 0, -1, 2, 300, 5};
+inline const std::vector<ViUInt32> kUInt32s = {1, 0, 0xFFFFFFFFu, 2, 0x80000000u, 5};
+inline const std::vector<ViBoolean> kBooleans = {1, 0, 2, 255, 1, 0};
+inline const std::vector<ViReal64> kReals = {
+    1.0, 0.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), 1e308, -1e-308};
+inline const std::vector<ViStatus> kStatuses = {
+    0, -1, static_cast<ViStatus>(0xBFFC0001), static_cast<ViStatus>(0x3FFC2001), INT_MAX, INT_MIN};
+constexpr int kProfiles = 6;
+
+template <typename T>
+T Pick(const std::vector<T>& values, int profile) {
+  return values[static_cast<size_t>(profile) % values.size()];
+}
+
+// The arguments of one call. Outputs are fresh buffers of kElements filled
+// with a pattern, so that what a call writes past a given size shows.
+class Arguments {
+ public:
+  Arguments(ViSession session, int profile, bool nullPointers, size_t valuesPerEntry = 1)
+      : session_(session), profile_(profile), null_(nullPointers), valuesPerEntry_(valuesPerEntry) {}
+
+  ViSession session(int, const char*) { return session_; }
+  ViSession* sessionOut(int, const char*) { return null_ ? nullptr : &opened_; }
+  ViInt32 int32(int, const char*) { return Pick(kInt32s, profile_); }
+  ViInt32 size(int, const char* name) {
+    const ViInt32 value = Pick(kSizes, profile_);
+    sizes_[name] = value;
+    return value;
+  }
+  ViUInt32 uint32(int, const char*) { return Pick(kUInt32s, profile_); }
+  ViInt32 int32Timeout(int, const char*) { return Pick(kTimeouts, profile_); }
+  ViUInt32 uint32Timeout(int, const char*) {
+    const ViInt32 ms = Pick(kTimeouts, profile_);
+    return ms < 0 ? 0 : static_cast<ViUInt32>(ms);
+  }
+  ViBoolean boolean(int, const char*) { return Pick(kBooleans, profile_); }
+  ViReal64 real(int, const char*) { return Pick(kReals, profile_); }
+  ViStatus status(int, const char*) { return Pick(kStatuses, profile_); }
+  ViChar* text(int, const char*) { return null_ ? nullptr : const_cast<ViChar*>(Pick(kTexts, profile_)); }
+
+  ViInt32* int32Out(int index, const char*) { return Scalar<ViInt32>(index); }
+  ViUInt32* uint32Out(int index, const char*) { return Scalar<ViUInt32>(index); }
+  ViInt16* int16Out(int index, const char*) { return Scalar<ViInt16>(index); }
+  ViBoolean* booleanOut(int index, const char*) { return Scalar<ViBoolean>(index); }
+  ViReal64* realOut(int index, const char*) { return Scalar<ViReal64>(index); }
+  ViStatus* statusOut(int index, const char*) { return Scalar<ViStatus>(index); }
+
+  ViChar* chars(int index, const char*) { return Filled(charBuffers_, index, kUntouchedChar); }
+  ViReal64* reals(int index, const char*) { return Filled(realArrays_, index, kUntouchedReal); }
+  ViInt32* ints(int index, const char*) { return Filled(intArrays_, index, kUntouchedInt); }
+  ViBoolean* booleans(int index, const char*) { return Filled(booleanArrays_, index, ViBoolean{0x5A}); }
+
+  ViSession opened() const { return opened_; }
+
+  // Where a call wrote past `bufferSize` or `arraySize`, a description.
+  std::string Overrun() const {
+    std::string found;
+    auto it = sizes_.find("bufferSize");
+    if (it == sizes_.end()) it = sizes_.find("length");
+    if (it != sizes_.end() && it->second >= 0) {
+      for (const auto& [index, buffer] : charBuffers_)
+        for (size_t i = static_cast<size_t>(it->second); i < buffer.size(); ++i)
+          if (buffer[i] != kUntouchedChar) {
+            found += " text parameter " + std::to_string(index) + " written at " + std::to_string(i) +
+                     " with bufferSize " + std::to_string(it->second) + ";";
+            break;
+          }
+    }
+    if (it = sizes_.find("arraySize"); it != sizes_.end() && it->second >= 0) {
+      const size_t from = static_cast<size_t>(it->second) * valuesPerEntry_;
+      for (const auto& [index, array] : realArrays_)
+        for (size_t i = from; i < array.size(); ++i)
+          if (array[i] != kUntouchedReal) {
+            found += " real array " + std::to_string(index) + " written at " + std::to_string(i) + ";";
+            break;
+          }
+      for (const auto& [index, array] : intArrays_)
+        for (size_t i = from; i < array.size(); ++i)
+          if (array[i] != kUntouchedInt) {
+            found += " integer array " + std::to_string(index) + " written at " + std::to_string(i) + ";";
+            break;
+          }
+    }
+    return found;
+  }
+
+ private:
+  template <typename T>
+  T* Filled(std::map<int, std::vector<T>>& arrays, int index, T pattern) {
+    if (null_) return nullptr;
+    arrays[index].assign(kElements, pattern);
+    return arrays[index].data();
+  }
+  template <typename T>
+  T* Scalar(int index) {
+    if (null_) return nullptr;
+    auto& slot = scalars_[index];
+    slot.assign(sizeof(T) > sizeof(double) ? sizeof(T) : sizeof(double), 0);
+    return reinterpret_cast<T*>(slot.data());
+  }
+
+  ViSession session_;
+  int profile_;
+  bool null_;
+  size_t valuesPerEntry_;
+  ViSession opened_ = 0;
+  std::map<std::string, ViInt32> sizes_;
+  std::map<int, std::vector<ViChar>> charBuffers_;
+  std::map<int, std::vector<ViReal64>> realArrays_;
+  std::map<int, std::vector<ViInt32>> intArrays_;
+  std::map<int, std::vector<ViBoolean>> booleanArrays_;
+  std::map<int, std::vector<double>> scalars_;
+};
+
+struct SweptFunction {
+  const char* name;
+  ViStatus (*call)(Arguments&);
+};
+
+// Functions whose arraySize counts entries of several values each: the
+// caller's array holds that many values per entry.
+inline size_t ValuesPerEntry(const std::string& name) {
+  static const std::map<std::string, size_t> kEntries = {
+      {"tolvanex_FetchTCPAnalysisAllResults", 12},
+      {"tolvanex_FetchIPConnectivityAllResults", 12},
+  };
+  const auto it = kEntries.find(name);
+  return it == kEntries.end() ? 1 : it->second;
+}
+
+}  // namespace tvx::sweep
