@@ -85,14 +85,15 @@ std::string shortFormPath(std::string_view path) {
   for (;;) {
     const size_t colon = path.find(':', start);
     const std::string_view node = path.substr(start, colon == std::string_view::npos ? colon : colon - start);
-    // The numeric suffix stays; the keyword is cut to the standard short form:
-    // its first four letters, or three when the fourth is a vowel.
+    // The keyword is cut to the standard short form: its first four letters,
+    // or three when the fourth is a vowel. A numeric suffix stays, except 1,
+    // which is what a keyword without one means.
     size_t letters = node.size();
     while (letters > 0 && std::isdigit(static_cast<unsigned char>(node[letters - 1]))) --letters;
     size_t keep = letters;
     if (letters > 4) keep = std::strchr("AEIOUaeiou", node[3]) != nullptr ? 3 : 4;
     out += upper(node.substr(0, keep));
-    out += node.substr(letters);
+    if (node.substr(letters) != "1") out += node.substr(letters);
     if (colon == std::string_view::npos) break;
     out += ':';
     start = colon + 1;

@@ -106,7 +106,8 @@ std::string definiteBlockHeader(uint64_t length);
 bool parseInteger(std::string_view token, long long& value);
 std::string upper(std::string_view text);
 // A header path with every keyword in its upper-case short form, so that
-// "SYSTem:ERRor:COUNt" and "syst:err:coun" name the same node ("SYST:ERR:COUN").
+// "SYSTem:ERRor:COUNt" and "syst:err:coun" name the same node ("SYST:ERR:COUN"),
+// and "TRACe1" and "TRAC" too (a missing suffix means 1).
 std::string shortFormPath(std::string_view path);
 
 }  // namespace tvx::emu

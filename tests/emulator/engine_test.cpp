@@ -73,6 +73,8 @@ const Exchange kExchanges[] = {
      .errors = "-113,\"Undefined header\""},
     {.name = "SuffixKeptAfterLongForm", .message = "TRACe2:DATA 5;:TRAC1:DATA 7;:TRAC2:DATA?", .response = "5\n",
      .errors = "0,\"No error\""},
+    {.name = "SuffixOneIsTheDefault", .message = "TRACe:DATA 7;:TRAC2:DATA 5;:TRAC1:DATA?;:TRACE:DATA?",
+     .response = "7;7\n", .errors = "0,\"No error\""},
     {.name = "FileTransferLongForm", .message = "MMEMory:DATA 'f',#11q;:MMEM:DATA? 'f'", .response = "#11q\n",
      .errors = "0,\"No error\""},
     {.name = "PathContinues", .message = "CONF:DNS:PRIM:STYP FOR;TYPE A;:CONF:DNS:PRIM:TYPE?;STYP?",
