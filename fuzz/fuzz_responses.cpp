@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tolvanex_ConfigureErrorChecking(bench.session, VI_TRUE, VI_TRUE, VI_TRUE);
   bench.instrument->clearLog();
 
-  Arguments arguments(bench.session, profile, nullPointers, tvx::sweep::ValuesPerEntry(function.name));
+  Arguments arguments(bench.session, profile, nullPointers, tvx::sweep::LimitsOf(function.name));
   const ViStatus status = function.call(arguments);
   // A write past the size the caller gave is a fault like any other.
   if (!arguments.Overrun().empty()) {

@@ -31,7 +31,7 @@ GETTERS = {
 }
 # Integers that give the size of a caller's buffer or array: their values stay
 # within what the sweep really hands in.
-SIZE_NAMES = re.compile(r"^(bufferSize|arraySize|\w+ArraySize|length)$")
+SIZE_NAMES = re.compile(r"^(bufferSize|arraySize|\w+ArraySize|length|numberofBytesToRead)$")
 # Waits in milliseconds that the driver itself keeps: a caller who asks for a
 # day gets a day, so the sweep asks for little.
 TIMEOUT_NAMES = re.compile(r"^(timeout|visaTimeout)$")

@@ -42,12 +42,39 @@ T Pick(const std::vector<T>& values, int profile) {
   return values[static_cast<size_t>(profile) % values.size()];
 }
 
+// What a function may write into the caller's buffers: text buffers up to
+// the size one parameter gives or a documented fixed size, numeric arrays up
+// to arraySize entries of `valuesPerEntry` values.
+struct Limits {
+  const char* textSize = nullptr;  // the parameter that sizes the text buffers
+  size_t fixedText = 0;            // or their documented size
+  size_t valuesPerEntry = 1;
+};
+
+inline Limits LimitsOf(const std::string& name) {
+  static const std::map<std::string, Limits> kDocumented = {
+      {"tolvanex_error_message", {.fixedText = 256}},
+      {"tolvanex_self_test", {.fixedText = 48}},
+      {"tolvanex_revision_query", {.fixedText = 256}},
+      {"tolvanex_error_query", {.fixedText = 1024}},
+      {"tolvanex_IDQueryResponse", {.fixedText = 256}},
+      {"tolvanex_ReadInstrData", {.textSize = "numberofBytesToRead"}},
+      {"tolvanex_QueryePDGIMSIConnections", {.textSize = "arraySize"}},
+      {"tolvanex_QueryTCPAnalysisResults", {.textSize = "destinationArraySize"}},
+      {"tolvanex_FetchTCPAnalysisAllResults", {.textSize = "destinationArraySize", .valuesPerEntry = 12}},
+      {"tolvanex_FetchIPConnectivityAllResults", {.textSize = "bufferSize", .valuesPerEntry = 12}},
+  };
+  const auto it = kDocumented.find(name);
+  if (it != kDocumented.end()) return it->second;
+  return Limits{.textSize = "bufferSize"};
+}
+
 // The arguments of one call. Outputs are fresh buffers of kElements filled
 // with a pattern, so that what a call writes past a given size shows.
 class Arguments {
  public:
-  Arguments(ViSession session, int profile, bool nullPointers, size_t valuesPerEntry = 1)
-      : session_(session), profile_(profile), null_(nullPointers), valuesPerEntry_(valuesPerEntry) {}
+  Arguments(ViSession session, int profile, bool nullPointers, Limits limits = {})
+      : session_(session), profile_(profile), null_(nullPointers), limits_(limits) {}
 
   ViSession session(int, const char*) { return session_; }
   ViSession* sessionOut(int, const char*) { return null_ ? nullptr : &opened_; }
@@ -85,19 +112,22 @@ class Arguments {
   // Where a call wrote past `bufferSize` or `arraySize`, a description.
   std::string Overrun() const {
     std::string found;
-    auto it = sizes_.find("bufferSize");
+    auto it = sizes_.find(limits_.textSize ? limits_.textSize : "");
     if (it == sizes_.end()) it = sizes_.find("length");
-    if (it != sizes_.end() && it->second >= 0) {
+    long long textLimit = -1;
+    if (limits_.fixedText > 0) textLimit = static_cast<long long>(limits_.fixedText);
+    if (it != sizes_.end() && it->second >= 0) textLimit = it->second;
+    if (textLimit >= 0) {
       for (const auto& [index, buffer] : charBuffers_)
-        for (size_t i = static_cast<size_t>(it->second); i < buffer.size(); ++i)
+        for (size_t i = static_cast<size_t>(textLimit); i < buffer.size(); ++i)
           if (buffer[i] != kUntouchedChar) {
             found += " text parameter " + std::to_string(index) + " written at " + std::to_string(i) +
-                     " with bufferSize " + std::to_string(it->second) + ";";
+                     " with a size of " + std::to_string(textLimit) + ";";
             break;
           }
     }
     if (it = sizes_.find("arraySize"); it != sizes_.end() && it->second >= 0) {
-      const size_t from = static_cast<size_t>(it->second) * valuesPerEntry_;
+      const size_t from = static_cast<size_t>(it->second) * limits_.valuesPerEntry;
       for (const auto& [index, array] : realArrays_)
         for (size_t i = from; i < array.size(); ++i)
           if (array[i] != kUntouchedReal) {
@@ -132,7 +162,7 @@ class Arguments {
   ViSession session_;
   int profile_;
   bool null_;
-  size_t valuesPerEntry_;
+  Limits limits_;
   ViSession opened_ = 0;
   std::map<std::string, ViInt32> sizes_;
   std::map<int, std::vector<ViChar>> charBuffers_;
@@ -146,16 +176,5 @@ struct SweptFunction {
   const char* name;
   ViStatus (*call)(Arguments&);
 };
-
-// Functions whose arraySize counts entries of several values each: the
-// caller's array holds that many values per entry.
-inline size_t ValuesPerEntry(const std::string& name) {
-  static const std::map<std::string, size_t> kEntries = {
-      {"tolvanex_FetchTCPAnalysisAllResults", 12},
-      {"tolvanex_FetchIPConnectivityAllResults", 12},
-  };
-  const auto it = kEntries.find(name);
-  return it == kEntries.end() ? 1 : it->second;
-}
 
 }  // namespace tvx::sweep

@@ -51,7 +51,7 @@ ViStatus Sweep(const SweptFunction& function, ViSession session, int profile, bo
     std::fprintf(stderr, "%lld %s profile %d%s\n", static_cast<long long>(ms.count()), function.name, profile,
                  nullPointers ? " null" : "");
   }
-  Arguments arguments(session, profile, nullPointers, ValuesPerEntry(function.name));
+  Arguments arguments(session, profile, nullPointers, LimitsOf(function.name));
   const ViStatus status = function.call(arguments);
   const std::string overrun = arguments.Overrun();
   EXPECT_TRUE(overrun.empty()) << function.name << " profile " << profile << ":" << overrun;
