@@ -105,7 +105,8 @@ TOLVANEX_API ViStatus tolvanex_SystemVersion(ViSession instrumentHandle, ViInt32
 TOLVANEX_API ViStatus tolvanex_error_query(ViSession instrumentHandle, ViInt32* errorCode, ViChar errorMessage[]);
 /* Reads the instrument's whole error queue as it answers it. */
 TOLVANEX_API ViStatus tolvanex_ErrorList(ViSession instrumentHandle, ViInt32 bufferSize, ViChar errors[]);
-/* The text of a measurement's reliability indicator; 0 only for code 0. */
+/* The text of a measurement's reliability indicator (at most 70 characters and
+ * the terminator); 0 only for code 0. */
 TOLVANEX_API ViStatus tolvanex_ReliabilityIndicator(ViSession instrumentHandle, ViInt32 reliabilityCode,
                                                     ViChar reliabilityMessage[]);
 /* Sets the time in ms that operation-complete waits allow. */

@@ -74,6 +74,8 @@ constexpr Reliability kReliabilities[] = {
 static_assert(std::size(kReliabilities) == 41, "one row per reliability code");
 
 constexpr char kUnknownReliability[] = "Unrecognized reliability indicator! Report problem to Orvanta support!";
+// The public header promises callers that every text fits 71 bytes.
+static_assert(sizeof kUnknownReliability <= 71);
 
 const Reliability* FindReliability(ViInt32 code) {
   for (const Reliability& row : kReliabilities) {

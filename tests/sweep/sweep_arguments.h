@@ -58,6 +58,7 @@ inline Limits LimitsOf(const std::string& name) {
       {"tolvanex_revision_query", {.fixedText = 256}},
       {"tolvanex_error_query", {.fixedText = 1024}},
       {"tolvanex_IDQueryResponse", {.fixedText = 256}},
+      {"tolvanex_ReliabilityIndicator", {.fixedText = 71}},
       {"tolvanex_ReadInstrData", {.textSize = "numberofBytesToRead"}},
       {"tolvanex_QueryePDGIMSIConnections", {.textSize = "arraySize"}},
       {"tolvanex_QueryTCPAnalysisResults", {.textSize = "destinationArraySize"}},
