@@ -9,9 +9,11 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "socket_server.h"
+#include "vxi11_server.h"
 #include "tolvanex.h"
 #include "unit_session.h"
 
@@ -58,21 +60,31 @@ const BlockedCall kBlockedCalls[] = {
      }},
 };
 
-class CloseRace : public UnitSession, public ::testing::WithParamInterface<bool> {
+// The link, and whether the session lock is on.
+using RaceCase = std::tuple<Link, bool>;
+
+class CloseRace : public UnitSession, public ::testing::WithParamInterface<RaceCase> {
  protected:
-  void SetUp() override {
-    Open(Link::RawSocket);
-    ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, GetParam() ? VI_TRUE : VI_FALSE), VI_SUCCESS) << Error();
+  void SetUp() override { OpenLinked(); }
+  void OpenLinked() {
+    Open(std::get<0>(GetParam()));
+    ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, Locking() ? VI_TRUE : VI_FALSE), VI_SUCCESS) << Error();
   }
+  void StopServers() {
+    if (socketServer_) socketServer_->stop();
+    if (vxi11Server_) vxi11Server_->stop();
+    socketServer_.reset();
+    vxi11Server_.reset();
+  }
+  static bool Locking() { return std::get<1>(GetParam()); }
 };
 
 TEST_P(CloseRace, ACallInProgressEndsWithAnErrorWhenAnotherThreadCloses) {
   for (const BlockedCall& c : kBlockedCalls) {
     SCOPED_TRACE(c.name);
-    if (handle_ == 0) Open(Link::RawSocket);
-    ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, GetParam() ? VI_TRUE : VI_FALSE), VI_SUCCESS);
+    if (handle_ == 0) OpenLinked();
     // With the lock, the close waits for the call to time out.
-    ASSERT_EQ(tolvanex_SetVISATimeout(handle_, GetParam() ? 500 : 5000), VI_SUCCESS);
+    ASSERT_EQ(tolvanex_SetVISATimeout(handle_, Locking() ? 500 : 5000), VI_SUCCESS);
     script().neverAnswer("SLOW?");
     script().neverAnswer("SYST:VERS?");
     const ViSession vi = handle_;
@@ -86,8 +98,7 @@ TEST_P(CloseRace, ACallInProgressEndsWithAnErrorWhenAnotherThreadCloses) {
     // The handle stays dead afterwards.
     ViChar value[64];
     EXPECT_LT(tolvanex_QueryViString(vi, Text("*IDN?"), sizeof value, value), 0);
-    socketServer_->stop();
-    socketServer_.reset();
+    StopServers();
   }
 }
 
@@ -97,7 +108,7 @@ TEST_P(CloseRace, ThreadsAtWorkWhenTheSessionCloses) {
   script().clear();
   const ViSession vi = handle_;
   std::vector<std::thread> workers;
-  const int threads = GetParam() ? 4 : 1;
+  const int threads = Locking() ? 4 : 1;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([vi, t] {
       for (int i = 0; i < 2000; ++i) {
@@ -117,8 +128,12 @@ TEST_P(CloseRace, ThreadsAtWorkWhenTheSessionCloses) {
   for (std::thread& worker : workers) worker.join();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locking, CloseRace, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "LockOn" : "LockOff"; });
+INSTANTIATE_TEST_SUITE_P(Links, CloseRace,
+                         ::testing::Combine(::testing::Values(Link::RawSocket, Link::Vxi11), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == Link::RawSocket ? "RawSocket" : "Vxi11") +
+                                  (std::get<1>(info.param) ? "LockOn" : "LockOff");
+                         });
 
 }  // namespace
 }  // namespace tvx::test
