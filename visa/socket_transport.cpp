@@ -58,13 +58,11 @@ class SocketConnection final : public StreamConnection {
   }
 
   ViStatus receiveBytes(ViByte* data, size_t count, Deadline deadline, size_t& got) override {
-    if (aborted_) return VI_ERROR_ABORT;
-    return outcome(oncrpc::receiveBlocking(socket_.fd(), data, count, got, deadline, receiveTimeoutMs_));
+    return receive(data, count, deadline, got, false);
   }
 
   ViStatus receiveFill(ViByte* data, size_t count, Deadline deadline, size_t& got) override {
-    if (aborted_) return VI_ERROR_ABORT;
-    return outcome(oncrpc::receiveBlocking(socket_.fd(), data, count, got, deadline, receiveTimeoutMs_, true));
+    return receive(data, count, deadline, got, true);
   }
 
   size_t receivePending(ViByte* data, size_t count) override {
@@ -73,6 +71,11 @@ class SocketConnection final : public StreamConnection {
   }
 
  private:
+  ViStatus receive(ViByte* data, size_t count, Deadline deadline, size_t& got, bool fill) {
+    if (aborted_) return VI_ERROR_ABORT;
+    return outcome(oncrpc::receiveBlocking(socket_.fd(), data, count, got, deadline, receiveTimeoutMs_, fill));
+  }
+
   // A shut-down socket reads as closed: after a close that is the abort.
   ViStatus outcome(oncrpc::IoResult result) const {
     const ViStatus status = toStatus(result);

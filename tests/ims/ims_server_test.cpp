@@ -103,15 +103,6 @@ class ImsTest : public UnitSession {
   bool Reported(const char* line) const { return Elaboration().rfind(line, 0) == 0; }
 };
 
-struct GetterCase {
-  const char* name;
-  std::vector<std::pair<const char*, const char*>> answers;  // query, answer
-  // Calls the function and shows its outputs joined by '|'.
-  std::function<ViStatus(ViSession, std::string&)> call;
-  const char* outputs;
-  Lines sent;
-};
-
 const GetterCase kGetterCases[] = {
     {"IMSStatus",
      {{"SENS:DATA:CONT:IMS:PCSC:STAT?", "RUNN"}},
@@ -192,14 +183,7 @@ const GetterCase kGetterCases[] = {
 };
 
 TEST_F(ImsTest, GettersQueryAndReturnTheirValues) {
-  for (const GetterCase& c : kGetterCases) {
-    for (const auto& [query, text] : c.answers) Answer(query, text);
-    ClearLog();
-    std::string outputs;
-    EXPECT_EQ(c.call(handle_, outputs), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(outputs, c.outputs) << c.name;
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachReads(kGetterCases);
 }
 
 // The information log of either form, read into its columns.

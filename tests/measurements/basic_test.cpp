@@ -79,25 +79,6 @@ class MeasurementTest : public UnitSession {
   }
 };
 
-struct GetterCase {
-  const char* name;
-  std::vector<std::pair<const char*, const char*>> answers;  // query, answer
-  // Calls the function and shows its outputs joined by '|'.
-  std::function<ViStatus(ViSession, std::string&)> call;
-  const char* outputs;
-  Lines sent;
-};
-
-std::string Join(std::initializer_list<std::string> parts) {
-  std::string joined;
-  bool first = true;
-  for (const std::string& part : parts) {
-    joined += (first ? "" : "|") + part;
-    first = false;
-  }
-  return joined;
-}
-
 std::string Real(ViReal64 value) {
   char text[32];
   snprintf(text, sizeof text, "%g", value);
@@ -283,17 +264,7 @@ const GetterCase kGetterCases[] = {
      {"SENS:DATA:MEAS2:DNSR?"}},
 };
 
-TEST_F(MeasurementTest, EachQueryParsesItsResponse) {
-  for (const GetterCase& c : kGetterCases) {
-    script().clear();
-    for (const auto& [query, text] : c.answers) Answer(query, text);
-    ClearLog();
-    std::string outputs;
-    EXPECT_EQ(c.call(handle_, outputs), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(outputs, c.outputs) << c.name;
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
-}
+TEST_F(MeasurementTest, EachQueryParsesItsResponse) { ExpectEachReads(kGetterCases); }
 
 // A failing check reports its position and label once; nothing is sent.
 struct ParameterCase {

@@ -147,21 +147,6 @@ class NetworkTest : public UnitSession {
   void Answer(const std::string& query, const std::string& text) { script().answer(query, text); }
 };
 
-struct GetterCase {
-  const char* name;
-  std::vector<std::pair<const char*, const char*>> answers;  // query, answer
-  // Calls the function and shows its outputs joined by '|'.
-  std::function<ViStatus(ViSession, std::string&)> call;
-  const char* outputs;
-  Lines sent;
-};
-
-std::string Join(std::initializer_list<std::string> parts) {
-  std::string joined;
-  for (const std::string& part : parts) joined += (joined.empty() ? "" : "|") + part;
-  return joined;
-}
-
 const GetterCase kGetterCases[] = {
     {"LANStatus",
      {{"SENS:DATA:CONT:LAN:KEV:STAT?", "CONN"}},
@@ -220,14 +205,7 @@ const GetterCase kGetterCases[] = {
 };
 
 TEST_F(NetworkTest, GettersQueryAndReturnTheirValues) {
-  for (const GetterCase& c : kGetterCases) {
-    for (const auto& [query, text] : c.answers) Answer(query, text);
-    ClearLog();
-    std::string outputs;
-    EXPECT_EQ(c.call(handle_, outputs), VI_SUCCESS) << c.name << ": " << Error();
-    EXPECT_EQ(outputs, c.outputs) << c.name;
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-  }
+  ExpectEachReads(kGetterCases);
 }
 
 TEST_F(NetworkTest, FailingIPv6ReadIsParameterFiveAndKeepsIPv4) {

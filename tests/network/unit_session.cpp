@@ -85,6 +85,28 @@ std::vector<std::string> UnitSession::Sent() const {
   return sent;
 }
 
+std::string Join(std::initializer_list<std::string> parts) {
+  std::string joined;
+  bool first = true;
+  for (const std::string& part : parts) {
+    joined += (first ? "" : "|") + part;
+    first = false;
+  }
+  return joined;
+}
+
+void UnitSession::ExpectEachReads(std::span<const GetterCase> cases) {
+  for (const GetterCase& c : cases) {
+    script().clear();
+    for (const auto& [query, text] : c.answers) script().answer(query, text);
+    ClearLog();
+    std::string outputs;
+    EXPECT_EQ(c.call(handle_, outputs), VI_SUCCESS) << c.name << ": " << Error();
+    EXPECT_EQ(outputs, c.outputs) << c.name;
+    EXPECT_EQ(Sent(), c.sent) << c.name;
+  }
+}
+
 void CommandTable::ExpectEachSends(std::span<const CommandCase> cases) {
   Open(GetParam());
   for (const CommandCase& c : cases) {

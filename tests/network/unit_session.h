@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instrument.h"
@@ -26,6 +28,16 @@ enum class Link { RawSocket, Vxi11, Simulation };
 std::string ErrorOf(ViSession handle);
 std::string ElaborationOf(ViSession handle);
 
+// One getter call: the answers the emulator gives, the outputs the call shows
+// (joined by '|'), and the program messages it must send.
+struct GetterCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> answers;  // query, answer
+  std::function<ViStatus(ViSession, std::string&)> call;
+  const char* outputs;
+  std::vector<std::string> sent;
+};
+
 class UnitSession : public ::testing::Test {
  protected:
   UnitSession();
@@ -43,6 +55,9 @@ class UnitSession : public ::testing::Test {
   std::string Error() const { return ErrorOf(handle_); }
   std::string Elaboration() const { return ElaborationOf(handle_); }
   emu::Script& script() { return instrument_->script(); }
+  // Each case on a fresh script: answers set, the call made, its outputs and
+  // program messages compared.
+  void ExpectEachReads(std::span<const GetterCase> cases);
 
   std::unique_ptr<emu::Instrument> instrument_;
   std::unique_ptr<emu::SocketServer> socketServer_;
@@ -56,6 +71,9 @@ struct CommandCase {
   std::function<ViStatus(ViSession)> call;
   std::vector<std::string> sent;
 };
+
+// Outputs shown as one text, "a|b|c".
+std::string Join(std::initializer_list<std::string> parts);
 
 // A table of command cases run over each real link in turn.
 class CommandTable : public UnitSession, public ::testing::WithParamInterface<Link> {
