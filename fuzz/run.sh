@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
 ls "$root"/fuzz/fuzz_*.cpp >/dev/null 2>&1 || { echo "no fuzz targets"; exit 0; }
-bash "$root/scripts/build.sh" fuzz
+bash "$root/scripts/build.sh" fuzz -DTVX_LINE_TABLES_ONLY=ON
 for src in "$root"/fuzz/fuzz_*.cpp; do
   name=$(basename "$src" .cpp)
   corpus="$root/build/fuzz/corpus-$name"

@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
 # Runs every test: the 64-bit and the i386 build, the sanitizer build, the
 # independent-client checks and the fuzz targets. Fails on the first failure.
+# Test builds carry line tables only; TVX_REMOVE_BUILDS=1 (set by CI) also
+# removes each build once its tests have passed, so the run needs the disk of
+# one build at a time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+remove_builds=${TVX_REMOVE_BUILDS:-0}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+done_with() {
+  if [ "$remove_builds" = 1 ]; then rm -rf "build/$1"; fi
+}
+
 for flavour in 64 32 asan; do
   echo "=== build $flavour"
-  bash scripts/build.sh "$flavour"
+  bash scripts/build.sh "$flavour" -DTVX_LINE_TABLES_ONLY=ON
   echo "=== test $flavour"
   ctest --test-dir "build/$flavour" --output-on-failure -j "$jobs" --timeout 600
-done
-for extra in tests/clients/run.sh fuzz/run.sh; do
-  if [ -f "$extra" ]; then
-    echo "=== $extra"
-    bash "$extra"
+  if [ "$flavour" = 64 ] && [ -f tests/clients/run.sh ]; then
+    echo "=== tests/clients/run.sh"
+    bash tests/clients/run.sh
   fi
+  done_with "$flavour"
 done
+if [ -f fuzz/run.sh ]; then
+  echo "=== fuzz/run.sh"
+  bash fuzz/run.sh
+  done_with fuzz
+fi
 echo "=== all tests passed"
