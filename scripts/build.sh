@@ -8,7 +8,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 case "$flavour" in
   64)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVX_BUILD_BENCH=ON) ;;
   32)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386.cmake") ;;
-  asan) args=(-DCMAKE_BUILD_TYPE=Debug -DTVX_SANITIZE=ON) ;;
+  # -O1 as the sanitizer documentation advises: smaller and faster than -O0.
+  asan) args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" -DTVX_SANITIZE=ON) ;;
   fuzz) args=(-DCMAKE_BUILD_TYPE=Debug -DTVX_BUILD_TESTS=OFF -DTVX_BUILD_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac
