@@ -119,12 +119,11 @@ TOLVANEX_API ViStatus tolvanex_InitWithOptions(ViRsrc resourceName, ViBoolean id
 
 TOLVANEX_API ViStatus tolvanex_close(ViSession instrumentHandle) {
   return ZrCoreInt_Boundary([&] {
-    ViStatus lockStatus = ZrCore_LockSession(instrumentHandle);
+    const ZrSessionGuard guard(instrumentHandle);
     ViStatus status = 0;
-    if (lockStatus >= 0) status = ZrCore_CloseVisaSessions(instrumentHandle);
+    if (guard.status() >= 0) status = ZrCore_CloseVisaSessions(instrumentHandle);
     ZrCore_DisposeSession(instrumentHandle);
-    ZrCore_UnlockSession(instrumentHandle);
-    return lockStatus < 0 ? lockStatus : status;
+    return guard.status() < 0 ? guard.status() : status;
   });
 }
 
