@@ -13,5 +13,12 @@ case "$flavour" in
   fuzz) args=(-DCMAKE_BUILD_TYPE=Debug -DTVX_BUILD_TESTS=OFF -DTVX_BUILD_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac
+# ccache makes a rebuild of an unchanged tree (CI after a session, a second
+# flavour's shared sources) nearly free; paths are kept relative so a clone in
+# another folder hits the same cache.
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$root" -B "$dir" "${args[@]}" "$@" >/dev/null
 cmake --build "$dir" -j "$jobs"
