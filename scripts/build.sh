@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-64}; shift || true
 dir="$root/build/$flavour"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TVX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 case "$flavour" in
   64)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVX_BUILD_BENCH=ON) ;;
   32)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386.cmake") ;;

@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TVX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 remove_builds=${TVX_REMOVE_BUILDS:-0}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
