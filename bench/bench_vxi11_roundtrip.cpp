@@ -19,7 +19,7 @@
 
 #include "bench_stats.h"
 #include "instrument.h"
-#include "visa.h"
+#include "tvx_visa.h"
 #include "vxi11_client.h"
 #include "vxi11_server.h"
 

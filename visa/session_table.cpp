@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "transports.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace tvx::visa {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "attributes.h"
 #include "session.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace {
 

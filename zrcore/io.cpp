@@ -9,7 +9,7 @@
 #include "errors.h"
 #include "session.h"
 #include "status.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "query.h"
 #include "session.h"
 #include "status_check.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "errors.h"
 #include "io.h"
 #include "status.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace {
 

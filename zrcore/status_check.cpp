@@ -16,7 +16,7 @@
 #include "opc.h"
 #include "query.h"
 #include "session.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace {
 

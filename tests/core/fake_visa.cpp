@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace fakevisa {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "program_runner.h"
-#include "visa.h"
+#include "tvx_visa.h"
 #include "vxi11_client.h"
 
 namespace tvx::emu::test {

@@ -10,7 +10,7 @@
 #include "session.h"
 #include "tolvanex.h"
 #include "unit_session.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace tvx::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "instrument.h"
 #include "socket_server.h"
 #include "test_helpers.h"
-#include "visa.h"
+#include "tvx_visa.h"
 #include "vxi11_client.h"
 #include "vxi11_server.h"
 

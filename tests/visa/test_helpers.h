@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "net.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace tvx::visa::test {
 

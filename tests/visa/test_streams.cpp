@@ -9,7 +9,7 @@
 #include <string>
 
 #include "test_helpers.h"
-#include "visa.h"
+#include "tvx_visa.h"
 
 namespace tvx::visa {
 namespace {

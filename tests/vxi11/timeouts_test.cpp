@@ -16,7 +16,7 @@
 #include "portmapper.h"
 #include "rpc_server.h"
 #include "test_helpers.h"
-#include "visa.h"
+#include "tvx_visa.h"
 #include "vxi11_client.h"
 #include "vxi11_proto.h"
 
