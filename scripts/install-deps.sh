@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make g++ gcc g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
           clang libfuzzer-14-dev libclang-rt-14-dev python3 python3-pyvisa python3-pyvisa-py lxi-tools
-          binutils procps locales ccache libpython3.11-dev:i386)
+          binutils procps locales ccache python3-pytest python3-pip python3-setuptools libpython3.11-dev:i386)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,156 @@
+"""Reads the public header and turns every prototype into a row of plain data:
+the function's name, its Python name and, per parameter, its C type and the
+role it plays (input, output, size of an output, count of entries). Named
+values, attribute identifiers and status codes come from its #defines.
+
+Run as a script it writes the rows as a Python module (what an installed
+package loads); imported from the source tree, the package calls read() on
+the header beside it instead, so both always follow the header."""
+import keyword
+import pprint
+import re
+import sys
+
+# Scalar types by name; the Python side maps them to ctypes.
+SCALARS = {"ViSession", "ViInt32", "ViUInt32", "ViInt16", "ViBoolean", "ViReal64", "ViStatus"}
+TEXT_INPUTS = {"ViString", "ViConstString", "ViRsrc", "ViConstRsrc"}
+
+# An integer input that gives the capacity of an output: a text buffer
+# (characters) or an array (elements). The caller never passes it: the
+# package allocates the output and passes its size.
+SIZE_NAME = re.compile(r"^(bufferSize|length|numberofBytesToRead|arraySize|(\w+)ArraySize)$")
+# An output that tells how many entries the arrays hold.
+COUNT_NAME = re.compile(r"^(returnedValues|numberof\w+|numBytesRead)$")
+
+# Acronyms written in one piece in Python names.
+_WORDS = [("ePDG", "Epdg"), ("IPv4", "Ipv4"), ("IPv6", "Ipv6"), ("iPerf", "Iperf"), ("IPerf", "Iperf"), ("VoIMS", "Voims"),
+          ("QoS", "Qos"), ("ViUInt32", "ViUint32"), ("IDs", "Ids"), ("OPc", "Opc"), ("_s", "s")]
+
+
+def snake(name):
+    """ConfigureDNSType -> configure_dns_type, QueryIPv4AddressesCatalog ->
+    query_ipv4_addresses_catalog."""
+    for word, joined in _WORDS:
+        name = name.replace(word, joined)
+    name = re.sub(r"([A-Z]+)([A-Z][a-z])", r"\1_\2", name)
+    name = re.sub(r"([a-z0-9])([A-Z])", r"\1_\2", name)
+    name = name.lower()
+    return name + "_" if keyword.iskeyword(name) else name
+
+
+def _strip_comments(text):
+    return re.sub(r"/\*.*?\*/|//[^\n]*", " ", text, flags=re.S)
+
+
+def _parse_param(function, text):
+    text = " ".join(text.split())
+    m = re.match(r"^(const\s+)?(\w+)\s*(\*)?\s*(\w+)\s*(\[\s*\d*\s*\])?$", text)
+    if not m:
+        raise ValueError(f"{function}: cannot read parameter '{text}'")
+    const, ctype, pointer, name, array = m.groups()
+    return {"ctype": ctype, "name": name, "pointer": bool(pointer), "array": bool(array), "const": bool(const)}
+
+
+def _roles(function, params):
+    """Gives each parameter its role: 'handle', 'in', 'text_in', 'array_in',
+    'size' (of the outputs), 'out', 'text_out', 'array_out' and 'count'."""
+    has_outputs = any((p["pointer"] or p["array"]) and not p["const"] for p in params[1:])
+    for index, p in enumerate(params):
+        ctype = p["ctype"]
+        if index == 0 and ctype == "ViSession" and not p["pointer"]:
+            p["role"] = "handle"
+        elif p["array"] and ctype == "ViChar":
+            p["role"] = "text_out"
+        elif p["array"]:
+            p["role"] = "array_in" if p["const"] else "array_out"
+        elif p["pointer"]:
+            if ctype == "ViChar":
+                raise ValueError(f"{function}: ViChar* parameter '{p['name']}'")
+            p["role"] = "count" if COUNT_NAME.match(p["name"]) and ctype in ("ViInt32", "ViUInt32") else "out"
+        elif ctype in TEXT_INPUTS:
+            p["role"] = "text_in"
+        elif ctype in SCALARS:
+            p["role"] = "size" if has_outputs and ctype == "ViInt32" and SIZE_NAME.match(p["name"]) else "in"
+        else:
+            raise ValueError(f"{function}: unknown type '{ctype}' of '{p['name']}'")
+    # Each array output is sized by the size parameter named after it
+    # (bitrateArraySize sizes bitrates[]), else by arraySize, else by the only
+    # size there is; text outputs by bufferSize or its stand-ins.
+    sizes = [p for p in params if p["role"] == "size"]
+    for p in params:
+        if p["role"] not in ("array_out", "text_out"):
+            continue
+        own = [s for s in sizes if s["name"].endswith("ArraySize") and s["name"] != "arraySize"
+               and p["name"].lower().startswith(s["name"][: -len("ArraySize")].lower()[:6])]
+        if p["role"] == "array_out":
+            by_name = own or [s for s in sizes if s["name"] == "arraySize"] or sizes
+        else:
+            by_name = (own or [s for s in sizes if s["name"] in ("bufferSize", "length", "numberofBytesToRead")]
+                       or [s for s in sizes if s["name"] == "arraySize" and not any(
+                           q["role"] == "array_out" for q in params)])
+        p["sized_by"] = by_name[0]["name"] if by_name else None
+    return params
+
+
+def _defines(text, prefix):
+    """#define PREFIXNAME value, with the comment that stands right before or after it."""
+    rows = []
+    pattern = re.compile(r"(?:/\*\*?((?:(?!\*/).)*)\*/\s*)?^#define\s+(" + prefix + r"\w+)\s+(.+?)\s*(?:/\*\*?<?((?:(?!\*/).)*)\*/)?\s*$",
+                         re.M | re.S)
+    for m in pattern.finditer(text):
+        before, name, value, after = m.groups()
+        rows.append((name, value.strip(), " ".join(((after or "") or (before or "")).split())))
+    return rows
+
+
+def _integer(value, known):
+    """Evaluates a define's value: integers, casts, sums of known names."""
+    expression = re.sub(r"\(\s*(ViStatus|ViInt32|ViUInt32|ViAttr|ViBoolean)\s*\)", "", value)
+    expression = re.sub(r"(?<=[0-9A-Fa-f])[uUlL]+\b", "", expression)
+    expression = re.sub(r"\b[A-Za-z_]\w*\b", lambda m: str(known[m.group(0)]) if m.group(0) in known else m.group(0),
+                        expression)
+    if not re.fullmatch(r"[\s0-9xXa-fA-F()+\-*|<>]+", expression):
+        return None
+    try:
+        return int(eval(expression, {"__builtins__": {}}))  # digits and operators only, checked above
+    except Exception:
+        return None
+
+
+def read(text):
+    """The rows of one header text."""
+    body = _strip_comments(text)
+    functions = []
+    for m in re.finditer(r"\bViStatus\s+(?:\w+\s+)*?(tolvanex_\w+)\s*\(([^)]*)\)\s*;", body):
+        name, params = m.group(1), m.group(2)
+        rows = _roles(name, [_parse_param(name, p) for p in params.split(",") if p.strip() and p.strip() != "void"])
+        for p in rows:
+            p["py"] = snake(p["name"][0].upper() + p["name"][1:]) if p["name"] != "Measurement" else "measurement"
+        functions.append({"name": name, "py": snake(name[len("tolvanex_"):]), "params": rows})
+    known = {"ZR_ENGINE_PUBLIC_ATTR_BASE": 1050000, "ZR_SPECIFIC_PUBLIC_ATTR_BASE": 1150000}
+    for name, value, _ in _defines(text, r"ZR_\w*BASE"):
+        number = _integer(value, known)
+        if number is not None:
+            known[name] = number
+    constants = {}
+    for prefix in ("TOLVANEX_VAL_", "TOLVANEX_ATTR_", "TOLVANEX_ERROR_", "TOLVANEX_WARN_", "TOLVANEX_SUCCESS"):
+        for name, value, comment in _defines(text, prefix):
+            number = _integer(value, known)
+            if number is not None:
+                known[name] = number
+                constants[name] = (number, comment)
+    return {"functions": functions, "constants": constants}
+
+
+def main(argv):
+    header, out = argv[1], argv[2]
+    with open(header, encoding="utf-8") as f:
+        rows = read(f.read())
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("# Generated from tolvanex.h by tolvanex/_header.py; do not edit.\n")
+        f.write("ROWS = " + pprint.pformat(rows, width=120, sort_dicts=False) + "\n")
+    print(f"{len(rows['functions'])} functions, {len(rows['constants'])} constants")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
