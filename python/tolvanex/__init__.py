@@ -67,11 +67,24 @@ def status_name(code):
         return None
 
 
-# Named values: module constants VAL_<NAME> and, where the header groups them,
-# one IntEnum per group.
-for _name, (_value, _comment) in ROWS["constants"].items():
-    if _name.startswith("TOLVANEX_VAL_"):
-        globals()[_name[len("TOLVANEX_"):]] = _signed(_value)
+def _class_name(group):
+    return "".join(part.capitalize() for part in group.split("_"))
+
+
+def _member_name(token):
+    return token if token.isidentifier() else "_" + token
+
+
+# Named values: one IntEnum per enumeration of the header, named in CamelCase
+# after it (TOLVANEX_VAL_IPVF_ADDR_TYPE_STAT is IpvfAddrType.STAT), all of
+# them also in ENUMERATIONS by the header's group name.
+ENUMERATIONS = {}
+for _group, _members in ROWS.get("enumerations", {}).items():
+    if _members:
+        ENUMERATIONS[_group] = enum.IntEnum(_class_name(_group), {_member_name(k): v for k, v in _members.items()})
+        if _class_name(_group) not in globals():
+            globals()[_class_name(_group)] = ENUMERATIONS[_group]
+_ATTRIBUTES = ROWS.get("attributes", {})
 
 # The library is loaded once per process, on first use or by load().
 _lock = threading.Lock()
@@ -198,6 +211,19 @@ class Session:
         self._attribute("set", attribute, repeated_capability, value)
 
     def _attribute(self, action, attribute, repcap, value=None):
+        row = _ATTRIBUTES.get(int(attribute))
+        if row and row["type"]:
+            method = getattr(self, f"{action}_attribute_{_header.snake(row['type'])}")
+            if action == "set":
+                return method(repcap, int(attribute), value)
+            result = method(repcap, int(attribute))
+            values = ENUMERATIONS.get(row["enumeration"])
+            if values is not None:
+                try:
+                    return values(result)
+                except ValueError:
+                    pass
+            return result
         known = self._attribute_types.get(int(attribute))
         order = [known] if known else self._guess(value)
         for kind in order:

@@ -139,7 +139,25 @@ def read(text):
             if number is not None:
                 known[name] = number
                 constants[name] = (number, comment)
-    return {"functions": functions, "constants": constants}
+    # Enumerations: each "@name TOLVANEX_VAL_<GROUP>_:" starts a group; a value
+    # belongs to the longest group whose prefix it carries.
+    groups = sorted(set(re.findall(r"@name\s+TOLVANEX_VAL_(\w+?)_:", text)), key=len, reverse=True)
+    enumerations = {group: {} for group in groups}
+    for name, (number, _) in constants.items():
+        if name.startswith("TOLVANEX_VAL_"):
+            rest = name[len("TOLVANEX_VAL_"):]
+            group = next((g for g in groups if rest.startswith(g + "_")), None)
+            if group is not None:
+                enumerations[group][rest[len(group) + 1:]] = number
+    # Attributes: the value type and enumeration that each identifier's comment names.
+    attributes = {}
+    for name, (number, comment) in constants.items():
+        if name.startswith("TOLVANEX_ATTR_"):
+            kind = re.search(r"\b(ViInt32|ViReal64|ViBoolean|ViString|ViSession)\b", comment)
+            enumeration = re.search(r"TOLVANEX_VAL_(\w+?)_\.\.\.", comment)
+            attributes[number] = {"name": name[len("TOLVANEX_ATTR_"):], "type": kind.group(1) if kind else None,
+                                  "enumeration": enumeration.group(1) if enumeration else None}
+    return {"functions": functions, "constants": constants, "enumerations": enumerations, "attributes": attributes}
 
 
 def main(argv):
