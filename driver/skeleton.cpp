@@ -1,6 +1,7 @@
 #include "skeleton.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -75,6 +76,27 @@ void CopyColumn(ViChar* destination, ViInt32 bufferSize, const std::string& colu
   memset(destination + length, 0, size - length);
 }
 
+// Whether `name` is a value name of the session's repCaps; `owner` receives
+// the repCap whose value names begin with `stem` and a digit, for the message.
+bool KnownValueName(ViSession handle, const std::string& name, const std::string& stem, const ZrRepCapEntry** owner) {
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (!session || !session->repCaps) return false;
+  for (const ZrRepCapEntry& entry : session->repCaps->entries) {
+    const std::string_view names = entry.valueNames;
+    if (names.size() > stem.size() && names.compare(0, stem.size(), stem) == 0 &&
+        isdigit(static_cast<unsigned char>(names[stem.size()])) && !*owner)
+      *owner = &entry;
+    size_t start = 0;
+    while (start <= names.size()) {
+      size_t end = names.find(',', start);
+      if (end == std::string_view::npos) end = names.size();
+      if (names.substr(start, end - start) == name) return true;
+      start = end + 1;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitResponse(const std::string& response) {
@@ -97,6 +119,12 @@ const char* TokenAt(TokenList list, ViInt32 index) {
   return "";
 }
 
+ViInt32 TokenCount(TokenList list) {
+  ViInt32 count = 0;
+  while (list && list[count]) ++count;
+  return count;
+}
+
 const char* OnOff(ViBoolean value) { return value ? "ON" : "OFF"; }
 
 ViInt32 FindSubstringIndex(const char* token, TokenList list) {
@@ -107,11 +135,14 @@ ViInt32 FindSubstringIndex(const char* token, TokenList list) {
   return -1;
 }
 
-std::string Compose(const char* format, std::initializer_list<Arg> args, size_t maxChars) {
+std::string Compose(const char* format, std::initializer_list<Arg> args, size_t maxChars, bool* cut,
+                    const Arg** overflow) {
   std::string out;
+  if (cut) *cut = false;
+  if (overflow) *overflow = nullptr;
   const Arg* next = args.begin();
   const std::string_view f = format ? format : "";
-  for (size_t i = 0; i < f.size() && out.size() < maxChars; ++i) {
+  for (size_t i = 0; i < f.size() && out.size() <= maxChars; ++i) {
     if (f[i] != '%') {
       out += f[i];
       continue;
@@ -132,7 +163,7 @@ std::string Compose(const char* format, std::initializer_list<Arg> args, size_t 
     const bool quoted = IsQuote(opening) && i + length < f.size() && f[i + length] == opening;
     if (next != args.end()) {
       if (next->isText()) {
-        for (const char* c = next->text(); *c; ++c) {
+        for (const char* c = next->text(); *c && out.size() <= maxChars; ++c) {
           out += *c;
           if (quoted && *c == opening) out += opening;
         }
@@ -141,16 +172,56 @@ std::string Compose(const char* format, std::initializer_list<Arg> args, size_t 
         snprintf(number, sizeof number, "%ld", static_cast<long>(next->number()));
         out += number;
       }
+      if (overflow && !*overflow && out.size() > maxChars) *overflow = next;
       ++next;
     }
     i += length - 1;
   }
-  if (out.size() > maxChars) out.resize(maxChars);
+  if (out.size() > maxChars) {
+    out.resize(maxChars);
+    if (cut) *cut = true;
+  }
   return out;
 }
 
+namespace {
+
+const char* KindName(Field::Kind kind) {
+  switch (kind) {
+    case Field::Kind::Text: return "text";
+    case Field::Kind::Token:
+    case Field::Kind::ContainedToken: return "token";
+    case Field::Kind::Int32: return "integer";
+    case Field::Kind::NonNegativeInt32: return "count";
+    case Field::Kind::Real64: return "real";
+    case Field::Kind::OnFlag: return "flag";
+  }
+  return "value";
+}
+
+void Explain(std::string* why, size_t field, const Field& kind, const std::string* token, ViInt32 entry = -1) {
+  if (!why) return;
+  std::string where = entry >= 0 ? ZrCore_Format(kZrMessageMax, "entry %ld, ", static_cast<long>(entry + 1)) : "";
+  *why = token ? ZrCore_Format(kZrMessageMax, "%sfield %zu (%s): unexpected token '%.40s'", where.c_str(), field + 1,
+                               KindName(kind.kind), token->c_str())
+               : ZrCore_Format(kZrMessageMax, "%sfield %zu (%s) is missing", where.c_str(), field + 1,
+                               KindName(kind.kind));
+}
+
+}  // namespace
+
+std::string IncorrectResponseText(const std::string& query, const std::string& what, const std::string& response) {
+  constexpr size_t kShown = 120;
+  std::string shown = response.substr(0, kShown);
+  for (char& c : shown)
+    if (c == '\n' || c == '\r') c = ' ';
+  const std::string to = query.empty() ? "" : " to '" + query.substr(0, kZrMessageMax) + "'";
+  return ZrCore_Format(kZrElaborationMax, "Incorrect response%s: %s. Response (%zu characters): '%s%s'", to.c_str(),
+                       what.c_str(), response.size(), shown.c_str(), response.size() > kShown ? "..." : "");
+}
+
 ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize,
-                           std::initializer_list<Field> fields, ViInt32* count) {
+                           std::initializer_list<Field> fields, ViInt32* count, std::string* why) {
   if (fields.size() == 0) return 0;
   const std::vector<std::string> tokens = SplitResponse(response);
   // One work string per text column, in field order.
@@ -165,12 +236,16 @@ ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt
     columns[0] += ',';
     size_t column = 1;
     for (auto field = fields.begin() + 1; field < fields.end(); ++field, ++column) {
-      if (next >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
+      if (next >= tokens.size()) {
+        Explain(why, column, *field, nullptr, i);
+        return TVX_ERROR_RESPONSE_INCORRECT;
+      }
       const std::string& token = tokens[next++];
       if (field->kind == Field::Kind::Text) {
         if (QuotedText(token, text)) columns[column] += text;
         columns[column] += ',';
       } else if (!StoreValue(*field, token, i)) {
+        Explain(why, column, *field, &token, i);
         return TVX_ERROR_RESPONSE_INCORRECT;
       }
     }
@@ -188,12 +263,19 @@ ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt
   return 0;
 }
 
-ViStatus ParseFixedFields(const std::string& response, std::initializer_list<Field> fields) {
+ViStatus ParseFixedFields(const std::string& response, std::initializer_list<Field> fields, std::string* why) {
   const std::vector<std::string> tokens = SplitResponse(response);
   size_t next = 0;
   for (const Field& field : fields) {
-    if (next >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
-    if (!StoreValue(field, tokens[next++], 0)) return TVX_ERROR_RESPONSE_INCORRECT;
+    if (next >= tokens.size()) {
+      Explain(why, next, field, nullptr);
+      return TVX_ERROR_RESPONSE_INCORRECT;
+    }
+    if (!StoreValue(field, tokens[next], 0)) {
+      Explain(why, next, field, &tokens[next]);
+      return TVX_ERROR_RESPONSE_INCORRECT;
+    }
+    ++next;
   }
   return 0;
 }
@@ -213,6 +295,30 @@ Call& Call::Report(Param param) {
   return *this;
 }
 
+Call& Call::IncorrectResponse(const std::string& what) {
+  ZrCore_SetErrorInfo(handle_, VI_FALSE, TVX_ERROR_RESPONSE_INCORRECT, 0,
+                      IncorrectResponseText(query_, what, response_).c_str());
+  return Step(TVX_ERROR_RESPONSE_INCORRECT, true);
+}
+
+void Call::RecordUnexplainedFailure() {
+  if (status_ >= 0) return;
+  ViStatus primary = 0;
+  ZrCoreInt_PeekErrorInfo(handle_, &primary, nullptr, nullptr);
+  if (primary < 0) return;
+  std::string text;
+  if (status_ == TVX_ERROR_RESPONSE_INCORRECT) {
+    const char* what = ZrCoreInt_IsSimulated(handle_) && response_.empty() ? "no result data in simulation"
+                                                                            : "the response does not have the fields expected";
+    text = IncorrectResponseText(query_, what, response_);
+  } else {
+    char message[256] = {};
+    ZrCore_StatusMessage(status_, sizeof message, message);
+    text = message;
+  }
+  ZrCore_SetErrorInfo(handle_, VI_FALSE, status_, 0, text.c_str());
+}
+
 Call& Call::Checked(ViStatus result, Param param) {
   Step(result, true);
   if (result != 0) Report(param);
@@ -229,9 +335,26 @@ Call& Call::CheckMin(ViInt32 value, ViInt32 minimum, Param param) {
   return Checked(InvalidViInt32RangeMin(handle_, value, minimum), param);
 }
 
+Call& Call::Refused(ViStatus status, Param param, const std::string& elaboration) {
+  ZrCore_SetErrorInfo(handle_, VI_TRUE, status, 0, elaboration.c_str());
+  Step(status, true);
+  if (param.position > 0) Report(param);
+  return *this;
+}
+
+// The check's own message, recorded with range checking off too: this value
+// has nothing the function could do with it.
 Call& Call::RejectValue(ViInt32 value, Param param) {
   if (!running_) return *this;
-  return Checked(InvalidViInt32Value(handle_, value), param);
+  return Refused(ZR_ERROR_INVALID_PARAMETER, param,
+                 ZrCore_Format(kZrMessageMax, "InvalidViInt32Value: value %ld is invalid", static_cast<long>(value)));
+}
+
+const char* Call::Token(TokenList list, ViInt32 value, Param param) {
+  if (!running_) return "";
+  if (value >= 0 && value < TokenCount(list)) return list[value];
+  RejectValue(value, param);
+  return "";
 }
 
 Call& Call::Select(const char* valueNames) {
@@ -246,16 +369,43 @@ Call& Call::Select(TokenList valueNames, ViInt32 index, Param param) {
   if (*name) return Select(name);
   // Only reachable with range checking off. An unknown value name would
   // select the default value, i.e. another server than the caller named.
-  ViInt32 count = 0;
-  while (valueNames && valueNames[count]) ++count;
-  ZrCore_SetErrorInfoF(handle_, VI_FALSE, ZR_ERROR_INDEX_OUT_OF_RANGE, 0,
-                       "Select: 0-based index %ld is out of range. Valid range: 0..%ld", static_cast<long>(index),
-                       static_cast<long>(count - 1));
-  return Checked(ZR_ERROR_INDEX_OUT_OF_RANGE, param);
+  return Refused(ZR_ERROR_INDEX_OUT_OF_RANGE, param,
+                 ZrCore_Format(kZrMessageMax, "Select: 0-based index %ld is out of range. Valid range: 0..%ld",
+                               static_cast<long>(index), static_cast<long>(TokenCount(valueNames) - 1)));
 }
 
-Call& Call::SelectComposed(const char* format, std::initializer_list<Arg> args) {
-  return Select(Compose(format, args, kSelectionMax).c_str());
+Call& Call::SelectFormatted(const char* format, std::initializer_list<Named> items) {
+  if (!running_) return *this;
+  std::string selection;
+  const std::string_view f = format ? format : "";
+  const Named* item = items.begin();
+  size_t start = 0;
+  while (start <= f.size()) {
+    size_t end = f.find(',', start);
+    if (end == std::string_view::npos) end = f.size();
+    const std::string piece(f.substr(start, end - start));
+    const bool indexed = piece.find('%') != std::string::npos;
+    std::string name = piece;
+    if (indexed && item != items.end()) name = Compose(piece.c_str(), {Arg(item->value)}, kSelectionMax);
+    if (indexed) {
+      const std::string stem = piece.substr(0, piece.find('%'));
+      const ZrRepCapEntry* owner = nullptr;
+      if (!KnownValueName(handle_, name, stem, &owner)) {
+        return Refused(ZR_ERROR_INDEX_OUT_OF_RANGE, item != items.end() ? item->param : Param{},
+                       ZrCore_Format(kZrMessageMax,
+                                     "Select: %ld names no value of the repeated capability '%s'. Valid value "
+                                     "names: %s",
+                                     static_cast<long>(item != items.end() ? item->value : 0),
+                                     owner ? owner->name.c_str() : stem.c_str(),
+                                     owner ? owner->valueNames.c_str() : ""));
+      }
+      if (item != items.end()) ++item;
+    }
+    if (!selection.empty()) selection += ',';
+    selection += name;
+    start = end + 1;
+  }
+  return Select(selection.c_str());
 }
 
 Call& Call::SelectByIndex(ViAttr attribute, const char* repCapName, ViInt32 index, Param param) {
@@ -335,16 +485,31 @@ static ViStatus CheckTextArguments(ViSession handle, std::initializer_list<Arg> 
   return VI_SUCCESS;
 }
 
+// A command cut at the limit could leave a quote open and lose its later
+// fields, so one that does not fit is not sent at all.
+bool Call::Composed(const char* format, std::initializer_list<Arg> args, std::string& command) {
+  if (!running_ || Step(CheckTextArguments(handle_, args), false).status_ < 0) return false;
+  bool cut = false;
+  const Arg* culprit = nullptr;
+  command = Compose(format, args, kZrCommandMax, &cut, &culprit);
+  if (!cut) return true;
+  Refused(ZR_ERROR_DATA_TOO_LONG, culprit ? culprit->param() : Param{},
+          ZrCore_Format(kZrMessageMax, "The command does not fit the limit of %zu characters: '%.48s...'",
+                        kZrCommandMax, command.c_str()));
+  return false;
+}
+
 Call& Call::Send(const char* format, std::initializer_list<Arg> args) {
-  if (!running_ || Step(CheckTextArguments(handle_, args), false).status_ < 0) return *this;
-  const std::string command = Compose(format, args, kZrCommandMax);
+  std::string command;
+  if (!Composed(format, args, command)) return *this;
   Step(ZrCore_Write(handle_, command.c_str()), false);
   return CheckStatus();
 }
 
 Call& Call::Query(const char* format, std::initializer_list<Arg> args) {
-  if (!running_ || Step(CheckTextArguments(handle_, args), false).status_ < 0) return *this;
-  const std::string query = Compose(format, args, kZrCommandMax);
+  std::string query;
+  if (!Composed(format, args, query)) return *this;
+  query_ = query;
   return Step(ZrCore_QueryViStringUnknownLength(handle_, query.c_str(), response_), false);
 }
 
@@ -355,13 +520,15 @@ Call& Call::ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count) {
 
 Call& Call::ParseList(ViInt32 arraySize, ViInt32 bufferSize, ViInt32* count, std::initializer_list<Field> fields) {
   if (!running_) return *this;
-  Step(ParseQuotedTuples(response_, arraySize, bufferSize, fields, count), true);
+  std::string why;
+  if (ParseQuotedTuples(response_, arraySize, bufferSize, fields, count, &why) < 0) return IncorrectResponse(why);
   return CheckStatus();
 }
 
 Call& Call::ParseResult(std::initializer_list<Field> fields) {
   if (!running_) return *this;
-  Step(ParseFixedFields(response_, fields), true);
+  std::string why;
+  if (ParseFixedFields(response_, fields, &why) < 0) return IncorrectResponse(why);
   return CheckStatus();
 }
 

@@ -37,9 +37,10 @@ struct Param {
 // the numeric value of an enumeration.
 using TokenList = const char* const*;
 
-// The token at `index`, or the empty text outside the list (only reachable
-// with range checking off).
+// The token at `index`, or the empty text outside the list.
 const char* TokenAt(TokenList list, ViInt32 index);
+// Number of tokens of the list.
+ViInt32 TokenCount(TokenList list);
 // "ON" for any non-zero value, "OFF" for zero.
 const char* OnOff(ViBoolean value);
 // Index of the first list entry found anywhere inside `token` (case-sensitive
@@ -47,27 +48,40 @@ const char* OnOff(ViBoolean value);
 ViInt32 FindSubstringIndex(const char* token, TokenList list);
 
 // One argument of a composed command: a ViInt32 goes in as "%ld", a text as
-// "%s". Booleans have no constructor of their own: pass OnOff(flag).
+// "%s". Booleans have no constructor of their own: pass OnOff(flag). A caller
+// text names its parameter, so a command it makes too long is refused there.
 class Arg {
  public:
   Arg(ViInt32 number) : number_(number) {}
   Arg(const char* text) : text_(text ? text : ""), isText_(true) {}
+  Arg(const char* text, Param param) : text_(text ? text : ""), isText_(true), param_(param) {}
   Arg(ViBoolean) = delete;
   bool isText() const { return isText_; }
   ViInt32 number() const { return number_; }
   const char* text() const { return text_; }
+  const Param& param() const { return param_; }
 
  private:
   ViInt32 number_ = 0;
   const char* text_ = "";
   bool isText_ = false;
+  Param param_;
+};
+
+// An index parameter that names a repCap value through a selection format.
+struct Named {
+  ViInt32 value = 0;
+  Param param;
 };
 
 // Fills the "%ld" (or "%d") and "%s" fields of `format` with `args` in order. A text that
 // stands between quote characters in the format gets that quote character
 // doubled inside it (IEEE 488.2 section 7.7.5 string data), so it cannot end
-// the string early. The result is cut at maxChars characters.
-std::string Compose(const char* format, std::initializer_list<Arg> args, size_t maxChars);
+// the string early. The result is cut at maxChars characters; `overflow`, when
+// given, receives the argument being written when the limit was passed (null
+// when it fits or the format's own text passed it).
+std::string Compose(const char* format, std::initializer_list<Arg> args, size_t maxChars,
+                    bool* cut = nullptr, const Arg** overflow = nullptr);
 
 // One field of a list entry or a fixed-field result, with where it goes.
 struct Field {
@@ -107,11 +121,17 @@ std::vector<std::string> SplitResponse(const std::string& response);
 // non-empty double-quoted string; at most arraySize entries. Numeric and flag
 // fields go to element i of their arrays as they are read; string columns are
 // copied into the caller strings (bufferSize characters, NUL-filled) only when
-// the whole list was read. Null outputs are skipped.
+// the whole list was read. Null outputs are skipped. On failure `why`, when
+// given, names the field and the token that failed.
 ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize,
-                           std::initializer_list<Field> fields, ViInt32* count);
+                           std::initializer_list<Field> fields, ViInt32* count, std::string* why = nullptr);
 // The fixed-field grammar: one value per field, in order; outputs are element 0.
-ViStatus ParseFixedFields(const std::string& response, std::initializer_list<Field> fields);
+ViStatus ParseFixedFields(const std::string& response, std::initializer_list<Field> fields,
+                          std::string* why = nullptr);
+
+// The elaboration of an incorrect response: the query, what failed and the
+// response cut to a readable length.
+std::string IncorrectResponseText(const std::string& query, const std::string& what, const std::string& response);
 
 // One call of an instrument function.
 class Call {
@@ -129,19 +149,23 @@ class Call {
   // Parameter checks (skipped by the core while range checking is off).
   Call& CheckRange(ViInt32 value, ViInt32 minimum, ViInt32 maximum, Param param);
   Call& CheckMin(ViInt32 value, ViInt32 minimum, Param param);
-  // A selector value the function does not handle: always fails.
+  // A selector value the function does not handle: fails in every mode.
   Call& RejectValue(ViInt32 value, Param param);
+  // The token of an enumeration value for a composed command. A value outside
+  // the list fails in every mode (an empty or another token would change what
+  // the command does); the result is then the empty text.
+  const char* Token(TokenList list, ViInt32 value, Param param);
 
   // The repCap selection that later Sets and Gets use (empty: the defaults).
   Call& Select(const char* valueNames);
   // The value name at `index` of a token list; outside the list (range
   // checking off) it fails like SelectByIndex.
   Call& Select(TokenList valueNames, ViInt32 index, Param param);
-  // "%ld" fields filled from index parameters, e.g. SelectFormatted("IMS%ld,VS%ld", ims, vs).
-  template <typename... Ints>
-  Call& SelectFormatted(const char* format, Ints... values) {
-    return SelectComposed(format, {Arg(static_cast<ViInt32>(values))...});
-  }
+  // One "%ld" item per index parameter, e.g. SelectFormatted("IMS%ld,VS%ld", {{ims, kIms}, {vs, kVs}}).
+  // Every item must be a registered value name: the engine would take the
+  // first value for an unknown one, i.e. change an item the caller did not
+  // name. So this fails in every mode, at the parameter of the first stray item.
+  Call& SelectFormatted(const char* format, std::initializer_list<Named> items);
   // The value name at 0-based `index` of the attribute's repCap `repCapName`.
   Call& SelectByIndex(ViAttr attribute, const char* repCapName, ViInt32 index, Param param);
   // A fixed value name and comma put in front of the looked-up name ("IPv4,").
@@ -179,10 +203,18 @@ class Call {
   // Report with the parameter's position and label, for a failed step of a
   // function's own.
   Call& Report(Param param);
+  // Ends the call with 0xBFFC2002 for the last query's response; `what` names
+  // the field and the token that failed.
+  Call& IncorrectResponse(const std::string& what);
+  // A failure that left no error information gets one: no failure may leave
+  // tolvanex_GetError answering 0.
+  void RecordUnexplainedFailure();
 
  private:
-  Call& SelectComposed(const char* format, std::initializer_list<Arg> args);
   Call& Checked(ViStatus result, Param param);
+  Call& Refused(ViStatus status, Param param, const std::string& elaboration);
+  // The composed command, or a failure when it does not fit the command limit.
+  bool Composed(const char* format, std::initializer_list<Arg> args, std::string& command);
   ViChar* selection();
 
   ViSession handle_;
@@ -191,6 +223,7 @@ class Call {
   std::string prefix_;
   std::string valueNames_;
   std::string selection_;
+  std::string query_;
   std::string response_;
 };
 
@@ -201,6 +234,7 @@ ViStatus Run(ViSession handle, Body&& body) noexcept {
   return ZrCoreInt_Boundary([&] {
     Call call(handle);
     body(call);
+    call.RecordUnexplainedFailure();
     return call.status();
   });
 }

@@ -311,7 +311,7 @@ ViStatus ZrCore_ReportVisaError(ViSession handle, ViStatus status, const char* c
     std::string text = ZrCore_Format(
         kZrElaborationMax,
         "%s VISA Read resulted in timeout.%s This usually means the instrument is not responding to a query. Current "
-        "VISA timeout is set to %lu ms. You can change it with the %s_SetVisaTimeout.",
+        "VISA timeout is set to %lu ms. You can change it with %s_SetVISATimeout.",
         name, piece.c_str(), static_cast<unsigned long>(timeout), session ? session->driverPrefix.c_str() : "");
     ZrCore_SetErrorInfo(handle, VI_TRUE, VI_ERROR_TMO, 0, text.c_str());
     return status;

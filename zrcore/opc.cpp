@@ -228,9 +228,9 @@ ViStatus ZrCoreInt_ReportOpcTimeout(ViSession handle, ViStatus result, ViInt32 t
       timeout == attribute
           ? ZrCore_Format(kZrElaborationMax,
                           "Waiting for OPC resulted in timeout. OPC timeout is set to %ld ms. Change it with "
-                          "%s_SetTimeout / %s_SetOpcTimeout. Note, that the OPC Timeout is not the same as VISA "
+                          "%s_SetOPCTimeout. Note, that the OPC Timeout is not the same as VISA "
                           "Timeout.",
-                          static_cast<long>(timeout), session->driverPrefix.c_str(), session->driverPrefix.c_str())
+                          static_cast<long>(timeout), session->driverPrefix.c_str())
           : ZrCore_Format(kZrElaborationMax,
                           "Waiting for OPC resulted in timeout. Entered timeout: %ld ms. Note, that the OPC Timeout "
                           "is not the same as VISA Timeout.",

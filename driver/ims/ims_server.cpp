@@ -46,7 +46,7 @@ constexpr ViInt32 kCustomTimer = 2;
 constexpr tvx::Param kIms = {2, "IMS"};
 
 tvx::Call& SelectIms(tvx::Call& call, ViInt32 ims) {
-  return call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", ims);
+  return call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}});
 }
 
 // The information log: a quoted time stamp, a type token and a quoted text per entry.
@@ -196,9 +196,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthenticationKeyType(ViSession instr
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     constexpr tvx::Param kValue = {3, "Authentication OPc OP"};
     call.SetInt32(kKeyType, keyType, {2, "Key Type"});
-    // Another key type (only settable without a token lookup) has no value to send.
     if (keyType == 0) call.SetString(kOpc, authenticationOPcOP, kValue);
-    if (keyType == 1) call.SetString(kOp, authenticationOPcOP, kValue);
+    else if (keyType == 1) call.SetString(kOp, authenticationOPcOP, kValue);
+    else call.RejectValue(keyType, {2, "Key Type"});
   });
 }
 

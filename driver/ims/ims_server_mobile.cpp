@@ -40,9 +40,11 @@ enum : ViAttr {
 constexpr const char* kSmsTypes[] = {"TGPP", "TGP2", nullptr};
 
 tvx::Call& SelectMobile(tvx::Call& call, ViInt32 ims, ViInt32 userEquipment) {
-  return call.CheckRange(ims, 1, 2, {2, "IMS"})
-      .CheckRange(userEquipment, 1, 5, {3, "User Equipment"})
-      .SelectFormatted("IMS%ld,UE%ld", ims, userEquipment);
+  constexpr tvx::Param kIms = {2, "IMS"};
+  constexpr tvx::Param kUserEquipment = {3, "User Equipment"};
+  return call.CheckRange(ims, 1, 2, kIms)
+      .CheckRange(userEquipment, 1, 5, kUserEquipment)
+      .SelectFormatted("IMS%ld,UE%ld", {{ims, kIms}, {userEquipment, kUserEquipment}});
 }
 
 ViInt32 SmsTypeOf(const std::string& token) {
@@ -141,9 +143,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVoiceOverIMS(ViSession instrumentHandle,
 TOLVANEX_API ViStatus tolvanex_VoiceOverIMSCall(ViSession instrumentHandle, ViInt32 call) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& steps) {
     steps.CheckRange(call, 0, 1, {2, "Call"});
-    // Any other value (range checking off) sends nothing.
     if (call == 0) steps.Fire(kCallEstablish);
-    if (call == 1) steps.Fire(kCallDisconnect);
+    else if (call == 1) steps.Fire(kCallDisconnect);
+    else steps.RejectValue(call, {2, "Call"});
   });
 }
 
@@ -176,7 +178,8 @@ TOLVANEX_API ViStatus tolvanex_SendIMSMobileTerminatedSMS(ViSession instrumentHa
       return;
     }
     call.CheckRange(smsType, 0, 1, {3, "SMS Type"})
-        .Send("CONF:DATA:CONT:IMS:SMS:SEND '%s',%s", {smsText, tvx::TokenAt(kSmsTypes, smsType)});
+        .Send("CONF:DATA:CONT:IMS:SMS:SEND '%s',%s",
+              {{smsText, {2, "SMS Text"}}, call.Token(kSmsTypes, smsType, {3, "SMS Type"})});
   });
 }
 

@@ -36,19 +36,19 @@ constexpr tvx::Param kProfile = {3, "Profile Number"};
 constexpr tvx::Param kSubscriber = {3, "Subscriber"};
 
 tvx::Call& SelectIms(tvx::Call& call, ViInt32 ims) {
-  return call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", ims);
+  return call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}});
 }
 
 tvx::Call& SelectProfile(tvx::Call& call, ViInt32 ims, ViInt32 profileNumber, tvx::Param profile = kProfile) {
   return call.CheckRange(ims, 1, 2, kIms)
       .CheckRange(profileNumber, 1, 10, profile)
-      .SelectFormatted("IMS%ld,P%ld", ims, profileNumber);
+      .SelectFormatted("IMS%ld,P%ld", {{ims, kIms}, {profileNumber, profile}});
 }
 
 tvx::Call& SelectSubscriber(tvx::Call& call, ViInt32 ims, ViInt32 subscriber) {
   return call.CheckRange(ims, 1, 2, kIms)
       .CheckRange(subscriber, 1, 5, kSubscriber)
-      .SelectFormatted("IMS%ld,S%ld", ims, subscriber);
+      .SelectFormatted("IMS%ld,S%ld", {{ims, kIms}, {subscriber, kSubscriber}});
 }
 
 // The two expiration-time commands: minimum, default and maximum in this order.
@@ -194,12 +194,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPublicUserIDs(ViSession instru
                                                                 ViInt32 subscriber, ViInt32 index,
                                                                 ViString publicUserIDs) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    // The repCap lookup would take an unknown value name for UserIdx1 and
-    // overwrite the first identity.
+    constexpr tvx::Param kIndex = {4, "Index"};
     call.CheckRange(ims, 1, 2, kIms)
         .CheckRange(subscriber, 1, 5, kSubscriber)
-        .CheckRange(index, 1, 10, {4, "Index"})
-        .SelectFormatted("IMS%ld,S%ld,UserIdx%ld", ims, subscriber, index)
+        .CheckRange(index, 1, 10, kIndex)
+        .SelectFormatted("IMS%ld,S%ld,UserIdx%ld", {{ims, kIms}, {subscriber, kSubscriber}, {index, kIndex}})
         .SetString(kPublicUserId, publicUserIDs, {5, "Public User IDs"});
   });
 }

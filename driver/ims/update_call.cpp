@@ -56,7 +56,7 @@ constexpr tvx::Param kIndex = {3, "Index"};
 constexpr tvx::Param kBandwidthSelect = {3, "Bandwidth Select"};
 
 tvx::Call& SelectIms(tvx::Call& call, ViInt32 ims) {
-  return call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", ims);
+  return call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}});
 }
 
 // The codec value names count from 0 where the caller's index counts from 1.
@@ -64,7 +64,7 @@ tvx::Call& CheckCodec(tvx::Call& call, ViInt32 ims, ViInt32 index) {
   return call.CheckRange(ims, 1, 2, kIms).CheckRange(index, 1, 9, kIndex);
 }
 tvx::Call& SelectCodec(tvx::Call& call, ViInt32 ims, ViInt32 index) {
-  return call.SelectFormatted("IMS%ld,CodecInx%ld", ims, tvx::ZeroBased(index));
+  return call.SelectFormatted("IMS%ld,CodecInx%ld", {{ims, kIms}, {tvx::ZeroBased(index), kIndex}});
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallCodec(ViSession instrumentHand
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectCodec(CheckCodec(call, ims, index), ims, index)
         .SetBoolean(kAmrCodecEnable, codecRate, {4, "Codec Rate"})
-        .SelectFormatted("IMS%ld", ims)
+        .SelectFormatted("IMS%ld", {{ims, kIms}})
         .SetInt32(kVideoCodec, videoCodec, {5, "Video Codec"})
         .SetString(kVideoAttributes, videoAttributes, {6, "Video Attributes"})
         .SetInt32(kCallType, callType, {7, "Call Type"});
@@ -168,10 +168,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSBitrateRange(ViSession inst
         .CheckRange(bitrateHigher, 0, kLastEvsBitrate, {5, "Bitrate Higher"});
     if (bandwidthSelect >= 0 && bandwidthSelect <= 2) {
       call.Send(kBitrateRangeCommands[bandwidthSelect],
-                {ims, tvx::TokenAt(kEvsBitrates, bitrateLower), tvx::TokenAt(kEvsBitrates, bitrateHigher)});
+                {ims, call.Token(kEvsBitrates, bitrateLower, {4, "Bitrate Lower"}),
+                 call.Token(kEvsBitrates, bitrateHigher, {5, "Bitrate Higher"})});
     } else {
-      // With range checking off the empty command goes to the write, which refuses it.
-      call.RejectValue(bandwidthSelect, kBandwidthSelect).Send("");
+      call.RejectValue(bandwidthSelect, kBandwidthSelect);
     }
   });
 }

@@ -76,27 +76,30 @@ constexpr const char* kEvsBitRates[] = {"R59",  "R72",  "R80",  "R96",  "R132", 
 
 constexpr tvx::Param kIms = {2, "IMS"};
 constexpr tvx::Param kBandwidthSelect = {4, "Bandwidth Select"};
+constexpr tvx::Param kVirtualSubscriber = {3, "Virtual Subscriber"};
 
 // The two index checks and the selection "IMS%ld,VS%ld".
 tvx::Call& SelectVs(tvx::Call& call, ViInt32 ims, ViInt32 virtualSubscriber) {
   return call.CheckRange(ims, 1, 2, kIms)
-      .CheckRange(virtualSubscriber, 1, 20, {3, "Virtual Subscriber"})
-      .SelectFormatted("IMS%ld,VS%ld", ims, virtualSubscriber);
+      .CheckRange(virtualSubscriber, 1, 20, kVirtualSubscriber)
+      .SelectFormatted("IMS%ld,VS%ld", {{ims, kIms}, {virtualSubscriber, kVirtualSubscriber}});
 }
 
 // The settings that exist only on the second server: "VS%ld" alone.
 tvx::Call& SelectSecondServerVs(tvx::Call& call, ViInt32 virtualSubscriber) {
-  return call.CheckRange(virtualSubscriber, 1, 20, {2, "Virtual Subscriber"})
-      .SelectFormatted("VS%ld", virtualSubscriber);
+  constexpr tvx::Param kSecondServerVs = {2, "Virtual Subscriber"};
+  return call.CheckRange(virtualSubscriber, 1, 20, kSecondServerVs)
+      .SelectFormatted("VS%ld", {{virtualSubscriber, kSecondServerVs}});
 }
 
 // Codec index 1..9 names the value "CodecInx0".."CodecInx8".
 tvx::Call& SelectCodec(tvx::Call& call, ViInt32 ims, ViInt32 virtualSubscriber, ViInt32 codecIndex,
                        tvx::Param codec) {
   return call.CheckRange(ims, 1, 2, kIms)
-      .CheckRange(virtualSubscriber, 1, 20, {3, "Virtual Subscriber"})
+      .CheckRange(virtualSubscriber, 1, 20, kVirtualSubscriber)
       .CheckRange(codecIndex, 1, 9, codec)
-      .SelectFormatted("IMS%ld,VS%ld,CodecInx%ld", ims, virtualSubscriber, tvx::ZeroBased(codecIndex));
+      .SelectFormatted("IMS%ld,VS%ld,CodecInx%ld",
+                       {{ims, kIms}, {virtualSubscriber, kVirtualSubscriber}, {tvx::ZeroBased(codecIndex), codec}});
 }
 
 tvx::Call& QueryDestinations(tvx::Call& call, const char* query, ViInt32 ims, ViInt32 virtualSubscriber,
@@ -114,7 +117,7 @@ extern "C" {
 
 TOLVANEX_API ViStatus tolvanex_CreateVirtualSubscriberProfile(ViSession instrumentHandle, ViInt32 ims) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", ims).Fire(kAdd);
+    call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}}).Fire(kAdd);
   });
 }
 
@@ -126,7 +129,7 @@ TOLVANEX_API ViStatus tolvanex_DeleteVirtualSubscriberProfile(ViSession instrume
 
 TOLVANEX_API ViStatus tolvanex_UpdateVirtualSubscriberProfile(ViSession instrumentHandle, ViInt32 ims) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", ims).Fire(kCommit);
+    call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}}).Fire(kCommit);
   });
 }
 
@@ -178,7 +181,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberForward(ViSession instr
         .CheckRange(virtualSubscriber, 1, 20, {3, "Virtual Subscriber"})
         .CheckRange(amrAlignmentMode, 0, 1, {7, "AMR Alignment Mode"})
         .Send("CONF:DATA:CONT:IMS%ld:VIRT%ld:FORW '%s',%ld,%ld,%s\n",
-              {ims, virtualSubscriber, ipAddress, rtpPort, cmdPort, tvx::TokenAt(kAmrAlignments, amrAlignmentMode)});
+              {ims, virtualSubscriber, {ipAddress, {4, "IP Address"}}, rtpPort, cmdPort,
+               call.Token(kAmrAlignments, amrAlignmentMode, {7, "AMR Alignment Mode"})});
   });
 }
 
@@ -195,9 +199,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberAudioboard(ViSession in
         .CheckRange(forceModeWideband, 0, 9, {7, "Force Mode Wideband"})
         .CheckRange(instance, 0, 0, {4, "Instance"})
         .Send("CONF:DATA:CONT:IMS%ld:VIRT%ld:AUD %s,%s,%s,%s\n",
-              {ims, virtualSubscriber, tvx::TokenAt(kAudioBoardInstances, instance), tvx::OnOff(enableDTXInDL),
-               tvx::TokenAt(kNarrowbandForceModes, forceModeNarrowband),
-               tvx::TokenAt(kWidebandForceModes, forceModeWideband)});
+              {ims, virtualSubscriber, call.Token(kAudioBoardInstances, instance, {4, "Instance"}),
+               tvx::OnOff(enableDTXInDL),
+               call.Token(kNarrowbandForceModes, forceModeNarrowband, {6, "Force Mode Narrowband"}),
+               call.Token(kWidebandForceModes, forceModeWideband, {7, "Force Mode Wideband"})});
   });
 }
 
@@ -306,10 +311,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(ViSessi
       case 2: format = "CONF:DATA:CONT:IMS%ld:VIRT%ld:EVS:REC:BITR:RANG %s,%s"; break;
       default: call.RejectValue(bandwidthSelect, kBandwidthSelect); break;
     }
-    // With range checking off an unknown selector leaves the command empty,
-    // and the write refuses it.
-    call.Send(format, {ims, virtualSubscriber, tvx::TokenAt(kEvsBitRates, bitrateLower),
-                       tvx::TokenAt(kEvsBitRates, bitrateHigher)});
+    call.Send(format, {ims, virtualSubscriber, call.Token(kEvsBitRates, bitrateLower, {5, "Bitrate Lower"}),
+                       call.Token(kEvsBitRates, bitrateHigher, {6, "Bitrate Higher"})});
   });
 }
 

@@ -26,8 +26,7 @@ constexpr tvx::Param kRan = {3, "RAN"};
 
 tvx::Call& SelectInstanceAndRan(tvx::Call& call, ViInt32 instance, ViInt32 ran) {
   tvx::CheckInstance(call, instance).CheckRange(ran, 1, 4, kRan);
-  tvx::RequireValueName(call, instance, tvx::kFirstInstance, tvx::kLastInstance, tvx::kInstance);
-  return tvx::RequireValueName(call, ran, 1, 4, kRan).SelectFormatted("i%ld,RAN%ld", instance, ran);
+  return call.SelectFormatted("i%ld,RAN%ld", {{instance, tvx::kInstance}, {ran, kRan}});
 }
 
 // "i3,IPerf": the instance and the value name of the measurement kind.
@@ -106,9 +105,9 @@ TOLVANEX_API ViStatus tolvanex_QueryDataAppMeasStatus(ViSession instrumentHandle
                                                       ViInt32* resourcesState) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(Measurement, 0, 6, kMeasurement);
+    const char* token = call.Token(kMeasurementTokens, Measurement, kMeasurement);
     tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(
-          "FETC:DATA:MEAS%ld:%s:STAT:ALL?", {instance, tvx::TokenAt(kMeasurementTokens, Measurement)});
+      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:%s:STAT:ALL?", {instance, token});
       return tvx::ParseMeasurementStatus(instrumentHandle, query.c_str(), mainState, syncState, resourcesState);
     });
   });

@@ -56,9 +56,7 @@ tvx::Call& CheckImpairment(tvx::Call& call, ViInt32 instance, ViInt32 index) {
 
 tvx::Call& SelectProfile(tvx::Call& call, ViInt32 instance, ViInt32 profile) {
   tvx::CheckInstance(call, instance).CheckRange(profile, 1, kLastProfile, kProfile);
-  tvx::RequireValueName(call, instance, tvx::kFirstInstance, tvx::kLastInstance, tvx::kInstance);
-  return tvx::RequireValueName(call, profile, 1, kLastProfile, kProfile).SelectFormatted("i%ld,QoS%ld", instance,
-                                                                                          profile);
+  return call.SelectFormatted("i%ld,QoS%ld", {{instance, tvx::kInstance}, {profile, kProfile}});
 }
 
 // A composed write whose status check comes later.

@@ -122,7 +122,7 @@ TOLVANEX_API ViStatus tolvanex_FTTriggerAssignConnectionToTrace(ViSession instru
                                                                 ViInt32 traceIndex, ViInt32 flowID) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(traceIndex, 1, kTraceCount, {3, "Trace Index"});
-    tvx::RequireValueName(call, instance, tvx::kFirstInstance, tvx::kLastInstance, tvx::kInstance)
+    call.SelectFormatted("i%ld", {{instance, tvx::kInstance}})
         .SelectByIndex(kTraceFlow, "TraceIndex", tvx::ZeroBased(traceIndex), {3, "TraceIndex"});
     const std::string instanceName = "i" + std::to_string(instance) + ",";
     call.Prefix(instanceName.c_str()).SetInt32(kTraceFlow, flowID, {4, "Flow ID"});

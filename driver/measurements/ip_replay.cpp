@@ -153,7 +153,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayCreateList(ViSession instrumentH
         .CheckRange(iteration, 0, kMaxIteration, {4, "Iteration"})
         .CheckRange(networkInterface, 0, 2, {5, "Network Interface"})
         .Send("CONF:DATA:MEAS%ld:IPR:CRE '%s',%ld,%s\n",
-              {instance, fileName, iteration, tvx::TokenAt(kInterfaces, networkInterface)});
+              {instance, {fileName, {3, "File Name"}}, iteration,
+               call.Token(kInterfaces, networkInterface, {5, "Network Interface"})});
   });
 }
 
@@ -163,7 +164,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayInterface(ViSession instrumentHa
     tvx::CheckInstance(call, instance)
         .CheckRange(networkInterface, 0, 2, {4, "Network Interface"})
         .Send("CONF:DATA:MEAS%ld:IPR:INT '%s',%s\n",
-              {instance, fileName, tvx::TokenAt(kInterfaces, networkInterface)});
+              {instance, {fileName, {3, "File Name"}}, call.Token(kInterfaces, networkInterface, {4, "Network Interface"})});
   });
 }
 
@@ -172,7 +173,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayIteration(ViSession instrumentHa
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance)
         .CheckRange(iteration, 0, kMaxIteration, {4, "Iteration"})
-        .Send("CONF:DATA:MEAS%ld:IPR:ITER '%s',%ld\n", {instance, fileName, iteration});
+        .Send("CONF:DATA:MEAS%ld:IPR:ITER '%s',%ld\n", {instance, {fileName, {3, "File Name"}}, iteration});
   });
 }
 
@@ -231,7 +232,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileInfo(ViSession instrumentHandle,
                                                      ViString fileName, ViInt32 bufferSize, ViChar numberOfPackets[],
                                                      ViChar fileSize[], ViChar bitrate[], ViChar duration[],
                                                      ViChar type[], ViChar encapsulation[]) {
-  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:INF? '%s'\n", {instance, fileName},
+  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:INF? '%s'\n", {instance, {fileName, {3, "File Name"}}},
                        [&](const std::string& r) {
                          return ParseFileInfo(r, bufferSize,
                                               {numberOfPackets, fileSize, bitrate, duration, type, encapsulation});
@@ -254,7 +255,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayAllIPConnections(ViSession instrumen
                                                              ViInt32 numberOfPackets[], ViChar sourceAddress[],
                                                              ViChar sourcePort[], ViChar destinationAddress[],
                                                              ViChar destinationPort[], ViInt32* returnedValues) {
-  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:TRAF? '%s'", {instance, fileName},
+  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:TRAF? '%s'", {instance, {fileName, {5, "File Name"}}},
                        [&](const std::string& r) {
                          return ParseConnections(r, arraySize, bufferSize, l4Protocol, numberOfPackets,
                                                  {sourceAddress, sourcePort, destinationAddress, destinationPort},

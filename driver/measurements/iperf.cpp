@@ -67,9 +67,7 @@ class Names {
 // instance and slot checked, then "i<instance>,iperf<slot>" and `suffix`.
 tvx::Call& SelectSlot(tvx::Call& call, ViInt32 instance, ViInt32 slot, tvx::Param param, const char* suffix) {
   tvx::CheckInstance(call, instance).CheckRange(slot, kFirstSlot, kLastSlot, param);
-  tvx::RequireValueName(call, instance, tvx::kFirstInstance, tvx::kLastInstance, tvx::kInstance);
-  tvx::RequireValueName(call, slot, kFirstSlot, kLastSlot, param);
-  return call.Select((("i" + std::to_string(instance)) + ",iperf" + std::to_string(slot) + suffix).c_str());
+  return call.SelectFormatted((std::string("i%ld,iperf%ld") + suffix).c_str(), {{instance, tvx::kInstance}, {slot, param}});
 }
 
 const char* Side(ViInt32 direction) { return direction ? "CLI" : "SERV"; }

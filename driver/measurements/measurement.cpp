@@ -35,17 +35,9 @@ Call& CheckInstance(Call& call, ViInt32 instance) {
   return call.CheckRange(instance, kFirstInstance, kLastInstance, kInstance);
 }
 
-Call& RequireValueName(Call& call, ViInt32 value, ViInt32 first, ViInt32 last, Param param) {
-  if (!call.running() || (value >= first && value <= last)) return call;
-  ZrCore_SetErrorInfoF(call.handle(), VI_FALSE, ZR_ERROR_INDEX_OUT_OF_RANGE, 0,
-                       "Select: %ld names no value of the repeated capability. Valid range: %ld..%ld",
-                       static_cast<long>(value), static_cast<long>(first), static_cast<long>(last));
-  return call.Step(ZR_ERROR_INDEX_OUT_OF_RANGE, true).Report(param);
-}
-
 Call& SelectInstance(Call& call, ViInt32 instance) {
   CheckInstance(call, instance);
-  return RequireValueName(call, instance, kFirstInstance, kLastInstance, kInstance).SelectFormatted("i%ld", instance);
+  return call.SelectFormatted("i%ld", {{instance, kInstance}});
 }
 
 std::string MeasurementQuery(const char* format, std::initializer_list<Arg> args) {

@@ -14,11 +14,6 @@ constexpr ViInt32 kFirstInstance = 1;
 constexpr ViInt32 kLastInstance = 16;
 constexpr Param kInstance = {2, "Instance"};
 
-// A number that names a repCap value ("i<instance>", "RAN<ran>") must be one:
-// the engine would silently take the first value for an unknown name, so with
-// range checking off it fails here like a selection by index.
-Call& RequireValueName(Call& call, ViInt32 value, ViInt32 first, ViInt32 last, Param param);
-
 // Checks `instance` (position 2, "Instance") and selects "i<instance>".
 Call& SelectInstance(Call& call, ViInt32 instance);
 // The check alone, for functions that format "MEAS<instance>" into a command.

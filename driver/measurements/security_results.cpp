@@ -184,7 +184,7 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityAllConnectionsOfSelectedApplication(
     ViInt32* reliability, ViChar results[], ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance)
-        .Query("FETC:DATA:MEAS%ld:IPAN:IPCS:CAPP? '%s'\n", {instance, applicationName})
+        .Query("FETC:DATA:MEAS%ld:IPAN:IPCS:CAPP? '%s'\n", {instance, {applicationName, {4, "Application Name"}}})
         .CheckStatus();
     tvx::Then(call, [&] {
       return ParseConnectionLine(call.response(), bufferSize, reliability, results, returnedValues);

@@ -60,12 +60,12 @@ ViStatus QueryFlow(ViSession handle, ViInt32 instance, ViInt32 bufferSize, ViInt
     tvx::CheckInstance(call, instance)
         .CheckRange(direction, 0, 2, {6, "Direction"})
         .CheckRange(type, 0, 2, {7, "Type"});
+    const char* directionToken = call.Token(kDirections, direction, {6, "Direction"});
+    const char* typeToken = call.Token(kMediaTypes, type, {7, "Type"});
     char response[kZrScratchQuerySize] = {};
     tvx::Then(call, [&] {
-      const std::string query =
-          tvx::MeasurementQuery("SENS:DATA:MEAS%ld:IPAN:VOIM:FLOW? %ld,%ld,%s,%s",
-                                {instance, callID, flowID, tvx::TokenAt(kDirections, direction),
-                                 tvx::TokenAt(kMediaTypes, type)});
+      const std::string query = tvx::MeasurementQuery("SENS:DATA:MEAS%ld:IPAN:VOIM:FLOW? %ld,%ld,%s,%s",
+                                                      {instance, callID, flowID, directionToken, typeToken});
       return ZrCoreInt_QueryViString4096(handle, query.c_str(), response);
     });
     if (call.running()) ConvertFields(response, bufferSize, fields);
@@ -173,7 +173,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSCMR(ViSession instrumentHandle, ViInt32 i
     tvx::CheckInstance(call, instance)
         .CheckRange(direction, 0, 2, {7, "Direction"})
         .Query("SENS:DATA:MEAS%ld:IPAN:VOIM:BITR:CMR? %ld,%ld,%s\n",
-               {instance, sessionID, flowID, tvx::TokenAt(kDirections, direction)});
+               {instance, sessionID, flowID, call.Token(kDirections, direction, {7, "Direction"})});
     tvx::Then(call, [&] {
       return ParseCmr(call.response(), bitrateArraySize, bandwidthsArraySize, bitrates, bandwidths);
     });

@@ -74,7 +74,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureDNSServerResponse(ViSession instrumentHa
 
 TOLVANEX_API ViStatus tolvanex_AddDNSEntry(ViSession instrumentHandle, ViString domain, ViString ip) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.Send("CONF:DATA:CONT:DNS:LOC:ADD '%s','%s'", {domain, ip}); });
+                  [&](tvx::Call& call) { 
+    call.Send("CONF:DATA:CONT:DNS:LOC:ADD '%s','%s'", {{domain, {2, "Domain"}}, {ip, {3, "IP"}}});
+  });
 }
 
 TOLVANEX_API ViStatus tolvanex_DeleteDNSEntry(ViSession instrumentHandle, ViString domainorIP) {
@@ -97,7 +99,7 @@ TOLVANEX_API ViStatus tolvanex_AddApplicationEntry(ViSession instrumentHandle, V
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(protocol, 0, 1, {4, "Protocol"})
         .Send("CONF:DATA:CONT:DNS:ASER:ADD '%s','%s',%s,%ld",
-              {name, domain, tvx::TokenAt(kProtocols, protocol), port});
+              {{name, {2, "Name"}}, {domain, {3, "Domain"}}, call.Token(kProtocols, protocol, {4, "Protocol"}), port});
   });
 }
 

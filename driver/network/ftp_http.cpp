@@ -39,14 +39,15 @@ TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserAdd(ViSession instrumentHandle, V
                                                    ViBoolean uploadAllowed) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.Send("CONF:DATA:CONT:FTP:USER:ADD \"%s\",\"%s\",%s,%s,%s",
-              {userName, password, tvx::OnOff(deleteAllowed), tvx::OnOff(downloadAllowed), tvx::OnOff(uploadAllowed)});
+              {{userName, {2, "User Name"}}, {password, {3, "Password"}}, tvx::OnOff(deleteAllowed),
+               tvx::OnOff(downloadAllowed), tvx::OnOff(uploadAllowed)});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserDelete(ViSession instrumentHandle, ViString userName,
                                                       ViString password) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.Send("CONF:DATA:CONT:FTP:USER:DEL \"%s\",\"%s\"", {userName, password});
+    call.Send("CONF:DATA:CONT:FTP:USER:DEL \"%s\",\"%s\"", {{userName, {2, "User Name"}}, {password, {3, "Password"}}});
   });
 }
 

@@ -58,7 +58,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPv4AddressesCatalog(ViSession instrumentHan
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(mode, 0, 2, {2, "Mode"})
         .CheckMin(bufferSize, 1, {3, "Buffer Size"})
-        .Query("SENS:DATA:CONT:IPVF:%s:ADDR:CAT?", {tvx::TokenAt(kCatalogModes, mode)})
+        .Query("SENS:DATA:CONT:IPVF:%s:ADDR:CAT?", {call.Token(kCatalogModes, mode, {2, "Mode"})})
         .ParseCatalog(bufferSize, addresesList, numberofAddresses);
   });
 }

@@ -77,7 +77,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPv6PrefixesCatalog(ViSession instrumentHand
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(type, 0, 2, {2, "Type"})
         .CheckMin(bufferSize, 1, {3, "Buffer Size"})
-        .Query("SENS:DATA:CONT:IPVS:%s:PREF:CAT?", {tvx::TokenAt(kPrefixCatalogTypes, type)})
+        .Query("SENS:DATA:CONT:IPVS:%s:PREF:CAT?", {call.Token(kPrefixCatalogTypes, type, {2, "Type"})})
         .ParseCatalog(bufferSize, addresesList, numberofAddresses);
   });
 }
@@ -89,7 +89,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingSetupMode(ViSession instrumen
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingAdd(ViSession instrumentHandle, ViString prefix, ViString router) {
   // A command, not a query: the instrument sends nothing back to wait for.
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.Send("CONF:DATA:CONT:IPVS:MAN:ROUT:ADD '%s','%s'", {prefix, router});
+    call.Send("CONF:DATA:CONT:IPVS:MAN:ROUT:ADD '%s','%s'", {{prefix, {2, "Prefix"}}, {router, {3, "Router"}}});
   });
 }
 

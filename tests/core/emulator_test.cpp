@@ -116,7 +116,7 @@ TEST_P(OverEmulator, ATimeoutNamesTheReadAndTheVisaTimeout) {
   EXPECT_EQ(ZrCoreInt_Read(handle_, VI_TRUE, sizeof buffer, buffer, &received), VI_ERROR_TMO);
   EXPECT_EQ(tvx::coretest::Elaboration(handle_),
             "ZrCoreInt_Read VISA Read resulted in timeout. This usually means the instrument is not responding to a "
-            "query. Current VISA timeout is set to 300 ms. You can change it with the tolvanex_SetVisaTimeout.");
+            "query. Current VISA timeout is set to 300 ms. You can change it with tolvanex_SetVISATimeout.");
   ZrCore_ReportVisaError(handle_, VI_ERROR_TMO, "Query", "SENS:DATA:MEAS:SILENT?");
   EXPECT_EQ(tvx::coretest::Elaboration(handle_).rfind("ZrCoreInt_Read VISA Read", 0), 0u)
       << "a second timeout of the same call replaced the first message";

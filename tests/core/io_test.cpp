@@ -306,7 +306,7 @@ TEST_F(Transport, TimeoutMessagesNameTheContextAndTheCommandOnce) {
   EXPECT_EQ(received, -7) << "no byte count after a failure";
   EXPECT_EQ(tvx::coretest::Elaboration(handle),
             "ZrCoreInt_Read VISA Read resulted in timeout. This usually means the instrument is not responding to a "
-            "query. Current VISA timeout is set to 15000 ms. You can change it with the tolvanex_SetVisaTimeout.");
+            "query. Current VISA timeout is set to 15000 ms. You can change it with tolvanex_SetVISATimeout.");
   // A second timeout in the same call keeps the first message.
   std::string text = "stale";
   ViInt64 count = 5;
@@ -320,7 +320,7 @@ TEST_F(Transport, TimeoutMessagesNameTheContextAndTheCommandOnce) {
   EXPECT_EQ(tvx::coretest::Elaboration(handle),
             "Query VISA Read resulted in timeout. Sent command: \"FETC:DATA:MEAS:PING?\".  This usually means the "
             "instrument is not responding to a query. Current VISA timeout is set to 15000 ms. You can change it with "
-            "the tolvanex_SetVisaTimeout.");
+            "tolvanex_SetVISATimeout.");
   ViStatus primary = 0;
   ZrCoreInt_PeekErrorInfo(handle, &primary, nullptr, nullptr);
   EXPECT_EQ(primary, VI_ERROR_TMO);

@@ -427,7 +427,8 @@ TEST_F(ImsSimulationTest, ListsAreEmptyAndReleasedCallsToo) {
 
 TEST_F(ImsSimulationTest, OutOfRangeValuesSendNothingWithRangeCheckingOff) {
   ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, VI_FALSE, VI_TRUE), VI_SUCCESS) << Error();
-  EXPECT_EQ(tolvanex_VoiceOverIMSCall(handle_, 5), VI_SUCCESS) << Error();
+  EXPECT_EQ(tolvanex_VoiceOverIMSCall(handle_, 5), kInvalidParameter);
+  EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 2 - 'Call'.", 0), 0u) << Error();
   // The address type's own set still finds no token, before the selector.
   EXPECT_LT(tolvanex_ConfigureIMSAdvancedParameters(handle_, 1, 0, 4, Text("10.0.0.1")), 0);
   EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 4 - 'Address Type'.", 0), 0u) << Error();

@@ -204,8 +204,9 @@ TEST_F(UpdateCallSimulationTest, ActionsSucceed) {
 
 TEST_F(UpdateCallSimulationTest, UnhandledSelectorWithRangeCheckingOff) {
   ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, VI_FALSE, VI_TRUE), VI_SUCCESS) << Error();
-  // Nothing is set and nothing fails.
-  EXPECT_EQ(tolvanex_ConfigureUpdateCallEVSBandwidth(handle_, 1, 5, 0), VI_SUCCESS) << Error();
+  // Nothing is set, and the caller is told why.
+  EXPECT_EQ(tolvanex_ConfigureUpdateCallEVSBandwidth(handle_, 1, 5, 0), kInvalidParameter);
+  EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 3 - 'Bandwidth Select'.", 0), 0u) << Error();
 }
 
 TEST_F(UpdateCallTest, UnhandledRangeSelectorWithRangeCheckingOffSendsNothing) {

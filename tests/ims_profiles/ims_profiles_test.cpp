@@ -404,10 +404,11 @@ class ProfileRangeOffTest : public UnitSession {
 };
 
 TEST_F(ProfileRangeOffTest, UnknownSelectorsSendNothing) {
-  // The bandwidth selector ends the function with nothing done.
-  EXPECT_EQ(tolvanex_ConfigureVirtualSubscriberEVSBandwidth(handle_, 1, 1, 3, 0), VI_SUCCESS) << Error();
-  // The bit-rate range leaves the command empty, and the write refuses it.
-  EXPECT_LT(tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(handle_, 1, 1, 3, 0, 0), 0);
+  // A selector value without a branch fails at the selector, range checking or not.
+  EXPECT_EQ(tolvanex_ConfigureVirtualSubscriberEVSBandwidth(handle_, 1, 1, 3, 0), kInvalidParameter);
+  EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 4 - 'Bandwidth Select'.", 0), 0u) << Error();
+  EXPECT_EQ(tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(handle_, 1, 1, 3, 0, 0), kInvalidParameter);
+  EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 4 - 'Bandwidth Select'.", 0), 0u) << Error();
   EXPECT_EQ(Sent(), Lines{});
 }
 

@@ -199,8 +199,9 @@ TEST_F(IpAnalysisTest, AFailingCheckNamesThePositionAndLabel) {
 
 TEST_F(IpAnalysisTest, WithRangeCheckingOffAnUnhandledSelectorSendsNothing) {
   RangeCheck(false);
-  EXPECT_EQ(tolvanex_ConfigureIPAnalysisResults(handle_, 1, 5, VI_TRUE), VI_SUCCESS) << Error();
-  EXPECT_EQ(tolvanex_ConfigureTCPAnalysisResults(handle_, 1, -1, 10), VI_SUCCESS) << Error();
+  EXPECT_EQ(tolvanex_ConfigureIPAnalysisResults(handle_, 1, 5, VI_TRUE), kInvalidParameter);
+  EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 3 - 'View'.", 0), 0u) << Error();
+  EXPECT_EQ(tolvanex_ConfigureTCPAnalysisResults(handle_, 1, -1, 10), kInvalidParameter);
   EXPECT_TRUE(Sent().empty());
   // Neither a filter type nor a layer depth outside its tokens goes out as an empty token.
   const ViBoolean on[] = {1};

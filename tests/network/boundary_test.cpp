@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 
 constexpr ViStatus kResponseIncorrect = static_cast<ViStatus>(0xBFFC2002);
 constexpr ViStatus kIndexOutOfRange = static_cast<ViStatus>(0xBFFC0051);
-constexpr ViStatus kInstrumentStatus = static_cast<ViStatus>(0xBFFC0101);
+constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
 constexpr ViAttr kRangeCheckAttribute = 1050002;
 constexpr char kUntouched = 'X';
 
@@ -261,8 +261,8 @@ TEST_F(BoundaryTest, ValuesOutsideTheirListsWithRangeCheckingOff) {
       {"ServiceNegative", [](ViSession h) { return tolvanex_ConfigureServiceState(h, -1, VI_TRUE); },
        kIndexOutOfRange, "Error related to function parameter no. 2 - 'Service'.", {}},
       {"ProtocolOutsideTheList",
-       [](ViSession h) { return tolvanex_AddApplicationEntry(h, Text("a"), Text("b"), -5, 80); }, kInstrumentStatus,
-       nullptr, {"CONF:DATA:CONT:DNS:ASER:ADD 'a','b',,80"}},
+       [](ViSession h) { return tolvanex_AddApplicationEntry(h, Text("a"), Text("b"), -5, 80); }, kInvalidParameter,
+       "Error related to function parameter no. 4 - 'Protocol'.", {}},
   };
   for (const Case& c : cases) {
     ClearLog();

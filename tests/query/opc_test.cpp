@@ -94,8 +94,7 @@ TEST_P(OpcTest, OpcTimeoutAttributeGivesTheSetTimeoutMessage) {
   EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 0), VI_ERROR_TMO);
   const std::string text = Elaboration(handle_);
   EXPECT_EQ(text.rfind("Waiting for OPC resulted in timeout. OPC timeout is set to 400 ms. Change it with "
-                       "tolvanex_SetTimeout / tolvanex_SetOpcTimeout. Note, that the OPC Timeout is not the same "
-                       "as VISA Timeout.",
+                       "tolvanex_SetOPCTimeout. Note, that the OPC Timeout is not the same as VISA Timeout.",
                        0),
             0u)
       << text;

@@ -148,7 +148,7 @@ TEST_F(StepsTest, FormattedSelectionFillsBothPlaceholders) {
   Open(Link::RawSocket);
   constexpr ViAttr kProfileAddress = 1150152;  // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:IPAD
   const ViStatus status = tvx::Run(handle_, [&](Call& call) {
-    call.SelectFormatted("IMS%ld,P%ld", 2, 10).SetString(kProfileAddress, "10.9.8.7", {2, "Address"});
+    call.SelectFormatted("IMS%ld,P%ld", {{2, {2, "IMS"}}, {10, {3, "Profile"}}}).SetString(kProfileAddress, "10.9.8.7", {2, "Address"});
   });
   EXPECT_EQ(status, VI_SUCCESS) << Error();
   EXPECT_EQ(Sent(), Lines{"CONF:DATA:CONT:IMS2:PCSC10:IPAD \"10.9.8.7\""});

@@ -1,0 +1,204 @@
+// The rules every function keeps at its edges, each shown across the network,
+// IMS and measurement areas over the emulator, with range checking on and off:
+// an index or an enumeration value without an entry is refused, a selector
+// value without a branch fails, and a command that does not fit the command
+// limit is refused instead of cut. Every refusal happens before any I/O, names
+// the parameter, and leaves its code and an elaboration for tolvanex_GetError.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tolvanex.h"
+#include "unit_session.h"
+
+namespace tvx::test {
+namespace {
+
+constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kIndexOutOfRange = static_cast<ViStatus>(0xBFFC0051);
+constexpr ViStatus kDataTooLong = static_cast<ViStatus>(0xBFFC006C);
+
+ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
+
+// A call refused at one parameter: the status with range checking on and off.
+struct Refusal {
+  const char* name;
+  std::function<ViStatus(ViSession)> call;
+  ViStatus checkedStatus;    // range checking on
+  ViStatus uncheckedStatus;  // range checking off
+  ViInt32 position;
+  const char* label;
+};
+
+class EdgeRules : public UnitSession, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Open(Link::RawSocket);
+    ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, RangeChecking() ? VI_TRUE : VI_FALSE, VI_TRUE),
+              VI_SUCCESS);
+  }
+  bool RangeChecking() const { return GetParam(); }
+
+  void ExpectEachRefused(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+      ClearLog();
+      const ViStatus expected = RangeChecking() ? c.checkedStatus : c.uncheckedStatus;
+      EXPECT_EQ(c.call(handle_), expected) << c.name << ": " << Error();
+      const std::string report = "Error related to function parameter no. " + std::to_string(c.position) + " - '" +
+                                 c.label + "'.";
+      EXPECT_EQ(Elaboration().rfind(report, 0), 0u) << c.name << ": " << Error();
+      EXPECT_EQ(Sent(), std::vector<std::string>{}) << c.name;
+      ViStatus code = 0;
+      ViChar text[4096] = {};
+      EXPECT_EQ(tolvanex_GetError(handle_, &code, sizeof text, text), VI_SUCCESS);
+      EXPECT_EQ(code, expected) << c.name;
+    }
+  }
+};
+
+TEST_P(EdgeRules, IndexesWithoutAValueNameAreRefused) {
+  const ViStatus unnamed = kIndexOutOfRange;
+  ExpectEachRefused({
+      {"IMS 3", [](ViSession h) { return tolvanex_ConfigureIMSTCPKeepAlive(h, 3, VI_TRUE); }, kInvalidParameter,
+       unnamed, 2, "IMS"},
+      {"IMS 0 of a virtual subscriber",
+       [](ViSession h) { return tolvanex_DeleteVirtualSubscriberProfile(h, 0, 1); }, kInvalidParameter, unnamed, 2,
+       "IMS"},
+      {"virtual subscriber 21", [](ViSession h) { return tolvanex_DeleteVirtualSubscriberProfile(h, 1, 21); },
+       kInvalidParameter, unnamed, 3, "Virtual Subscriber"},
+      {"P-CSCF tab 11", [](ViSession h) { return tolvanex_DeletePCSCFTab(h, 1, 11); }, kInvalidParameter, unnamed, 3,
+       "Profile Number"},
+      {"virtual-subscriber codec index 0",
+       [](ViSession h) { return tolvanex_ConfigureAMRCodecRates(h, 1, 1, 0, VI_TRUE); }, kInvalidParameter, unnamed,
+       4, "Codec Index"},
+      {"update-call codec index 10",
+       [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSCodecEnable(h, 1, 10, VI_TRUE); }, kInvalidParameter,
+       unnamed, 3, "Index"},
+      {"user equipment 6", [](ViSession h) { return tolvanex_DeregisterAdvancedIMSMobile(h, 1, 6); },
+       kInvalidParameter, unnamed, 3, "User Equipment"},
+      {"service 4", [](ViSession h) { return tolvanex_ConfigureServiceState(h, 4, VI_TRUE); }, kInvalidParameter,
+       unnamed, 2, "Service"},
+      {"measurement instance 17", [](ViSession h) { return tolvanex_ConfigurePingTimeout(h, 17, 2.0); },
+       kInvalidParameter, unnamed, 2, "Instance"},
+      {"QoS profile 16",
+       [](ViSession h) { return tolvanex_ConfigureQoSProfile(h, 1, 16, VI_TRUE, Text("1.2.3.4"), 0, VI_FALSE, 1); },
+       kInvalidParameter, unnamed, 3, "Profile"},
+  });
+}
+
+TEST_P(EdgeRules, EnumerationValuesOutsideTheirTokensAreRefused) {
+  ExpectEachRefused({
+      {"application protocol", [](ViSession h) { return tolvanex_AddApplicationEntry(h, Text("a"), Text("b"), 2, 80); },
+       kInvalidParameter, kInvalidParameter, 4, "Protocol"},
+      {"IPv4 catalog mode",
+       [](ViSession h) {
+         ViChar list[64];
+         ViInt32 count = 0;
+         return tolvanex_QueryIPv4AddressesCatalog(h, 3, sizeof list, list, &count);
+       },
+       kInvalidParameter, kInvalidParameter, 2, "Mode"},
+      {"SMS type", [](ViSession h) { return tolvanex_SendIMSMobileTerminatedSMS(h, Text("hi"), 2); },
+       kInvalidParameter, kInvalidParameter, 3, "SMS Type"},
+      {"forward alignment",
+       [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberForward(h, 1, 1, Text("1.2.3.4"), 1, 2, 2); },
+       kInvalidParameter, kInvalidParameter, 7, "AMR Alignment Mode"},
+      {"audioboard force mode",
+       [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberAudioboard(h, 1, 1, 0, VI_FALSE, 9, 0); },
+       kInvalidParameter, kInvalidParameter, 6, "Force Mode Narrowband"},
+      {"audioboard instance",
+       [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberAudioboard(h, 1, 1, 1, VI_FALSE, 0, 0); },
+       kInvalidParameter, kInvalidParameter, 4, "Instance"},
+      {"update-call EVS bit rate",
+       [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBitrateRange(h, 1, 0, 12, 0); }, kInvalidParameter,
+       kInvalidParameter, 4, "Bitrate Lower"},
+      {"virtual-subscriber EVS bit rate",
+       [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(h, 1, 1, 0, 0, -1); },
+       kInvalidParameter, kInvalidParameter, 6, "Bitrate Higher"},
+      {"replay interface", [](ViSession h) { return tolvanex_ConfigureIPReplayInterface(h, 1, Text("f.pcap"), 3); },
+       kInvalidParameter, kInvalidParameter, 4, "Network Interface"},
+      {"measurement kind",
+       [](ViSession h) {
+         ViInt32 a = 0, b = 0, c = 0;
+         return tolvanex_QueryDataAppMeasStatus(h, 1, 7, &a, &b, &c);
+       },
+       kInvalidParameter, kInvalidParameter, 3, "Measurement"},
+  });
+}
+
+TEST_P(EdgeRules, SelectorValuesWithoutABranchFail) {
+  ExpectEachRefused({
+      {"voice call", [](ViSession h) { return tolvanex_VoiceOverIMSCall(h, 2); }, kInvalidParameter,
+       kInvalidParameter, 2, "Call"},
+      {"virtual-subscriber bandwidth",
+       [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBandwidth(h, 1, 1, 3, 0); }, kInvalidParameter,
+       kInvalidParameter, 4, "Bandwidth Select"},
+      {"update-call bandwidth", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBandwidth(h, 1, -1, 0); },
+       kInvalidParameter, kInvalidParameter, 3, "Bandwidth Select"},
+      {"update-call bit-rate range",
+       [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBitrateRange(h, 1, 3, 0, 0); }, kInvalidParameter,
+       kInvalidParameter, 3, "Bandwidth Select"},
+      {"analysis view", [](ViSession h) { return tolvanex_ConfigureIPAnalysisResults(h, 1, 99, VI_TRUE); },
+       kInvalidParameter, kInvalidParameter, 3, "View"},
+      {"TCP threshold", [](ViSession h) { return tolvanex_ConfigureTCPAnalysisResults(h, 1, -1, 1.0); },
+       kInvalidParameter, kInvalidParameter, 3, "Type"},
+  });
+}
+
+TEST_P(EdgeRules, CommandsLongerThanTheLimitAreRefused) {
+  static const std::string longText(5000, 'a');
+  ExpectEachRefused({
+      {"DNS entry domain", [](ViSession h) { return tolvanex_AddDNSEntry(h, Text(longText.c_str()), Text("1.2.3.4")); },
+       kDataTooLong, kDataTooLong, 2, "Domain"},
+      {"FTP password",
+       [](ViSession h) {
+         return tolvanex_ConfigureFTPUserAdd(h, Text("u"), Text(longText.c_str()), VI_TRUE, VI_TRUE, VI_TRUE);
+       },
+       kDataTooLong, kDataTooLong, 3, "Password"},
+      {"SMS text", [](ViSession h) { return tolvanex_SendIMSMobileTerminatedSMS(h, Text(longText.c_str()), 0); },
+       kDataTooLong, kDataTooLong, 2, "SMS Text"},
+      {"forward address",
+       [](ViSession h) {
+         return tolvanex_ConfigureVirtualSubscriberForward(h, 1, 1, Text(longText.c_str()), 1, 2, 0);
+       },
+       kDataTooLong, kDataTooLong, 4, "IP Address"},
+      {"event ID",
+       [](ViSession h) {
+         ViChar stamp[16], text[16];
+         ViInt32 type[1], encoding[1], count = 0;
+         return tolvanex_QueryIMSSMSEventHistory(h, 1, 1, sizeof stamp, Text(longText.c_str()), stamp, type,
+                                                 encoding, text, &count);
+       },
+       kDataTooLong, kDataTooLong, 5, "Event ID"},
+      {"replay file name",
+       [](ViSession h) { return tolvanex_ConfigureIPReplayIteration(h, 1, Text(longText.c_str()), 1); },
+       kDataTooLong, kDataTooLong, 3, "File Name"},
+  });
+}
+
+// The limit itself: a command of exactly 4095 characters goes out whole, one
+// more is refused.
+TEST_P(EdgeRules, ACommandOfTheLimitGoesOutWhole) {
+  const std::string prefix = "CONF:DATA:CONT:DNS:LOC:ADD '";
+  const std::string suffix = "','1.2.3.4'";
+  const std::string domain(4095 - prefix.size() - suffix.size(), 'd');
+  ClearLog();
+  EXPECT_EQ(tolvanex_AddDNSEntry(handle_, Text(domain.c_str()), Text("1.2.3.4")), VI_SUCCESS) << Error();
+  EXPECT_EQ(Sent(), std::vector<std::string>{prefix + domain + suffix});
+  const std::string longer = domain + "d";
+  ClearLog();
+  EXPECT_EQ(tolvanex_AddDNSEntry(handle_, Text(longer.c_str()), Text("1.2.3.4")), kDataTooLong);
+  EXPECT_EQ(Sent(), std::vector<std::string>{});
+  // Doubled quotes count: 2040 quotes make a command of 4119 characters.
+  const std::string quotes(2040, '\'');
+  ClearLog();
+  EXPECT_EQ(tolvanex_AddDNSEntry(handle_, Text(quotes.c_str()), Text("1.2.3.4")), kDataTooLong);
+  EXPECT_EQ(Sent(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(RangeChecking, EdgeRules, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+}  // namespace
+}  // namespace tvx::test
