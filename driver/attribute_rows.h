@@ -8,6 +8,7 @@
 #include "callbacks.h"
 #include "range_tables.h"
 #include "special_callbacks.h"
+#include "tolvanex.h"
 
 constexpr ViInt32 kReadOnly = ZR_ACCESS_READ_ONLY;
 constexpr ViInt32 kWriteOnly = ZR_ACCESS_WRITE_ONLY;

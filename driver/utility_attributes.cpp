@@ -4,11 +4,11 @@
 namespace {
 
 constexpr ZrCoreAttribute kRows[] = {
-    DriverAttribute({.id = 1150039, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SYST:VERSion?"}),
-    DriverAttribute({.id = 1150040, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SYST:ERRor?"}),
-    DriverAttribute({.id = 1150041, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SYST:ERR:ALL?"}),
-    DriverAttribute({.id = 1150042, .access = kWriteOnly, .dataType = ZR_VAL_EVENT, .command = "SYST:PRES"}),
-    DriverAttribute({.id = 1150043, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "*IDN?", .defaultString = "Orvanta,VQM,123456/789,1.23"}),
+    DriverAttribute({.id = TOLVANEX_ATTR_SYST_VERSION, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SYST:VERSion?"}),
+    DriverAttribute({.id = TOLVANEX_ATTR_SYST_ERROR, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SYST:ERRor?"}),
+    DriverAttribute({.id = TOLVANEX_ATTR_SYST_ERR_ALL, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SYST:ERR:ALL?"}),
+    DriverAttribute({.id = TOLVANEX_ATTR_SYST_PRES, .access = kWriteOnly, .dataType = ZR_VAL_EVENT, .command = "SYST:PRES"}),
+    DriverAttribute({.id = TOLVANEX_ATTR_IDN, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "*IDN?", .defaultString = "Orvanta,VQM,123456/789,1.23"}),
 };
 
 }  // namespace

@@ -9,13 +9,6 @@
 
 #include "tolvanex.h"
 
-/* Attribute identifiers read through the generic attribute functions. */
-#define DEMO_ATTR_FIRMWARE_REVISION 1050510
-#define DEMO_ATTR_MANUFACTURER 1050511
-#define DEMO_ATTR_MODEL 1050512
-#define DEMO_ATTR_IPV4_STATIC_ADDRESS 1150005
-#define DEMO_ATTR_IPV4_STATIC_MASK 1150006
-
 #define DEMO_TEXT 256
 #define DEMO_ENTRIES 16
 
@@ -52,21 +45,21 @@ int main(int argc, char** argv) {
   if (report(VI_NULL, "tolvanex_InitWithOptions", status) < 0) return 1;
   printf("Session open on %s\n", argv[1]);
 
-  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_MANUFACTURER, DEMO_TEXT, manufacturer));
-  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_MODEL, DEMO_TEXT, model));
-  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_FIRMWARE_REVISION, DEMO_TEXT, firmware));
+  STEP(tolvanex_GetAttributeViString(handle, "", TOLVANEX_ATTR_INSTRUMENT_MANUFACTURER, DEMO_TEXT, manufacturer));
+  STEP(tolvanex_GetAttributeViString(handle, "", TOLVANEX_ATTR_INSTRUMENT_MODEL, DEMO_TEXT, model));
+  STEP(tolvanex_GetAttributeViString(handle, "", TOLVANEX_ATTR_INSTRUMENT_FIRMWARE_REVISION, DEMO_TEXT, firmware));
   printf("Instrument: %s %s, firmware %s\n", manufacturer, model, firmware);
 
   /* Switching the unit on takes a while: allow it 20 s. */
   STEP(tolvanex_ConfigureKEVState(handle, 20000, VI_TRUE));
-  STEP(tolvanex_ConfigureIPv4AddressSetupMode(handle, 1));
+  STEP(tolvanex_ConfigureIPv4AddressSetupMode(handle, TOLVANEX_VAL_IPVF_ADDR_TYPE_STAT));
   STEP(tolvanex_ConfigureIPv4IPAddress(handle, "192.168.168.17", "255.255.255.0"));
   STEP(tolvanex_AddDNSEntry(handle, "server.test", "192.168.168.17"));
   STEP(tolvanex_AddDNSEntry(handle, "ims.test", "192.168.168.18"));
   STEP(tolvanex_ConfigureFTPUserAdd(handle, "tester", "secret", VI_FALSE, VI_TRUE, VI_TRUE));
 
-  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_IPV4_STATIC_ADDRESS, DEMO_TEXT, address));
-  STEP(tolvanex_GetAttributeViString(handle, "", DEMO_ATTR_IPV4_STATIC_MASK, DEMO_TEXT, mask));
+  STEP(tolvanex_GetAttributeViString(handle, "", TOLVANEX_ATTR_IPVF_STAT_IPAD, DEMO_TEXT, address));
+  STEP(tolvanex_GetAttributeViString(handle, "", TOLVANEX_ATTR_IPVF_STAT_SMAS, DEMO_TEXT, mask));
   printf("IPv4 (static): address %s, subnet mask %s\n", address, mask);
 
   STEP(tolvanex_QueryDNSEntriesCatalog(handle, DEMO_ENTRIES, DEMO_TEXT, domains, ips, &entries));

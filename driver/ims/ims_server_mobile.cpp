@@ -12,31 +12,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kMobileStatus = 1150344,       // SENS:DATA:CONT:IMS:MOB:STAT?
-  kMobileStatusOf = 1150345,     // SENS:DATA:CONT:IMS{IMS}:MOB{UserEquipment}:STAT?
-  kMobileIpAddress = 1150346,    // SENS:DATA:CONT:IMS:MOB:IPAD?
-  kPublicUserId = 1150347,       // SENS:DATA:CONT:IMS:MOB:UID:PUBL?
-  kPrivateUserId = 1150348,      // SENS:DATA:CONT:IMS:MOB:UID:PRIV?
-  kHomeDomain = 1150349,         // SENS:DATA:CONT:IMS:MOB:HDOM?
-  kDeregister = 1150369,         // CONF:DATA:CONT:IMS:MOB:DER
-  kDeregisterOf = 1150370,       // CONF:DATA:CONT:IMS{IMS}:MOB{UserEquipment}:DER
-  kPreconditions = 1150374,      // CONF:DATA:CONT:IMS:VOIC:PREC
-  kAudioRouting = 1150375,       // CONF:DATA:CONT:IMS:VOIC:AUD
-  kMediaIpAddress = 1150377,     // CONF:DATA:CONT:IMS:VOIC:MEND:IPAD
-  kMediaPort = 1150378,          // CONF:DATA:CONT:IMS:VOIC:MEND:PORT
-  kCallType = 1150379,           // CONF:DATA:CONT:IMS:VOIC:TYPE
-  kAmrType = 1150380,            // CONF:DATA:CONT:IMS:VOIC:AMRT
-  kCodecEnabled = 1150381,       // CONF:DATA:CONT:IMS:VOIC:COD{CodecIdx}:ENAB
-  kVideoCodec = 1150382,         // CONF:DATA:CONT:IMS:VOIC:VCOD
-  kCallEstablish = 1150383,      // CONF:DATA:CONT:IMS:VOIC:CALL:EST
-  kCallDisconnect = 1150384,     // CONF:DATA:CONT:IMS:VOIC:CALL:DISC
-  kCallStatus = 1150385,         // SENS:DATA:CONT:IMS:VOIC:CALL:STAT?
-  kSmsType = 1150386,            // CONF:DATA:CONT:IMS:SMS:TYPE
-  kSmsText = 1150387,            // CONF:DATA:CONT:IMS:SMS:TEXT
-  kSmsSendStatus = 1150388,      // SENS:DATA:CONT:IMS:SMS:SEND:STAT?
-};
-
 constexpr const char* kSmsTypes[] = {"TGPP", "TGP2", nullptr};
 
 tvx::Call& SelectMobile(tvx::Call& call, ViInt32 ims, ViInt32 userEquipment) {
@@ -90,39 +65,39 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSMobileInfo(ViSession instrumentHandle, Vi
                                                   ViInt32* mobileStatus, ViChar ipAddress[], ViChar publicUserID[],
                                                   ViChar privateUserID[], ViChar homeDomain[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.GetInt32(kMobileStatus, mobileStatus, {3, "Mobile Status"})
-        .GetString(kMobileIpAddress, bufferSize, ipAddress, {4, "IP Address"})
-        .GetString(kPublicUserId, bufferSize, publicUserID, {5, "Public User ID"})
-        .GetString(kPrivateUserId, bufferSize, privateUserID, {6, "Private User ID"})
-        .GetString(kHomeDomain, bufferSize, homeDomain, {7, "Home Domain"});
+    call.GetInt32(TOLVANEX_ATTR_IMS_MOB_STAT, mobileStatus, {3, "Mobile Status"})
+        .GetString(TOLVANEX_ATTR_IMS_MOB_IPAD, bufferSize, ipAddress, {4, "IP Address"})
+        .GetString(TOLVANEX_ATTR_IMS_MOB_UID_PUBL, bufferSize, publicUserID, {5, "Public User ID"})
+        .GetString(TOLVANEX_ATTR_IMS_MOB_UID_PRIV, bufferSize, privateUserID, {6, "Private User ID"})
+        .GetString(TOLVANEX_ATTR_IMS_MOB_HDOM, bufferSize, homeDomain, {7, "Home Domain"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIMSMobileStatus(ViSession instrumentHandle, ViInt32 ims, ViInt32 userEquipment,
                                                     ViInt32* mobileStatus) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectMobile(call, ims, userEquipment).GetInt32(kMobileStatusOf, mobileStatus, {4, "Mobile Status"});
+    SelectMobile(call, ims, userEquipment).GetInt32(TOLVANEX_ATTR_IMS_MOB_STAT_BY_IMS_USER_EQUIPMENT, mobileStatus, {4, "Mobile Status"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_DeregisterIMSMobile(ViSession instrumentHandle) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(kDeregister); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(TOLVANEX_ATTR_IMS_MOB_DER); });
 }
 
 TOLVANEX_API ViStatus tolvanex_DeregisterAdvancedIMSMobile(ViSession instrumentHandle, ViInt32 ims,
                                                            ViInt32 userEquipment) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectMobile(call, ims, userEquipment).Fire(kDeregisterOf); });
+                  [&](tvx::Call& call) { SelectMobile(call, ims, userEquipment).Fire(TOLVANEX_ATTR_IMS_MOB_DER_BY_IMS_USER_EQUIPMENT); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSVoiceSettings(ViSession instrumentHandle, ViInt32 preconditions,
                                                          ViInt32 audioRouting, ViString mediaEndpointIPAddress,
                                                          ViInt32 mediaEndpointPort) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.SetInt32(kPreconditions, preconditions, {2, "Preconditions"})
-        .SetInt32(kAudioRouting, audioRouting, {3, "Audio Routing"})
-        .SetString(kMediaIpAddress, mediaEndpointIPAddress, {4, "Media Endpoint IP Address"})
-        .SetInt32(kMediaPort, mediaEndpointPort, {5, "Media Endpoint Port"});
+    call.SetInt32(TOLVANEX_ATTR_IMS_VOIC_PREC, preconditions, {2, "Preconditions"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VOIC_AUD, audioRouting, {3, "Audio Routing"})
+        .SetString(TOLVANEX_ATTR_IMS_VOIC_MEND_IPAD, mediaEndpointIPAddress, {4, "Media Endpoint IP Address"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VOIC_MEND_PORT, mediaEndpointPort, {5, "Media Endpoint Port"});
   });
 }
 
@@ -131,26 +106,26 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVoiceOverIMS(ViSession instrumentHandle,
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     constexpr tvx::Param kCodecMode = {4, "Codec Mode"};
     call.CheckRange(codecMode, 0, 8, kCodecMode)
-        .SetInt32(kCallType, callType, {2, "Call Type"})
-        .SetInt32(kAmrType, amrType, {3, "AMR Type"})
-        .SelectByIndex(kCodecEnabled, "CodecIdx", codecMode, kCodecMode)
-        .SetBoolean(kCodecEnabled, useCodec, {5, "Use Codec"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VOIC_TYPE, callType, {2, "Call Type"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VOIC_AMRT, amrType, {3, "AMR Type"})
+        .SelectByIndex(TOLVANEX_ATTR_IMS_VOIC_COD_ENAB, "CodecIdx", codecMode, kCodecMode)
+        .SetBoolean(TOLVANEX_ATTR_IMS_VOIC_COD_ENAB, useCodec, {5, "Use Codec"})
         .Select("")
-        .SetInt32(kVideoCodec, videoCodec, {6, "Video Codec"});
+        .SetInt32(TOLVANEX_ATTR_IMS_VOIC_VCOD, videoCodec, {6, "Video Codec"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_VoiceOverIMSCall(ViSession instrumentHandle, ViInt32 call) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& steps) {
     steps.CheckRange(call, 0, 1, {2, "Call"});
-    if (call == 0) steps.Fire(kCallEstablish);
-    else if (call == 1) steps.Fire(kCallDisconnect);
+    if (call == 0) steps.Fire(TOLVANEX_ATTR_IMS_VOIC_CALL_EST);
+    else if (call == 1) steps.Fire(TOLVANEX_ATTR_IMS_VOIC_CALL_DISC);
     else steps.RejectValue(call, {2, "Call"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryVoiceOverIMSStatus(ViSession instrumentHandle, ViInt32* status) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.GetInt32(kCallStatus, status, {2, "Status"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.GetInt32(TOLVANEX_ATTR_IMS_VOIC_CALL_STAT, status, {2, "Status"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIMSMobileOriginatedSMS(ViSession instrumentHandle, ViInt32 bufferSize,
@@ -165,7 +140,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSMobileOriginatedSMS(ViSession instrumentH
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSMobileTerminatedSMS(ViSession instrumentHandle, ViInt32 smsType,
                                                                ViString smsText) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.SetInt32(kSmsType, smsType, {2, "SMS Type"}).SetString(kSmsText, smsText, {3, "SMS Text"});
+    call.SetInt32(TOLVANEX_ATTR_IMS_SMS_TYPE, smsType, {2, "SMS Type"}).SetString(TOLVANEX_ATTR_IMS_SMS_TEXT, smsText, {3, "SMS Text"});
   });
 }
 
@@ -184,7 +159,7 @@ TOLVANEX_API ViStatus tolvanex_SendIMSMobileTerminatedSMS(ViSession instrumentHa
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIMSMobileTerminatedSMSStatus(ViSession instrumentHandle, ViInt32* status) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.GetInt32(kSmsSendStatus, status, {2, "Status"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.GetInt32(TOLVANEX_ATTR_IMS_SMS_SEND_STAT, status, {2, "Status"}); });
 }
 
 }  // extern "C"

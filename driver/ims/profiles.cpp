@@ -5,32 +5,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kPcscfAdd = 1150149,               // CONF:DATA:CONT:IMS{IMS}:PCSC:ADD
-  kPcscfDelete = 1150150,            // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:DEL
-  kPcscfCommit = 1150151,            // CONF:DATA:CONT:IMS{IMS}:PCSC:CRE
-  kPcscfAddress = 1150152,           // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:IPAD
-  kPcscfBehavior = 1150153,          // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:BEH
-  kPcscfFailure = 1150154,           // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:FAIL
-  kPcscfRetryAfter = 1150155,        // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:RETR
-  kSubscriberAdd = 1150156,          // CONF:DATA:CONT:IMS{IMS}:SUBS:ADD
-  kSubscriberDelete = 1150157,       // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:DEL
-  kSubscriberCommit = 1150158,       // CONF:DATA:CONT:IMS{IMS}:SUBS:CRE
-  kPrivateUserId = 1150159,          // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:PRIV
-  kAuthScheme = 1150160,             // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:AUTH:SCH
-  kAuthAlgorithm = 1150161,          // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:AUTH:ALG
-  kAuthKey = 1150162,                // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:AUTH:KEY
-  kAuthAmf = 1150163,                // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:AUTH:AMF
-  kAuthOpc = 1150164,                // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:AUTH:OPC
-  kResLength = 1150165,              // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:RESL
-  kIpSec = 1150166,                  // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:IPS:ENAB
-  kIntegrityAlgorithm = 1150167,     // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:IPS:ALG:INT
-  kEncryptionAlgorithm = 1150168,    // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:IPS:ALG:ENCR
-  kPublicUserId = 1150169,           // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:PUBL{UserIndex}
-  kQci = 1150242,                    // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:CHAT
-  kPauHeader = 1150324,              // CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:IMPU:HEAD
-};
-
 constexpr tvx::Param kIms = {2, "IMS"};
 constexpr tvx::Param kProfile = {3, "Profile Number"};
 constexpr tvx::Param kSubscriber = {3, "Subscriber"};
@@ -73,16 +47,16 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_CreatePCSCFTab(ViSession instrumentHandle, ViInt32 ims) {
   // The repCap lookup would take an unknown value name for IMS1 and add the
   // profile to the wrong server.
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(kPcscfAdd); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(TOLVANEX_ATTR_IMS_PCSC_ADD); });
 }
 
 TOLVANEX_API ViStatus tolvanex_DeletePCSCFTab(ViSession instrumentHandle, ViInt32 ims, ViInt32 profileNumber) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectProfile(call, ims, profileNumber).Fire(kPcscfDelete); });
+                  [&](tvx::Call& call) { SelectProfile(call, ims, profileNumber).Fire(TOLVANEX_ATTR_IMS_PCSC_DEL); });
 }
 
 TOLVANEX_API ViStatus tolvanex_UpdatePCSCFProfiles(ViSession instrumentHandle, ViInt32 ims) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(kPcscfCommit); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(TOLVANEX_ATTR_IMS_PCSC_CRE); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryPCSCFCatalog(ViSession instrumentHandle, ViInt32 ims, ViInt32 bufferSize,
@@ -96,8 +70,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigurePCSCFSettings(ViSession instrumentHandle
                                                       ViString ipAddress, ViInt32 behavior) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectProfile(call, ims, profileNumber)
-        .SetString(kPcscfAddress, ipAddress, {4, "IP Address"})
-        .SetInt32(kPcscfBehavior, behavior, {5, "Behavior"});
+        .SetString(TOLVANEX_ATTR_IMS_PCSC_IPAD, ipAddress, {4, "IP Address"})
+        .SetInt32(TOLVANEX_ATTR_IMS_PCSC_BEH, behavior, {5, "Behavior"});
   });
 }
 
@@ -106,8 +80,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigurePCSCFFailureSettings(ViSession instrumen
                                                              ViInt32 retryAfter) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectProfile(call, ims, profileNumber)
-        .SetInt32(kPcscfFailure, failureCode, {4, "Failure Code"})
-        .SetInt32(kPcscfRetryAfter, retryAfter, {5, "Retry After"});
+        .SetInt32(TOLVANEX_ATTR_IMS_PCSC_FAIL, failureCode, {4, "Failure Code"})
+        .SetInt32(TOLVANEX_ATTR_IMS_PCSC_RETR, retryAfter, {5, "Retry After"});
   });
 }
 
@@ -130,16 +104,16 @@ TOLVANEX_API ViStatus tolvanex_ConfigurePCSCFSubscriptionExpirationTime(ViSessio
 }
 
 TOLVANEX_API ViStatus tolvanex_CreateSubscriberTab(ViSession instrumentHandle, ViInt32 ims) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(kSubscriberAdd); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(TOLVANEX_ATTR_IMS_SUBS_ADD); });
 }
 
 TOLVANEX_API ViStatus tolvanex_DeleteSubscriberTab(ViSession instrumentHandle, ViInt32 ims, ViInt32 subscriber) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectSubscriber(call, ims, subscriber).Fire(kSubscriberDelete); });
+                  [&](tvx::Call& call) { SelectSubscriber(call, ims, subscriber).Fire(TOLVANEX_ATTR_IMS_SUBS_DEL); });
 }
 
 TOLVANEX_API ViStatus tolvanex_UpdateSubscriberProfiles(ViSession instrumentHandle, ViInt32 ims) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(kSubscriberCommit); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(TOLVANEX_ATTR_IMS_SUBS_CRE); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QuerySubscriberCatalog(ViSession instrumentHandle, ViInt32 ims, ViInt32 bufferSize,
@@ -152,14 +126,14 @@ TOLVANEX_API ViStatus tolvanex_QuerySubscriberCatalog(ViSession instrumentHandle
 TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPrivateUserID(ViSession instrumentHandle, ViInt32 ims,
                                                                 ViInt32 subscriber, ViString privateUserID) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectSubscriber(call, ims, subscriber).SetString(kPrivateUserId, privateUserID, {4, "Private User ID"});
+    SelectSubscriber(call, ims, subscriber).SetString(TOLVANEX_ATTR_IMS_SUBS_PRIV, privateUserID, {4, "Private User ID"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthentication(ViSession instrumentHandle, ViInt32 ims,
                                                                  ViInt32 subscriber, ViInt32 authentication) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectSubscriber(call, ims, subscriber).SetInt32(kAuthScheme, authentication, {4, "Authentication"});
+    SelectSubscriber(call, ims, subscriber).SetInt32(TOLVANEX_ATTR_IMS_SUBS_AUTH_SCH, authentication, {4, "Authentication"});
   });
 }
 
@@ -170,11 +144,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthenticationData(ViSession i
                                                                      ViInt32 resLength) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSubscriber(call, ims, subscriber)
-        .SetInt32(kAuthAlgorithm, keyGenerationAlgorithm, {4, "Key Generation Algorithm"})
-        .SetString(kAuthKey, key, {5, "Key"})
-        .SetString(kAuthAmf, amf, {6, "AMF"})
-        .SetString(kAuthOpc, opc, {7, "OPC"})
-        .SetInt32(kResLength, resLength, {8, "RES Length"});
+        .SetInt32(TOLVANEX_ATTR_IMS_SUBS_AUTH_ALG, keyGenerationAlgorithm, {4, "Key Generation Algorithm"})
+        .SetString(TOLVANEX_ATTR_IMS_SUBS_AUTH_KEY, key, {5, "Key"})
+        .SetString(TOLVANEX_ATTR_IMS_SUBS_AUTH_AMF, amf, {6, "AMF"})
+        .SetString(TOLVANEX_ATTR_IMS_SUBS_AUTH_OPC, opc, {7, "OPC"})
+        .SetInt32(TOLVANEX_ATTR_IMS_SUBS_RESL, resLength, {8, "RES Length"});
   });
 }
 
@@ -184,9 +158,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthenticationIPSec(ViSession 
                                                                       ViInt32 encryptionAlgorithm) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSubscriber(call, ims, subscriber)
-        .SetBoolean(kIpSec, ipSec, {4, "IP Sec"})
-        .SetInt32(kIntegrityAlgorithm, integrityAlgorithm, {5, "Integrity Algorithm"})
-        .SetInt32(kEncryptionAlgorithm, encryptionAlgorithm, {6, "Encryption Algorithm"});
+        .SetBoolean(TOLVANEX_ATTR_IMS_SUBS_IPS_ENAB, ipSec, {4, "IP Sec"})
+        .SetInt32(TOLVANEX_ATTR_IMS_SUBS_IPS_ALG_INT, integrityAlgorithm, {5, "Integrity Algorithm"})
+        .SetInt32(TOLVANEX_ATTR_IMS_SUBS_IPS_ALG_ENCR, encryptionAlgorithm, {6, "Encryption Algorithm"});
   });
 }
 
@@ -199,20 +173,20 @@ TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPublicUserIDs(ViSession instru
         .CheckRange(subscriber, 1, 5, kSubscriber)
         .CheckRange(index, 1, 10, kIndex)
         .SelectFormatted("IMS%ld,S%ld,UserIdx%ld", {{ims, kIms}, {subscriber, kSubscriber}, {index, kIndex}})
-        .SetString(kPublicUserId, publicUserIDs, {5, "Public User IDs"});
+        .SetString(TOLVANEX_ATTR_IMS_SUBS_PUBL, publicUserIDs, {5, "Public User IDs"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberQCI(ViSession instrumentHandle, ViInt32 ims, ViInt32 subscriber,
                                                       ViInt32 qci) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectSubscriber(call, ims, subscriber).SetInt32(kQci, qci, {4, "QCI"}); });
+                  [&](tvx::Call& call) { SelectSubscriber(call, ims, subscriber).SetInt32(TOLVANEX_ATTR_IMS_SUBS_CHAT, qci, {4, "QCI"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPAUHeader(ViSession instrumentHandle, ViInt32 ims,
                                                             ViInt32 subscriber, ViInt32 pauHeader) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectSubscriber(call, ims, subscriber).SetInt32(kPauHeader, pauHeader, {4, "PAU Header"});
+    SelectSubscriber(call, ims, subscriber).SetInt32(TOLVANEX_ATTR_IMS_SUBS_IMPU_HEAD, pauHeader, {4, "PAU Header"});
   });
 }
 

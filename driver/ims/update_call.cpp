@@ -5,41 +5,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kPerform = 1150195,            // CONF:DATA:CONT:IMS{IMS}:UPD:PERF
-  kCallId = 1150196,             // CONF:DATA:CONT:IMS{IMS}:UPD:CALL:ID
-  kAmrType = 1150197,            // CONF:DATA:CONT:IMS{IMS}:UPD:AMR:TYPE
-  kAmrAlignment = 1150198,       // CONF:DATA:CONT:IMS{IMS}:UPD:AMR:ALIG
-  kAmrCodecEnable = 1150199,     // CONF:DATA:CONT:IMS{IMS}:UPD:AMR:COD{CodecIdx}:ENAB
-  kVideoCodec = 1150200,         // CONF:DATA:CONT:IMS{IMS}:UPD:VID:COD
-  kVideoAttributes = 1150201,    // CONF:DATA:CONT:IMS{IMS}:UPD:VID:ATTR
-  kCallType = 1150202,           // CONF:DATA:CONT:IMS{IMS}:UPD:CALL:TYPE
-  kCallIds = 1150203,            // SENS:DATA:CONT:IMS{IMS}:REL:LIST?
-  kEvent = 1150263,              // CONF:DATA:CONT:IMS{IMS}:UPD:CALL:EVEN
-  kEvsStartMode = 1150264,       // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:STAR
-  kEvsHfOnly = 1150265,          // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:HFON
-  kEvsDtx = 1150266,             // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:DTX
-  kEvsDtxRecv = 1150267,         // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:DTXR
-  kEvsCodecEnable = 1150268,     // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:COD{CodecIdx}:ENAB
-  kEvsConfiguration = 1150269,   // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:SYNC:SEL
-  kEvsCommonBandwidth = 1150270, // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:BWC
-  kEvsSendBandwidth = 1150271,   // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:SEND:BW
-  kEvsRecvBandwidth = 1150272,   // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:REC:BW
-  kEvsCmr = 1150273,             // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:CMR
-  kEvsChaw = 1150274,            // CONF:DATA:CONT:IMS{IMS}:UPD:EVS:CHAW
-  kAudioCodec = 1150305,         // CONF:DATA:CONT:IMS2:UPD:ADC:TYPE
-  kInbandAmr = 1150306,          // CONF:DATA:CONT:IMS2:UPD:INB:AMRN:COD:RAT
-  kInbandAmrWb = 1150307,        // CONF:DATA:CONT:IMS2:UPD:INB:AMRW:COD:RAT
-  kInbandEvsBandwidth = 1150308, // CONF:DATA:CONT:IMS2:UPD:INB:EVS:BW
-  kInbandEvsCodeRate = 1150309,  // CONF:DATA:CONT:IMS2:UPD:INB:EVS:COD:RAT
-  kInbandRepetition = 1150310,   // CONF:DATA:CONT:IMS:UPD:INB:REP
-  kInbandPerform = 1150311,      // CONF:DATA:CONT:IMS2:UPD:INB:PERF
-  kChatText = 1150312,           // CONF:DATA:CONT:IMS2:UPD:RCS:CHAT:TEXT
-  kChatPerform = 1150313,        // CONF:DATA:CONT:IMS2:UPD:RCS:CHAT:PERF
-  kChatComposing = 1150314,      // CONF:DATA:CONT:IMS2:UPD:RCS:COMP:NTFC
-  kChatIdle = 1150315,           // CONF:DATA:CONT:IMS2:UPD:RCS:IDLE:NTFC
-};
-
 constexpr const char* kEvsBitrates[] = {"R59",  "R72",  "R80",  "R96",  "R132", "R164",
                                         "R244", "R320", "R480", "R640", "R960", "R1280", nullptr};
 constexpr ViInt32 kLastEvsBitrate = 11;
@@ -72,16 +37,16 @@ tvx::Call& SelectCodec(tvx::Call& call, ViInt32 ims, ViInt32 index) {
 extern "C" {
 
 TOLVANEX_API ViStatus tolvanex_InitiateUpdateCall(ViSession instrumentHandle, ViInt32 ims) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(kPerform); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(TOLVANEX_ATTR_IMS_UPD_PERF); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallSettings(ViSession instrumentHandle, ViInt32 ims, ViString callID,
                                                            ViInt32 amrType, ViInt32 amrAlignment) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectIms(call, ims)
-        .SetString(kCallId, callID, {3, "Call ID"})
-        .SetInt32(kAmrType, amrType, {4, "AMR Type"})
-        .SetInt32(kAmrAlignment, amrAlignment, {5, "AMR Alignment"});
+        .SetString(TOLVANEX_ATTR_IMS_UPD_CALL_ID, callID, {3, "Call ID"})
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_AMR_TYPE, amrType, {4, "AMR Type"})
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_AMR_ALIG, amrAlignment, {5, "AMR Alignment"});
   });
 }
 
@@ -90,17 +55,17 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallCodec(ViSession instrumentHand
                                                         ViString videoAttributes, ViInt32 callType) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectCodec(CheckCodec(call, ims, index), ims, index)
-        .SetBoolean(kAmrCodecEnable, codecRate, {4, "Codec Rate"})
+        .SetBoolean(TOLVANEX_ATTR_IMS_UPD_AMR_COD_ENAB, codecRate, {4, "Codec Rate"})
         .SelectFormatted("IMS%ld", {{ims, kIms}})
-        .SetInt32(kVideoCodec, videoCodec, {5, "Video Codec"})
-        .SetString(kVideoAttributes, videoAttributes, {6, "Video Attributes"})
-        .SetInt32(kCallType, callType, {7, "Call Type"});
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_VID_COD, videoCodec, {5, "Video Codec"})
+        .SetString(TOLVANEX_ATTR_IMS_UPD_VID_ATTR, videoAttributes, {6, "Video Attributes"})
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_CALL_TYPE, callType, {7, "Call Type"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallAudioCodec(ViSession instrumentHandle, ViInt32 audioCodec) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetInt32(kAudioCodec, audioCodec, {2, "Audio Codec"}); });
+                  [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IMS2_UPD_ADC_TYPE, audioCodec, {2, "Audio Codec"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryUpdateCallIDs(ViSession instrumentHandle, ViInt32 ims, ViInt32 bufferSize,
@@ -108,13 +73,13 @@ TOLVANEX_API ViStatus tolvanex_QueryUpdateCallIDs(ViSession instrumentHandle, Vi
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectIms(call, ims)
         .CheckMin(bufferSize, 1, {3, "Buffer Size"})
-        .GetString(kCallIds, bufferSize, callIDs, {4, "Call IDs"});
+        .GetString(TOLVANEX_ATTR_IMS_REL_LIST, bufferSize, callIDs, {4, "Call IDs"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEvent(ViSession instrumentHandle, ViInt32 ims, ViInt32 event) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectIms(call, ims).SetInt32(kEvent, event, {3, "Event"}); });
+                  [&](tvx::Call& call) { SelectIms(call, ims).SetInt32(TOLVANEX_ATTR_IMS_UPD_CALL_EVEN, event, {3, "Event"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSCodec(ViSession instrumentHandle, ViInt32 ims, ViInt32 startMode,
@@ -122,18 +87,18 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSCodec(ViSession instrumentH
                                                            ViInt32 chaw) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectIms(call, ims)
-        .SetInt32(kEvsStartMode, startMode, {3, "Start Mode"})
-        .SetInt32(kEvsHfOnly, hfOnly, {4, "HF Only"})
-        .SetInt32(kEvsConfiguration, configurationMode, {5, "Configuration Mode"})
-        .SetInt32(kEvsCmr, cmr, {6, "CMR"})
-        .SetInt32(kEvsChaw, chaw, {7, "CHAW"});
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_STAR, startMode, {3, "Start Mode"})
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_HFON, hfOnly, {4, "HF Only"})
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_SYNC_SEL, configurationMode, {5, "Configuration Mode"})
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_CMR, cmr, {6, "CMR"})
+        .SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_CHAW, chaw, {7, "CHAW"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSDTX(ViSession instrumentHandle, ViInt32 ims, ViInt32 dtx,
                                                          ViInt32 dtxRecv) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectIms(call, ims).SetInt32(kEvsDtx, dtx, {3, "DTX"}).SetInt32(kEvsDtxRecv, dtxRecv, {4, "DTX Recv"});
+    SelectIms(call, ims).SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_DTX, dtx, {3, "DTX"}).SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_DTXR, dtxRecv, {4, "DTX Recv"});
   });
 }
 
@@ -143,9 +108,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSBandwidth(ViSession instrum
     constexpr tvx::Param kBandwidth = {4, "Bandwidth"};
     SelectIms(call, ims);
     switch (bandwidthSelect) {
-      case 0: call.SetInt32(kEvsCommonBandwidth, bandwidth, kBandwidth); break;
-      case 1: call.SetInt32(kEvsSendBandwidth, bandwidth, kBandwidth); break;
-      case 2: call.SetInt32(kEvsRecvBandwidth, bandwidth, kBandwidth); break;
+      case 0: call.SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_BWC, bandwidth, kBandwidth); break;
+      case 1: call.SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_SEND_BW, bandwidth, kBandwidth); break;
+      case 2: call.SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_REC_BW, bandwidth, kBandwidth); break;
       default: call.RejectValue(bandwidthSelect, kBandwidthSelect); break;
     }
   });
@@ -155,7 +120,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSCodecEnable(ViSession instr
                                                                  ViInt32 index, ViBoolean codecRate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectCodec(CheckCodec(call, ims, index), ims, index)
-        .SetBoolean(kEvsCodecEnable, codecRate, {4, "Codec Rate"});
+        .SetBoolean(TOLVANEX_ATTR_IMS_UPD_EVS_COD_ENAB, codecRate, {4, "Codec Rate"});
   });
 }
 
@@ -177,50 +142,50 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSBitrateRange(ViSession inst
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMRAMR(ViSession instrumentHandle, ViInt32 bitrate) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kInbandAmr, bitrate, {2, "Bitrate"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IMS2_UPD_INB_AMRN_COD_RAT, bitrate, {2, "Bitrate"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMRAMRWB(ViSession instrumentHandle, ViInt32 bitrate) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kInbandAmrWb, bitrate, {2, "Bitrate"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IMS2_UPD_INB_AMRW_COD_RAT, bitrate, {2, "Bitrate"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMREVSBandwidth(ViSession instrumentHandle,
                                                                         ViInt32 bandwidth) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetInt32(kInbandEvsBandwidth, bandwidth, {2, "Bandwidth"}); });
+                  [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IMS2_UPD_INB_EVS_BW, bandwidth, {2, "Bandwidth"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMREVSCodecRate(ViSession instrumentHandle,
                                                                         ViInt32 codeRate) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetInt32(kInbandEvsCodeRate, codeRate, {2, "Codec Rate"}); });
+                  [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IMS2_UPD_INB_EVS_COD_RAT, codeRate, {2, "Codec Rate"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallInbandCMRRepetition(ViSession instrumentHandle,
                                                                       ViInt32 repetition) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetInt32(kInbandRepetition, repetition, {2, "Repetition"}); });
+                  [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IMS_UPD_INB_REP, repetition, {2, "Repetition"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_InitiateUpdateCallInband(ViSession instrumentHandle) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(kInbandPerform); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(TOLVANEX_ATTR_IMS2_UPD_INB_PERF); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateChatText(ViSession instrumentHandle, ViString updateText) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetString(kChatText, updateText, {2, "UpdateText"}); });
+                  [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IMS2_UPD_RCS_CHAT_TEXT, updateText, {2, "UpdateText"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_InitiateUpdateChat(ViSession instrumentHandle) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(kChatPerform); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(TOLVANEX_ATTR_IMS2_UPD_RCS_CHAT_PERF); });
 }
 
 TOLVANEX_API ViStatus tolvanex_SendUpdateChatActiveNotification(ViSession instrumentHandle) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(kChatComposing); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(TOLVANEX_ATTR_IMS2_UPD_RCS_COMP_NTFC); });
 }
 
 TOLVANEX_API ViStatus tolvanex_SendUpdateChatIdleNotification(ViSession instrumentHandle) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(kChatIdle); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(TOLVANEX_ATTR_IMS2_UPD_RCS_IDLE_NTFC); });
 }
 
 }  // extern "C"

@@ -6,65 +6,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kAdd = 1150170,                 // CONF:DATA:CONT:IMS{IMS}:VIRT:ADD
-  kDelete = 1150171,              // ...:VIRT{VirtualSubscriber}:DEL
-  kCommit = 1150172,              // CONF:DATA:CONT:IMS{IMS}:VIRT:CRE
-  kPublicUserId = 1150173,        // ...:ID
-  kBehavior = 1150174,            // ...:BEH
-  kSignalingType = 1150175,       // ...:SIGN
-  kVideoCodec = 1150176,          // ...:VID:COD
-  kVideoAttributes = 1150177,     // ...:VID:ATTR
-  kMediaEndpoint = 1150178,       // ...:MED
-  kAmrType = 1150179,             // ...:AMR:TYPE
-  kAmrAlignment = 1150180,        // ...:AMR:ALIG
-  kAmrCodecRate = 1150181,        // ...:AMR:COD{CodecIdx}:ENAB
-  kMtcDestination = 1150182,      // ...:MTC:DEST
-  kMtcCallType = 1150183,         // ...:MTC:TYPE
-  kMtcSignalingType = 1150184,    // ...:MTC:SIGT
-  kMtcAmrType = 1150185,          // ...:MTC:AMR:TYPE
-  kMtcAmrAlignment = 1150186,     // ...:MTC:AMR:ALIG
-  kMtcAmrCodecRate = 1150187,     // ...:MTC:AMR:COD{CodecIdx}:ENAB
-  kMtcVideoCodec = 1150188,       // ...:MTC:VID:COD
-  kMtcVideoAttributes = 1150189,  // ...:MTC:VID:ATTR
-  kMtcCall = 1150190,             // ...:MTC:CALL
-  kSmsDestination = 1150191,      // ...:MTSM:DEST
-  kSmsType = 1150192,             // ...:MTSM:TYPE
-  kSmsText = 1150193,             // ...:MTSM:TEXT
-  kSmsSend = 1150194,             // ...:MTSM:SEND
-  kSmsEncoding = 1150243,         // ...:MTSM:ENC
-  kEvsStartMode = 1150244,        // ...:EVS:STAR
-  kEvsHfOnly = 1150245,           // ...:EVS:HFON
-  kEvsDtx = 1150246,              // ...:EVS:DTX
-  kEvsDtxRecv = 1150247,          // ...:EVS:DTXR
-  kEvsCodecEnable = 1150248,      // ...:EVS:COD{CodecIdx}:ENAB
-  kEvsConfigurationMode = 1150249,  // ...:EVS:SYNC:SEL
-  kEvsCommonBandwidth = 1150250,  // ...:EVS:BWC
-  kEvsSendBandwidth = 1150251,    // ...:EVS:SEND:BW
-  kEvsReceiveBandwidth = 1150252,  // ...:EVS:REC:BW
-  kEvsCmr = 1150253,              // ...:EVS:CMR
-  kEvsChaw = 1150254,             // ...:EVS:CHAW
-  kBearer = 1150255,              // ...:BEAR
-  kForceCodec = 1150256,          // ...:FORC
-  kFileDestinationList = 1150257,  // SENS:...:MTF:DEST:LIST?
-  kFileDestination = 1150258,     // ...:MTF:DEST
-  kFileType = 1150259,            // ...:MTF:TYPE
-  kFile = 1150260,                // ...:MTF:FILE:SEL
-  kFileSend = 1150261,            // ...:MTF:SEND
-  kPcapFile = 1150262,            // ...:PCAP:SEL
-  kSmsImportFile = 1150298,       // CONF:DATA:CONT:IMS2:VIRT{VirtualSubscriber}:MTSM:IMP:FILE
-  kAudioCodec = 1150299,          // CONF:DATA:CONT:IMS2:VIRT{VirtualSubscriber}:ADC:TYPE
-  kChunkSize = 1150300,           // CONF:DATA:CONT:IMS2:VIRT{VirtualSubscriber}:MTF:CHUN
-  kFeatureVideo = 1150301,        // ...:SUPP:FEAT:VID
-  kFeatureStandalone = 1150302,   // ...:SUPP:FEAT:STAN
-  kFeatureSession = 1150303,      // ...:SUPP:FEAT:SESS
-  kFeatureFile = 1150304,         // ...:SUPP:FEAT:FIL
-  kEvsIoMode = 1150325,           // ...:EVS:IO:MODE:CONF
-  kParticipantAdd = 1150393,      // CONF:DATA:CONT:IMS2:RCS:GRPC:PART:ADD
-  kParticipantDelete = 1150394,   // CONF:DATA:CONT:IMS2:RCS:GRPC:PART:DEL
-  kParticipants = 1150395,        // SENS:DATA:CONT:IMS2:RCS:PART:LIST?
-};
-
 constexpr const char* kAmrAlignments[] = {"OCT", "BAND", nullptr};
 constexpr const char* kAudioBoardInstances[] = {"INST1", nullptr};
 constexpr const char* kNarrowbandForceModes[] = {"ZERO", "ONE", "TWO",  "THRE", "FOUR",
@@ -117,19 +58,19 @@ extern "C" {
 
 TOLVANEX_API ViStatus tolvanex_CreateVirtualSubscriberProfile(ViSession instrumentHandle, ViInt32 ims) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}}).Fire(kAdd);
+    call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}}).Fire(TOLVANEX_ATTR_IMS_VIRT_ADD);
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_DeleteVirtualSubscriberProfile(ViSession instrumentHandle, ViInt32 ims,
                                                               ViInt32 virtualSubscriber) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectVs(call, ims, virtualSubscriber).Fire(kDelete); });
+                  [&](tvx::Call& call) { SelectVs(call, ims, virtualSubscriber).Fire(TOLVANEX_ATTR_IMS_VIRT_DEL); });
 }
 
 TOLVANEX_API ViStatus tolvanex_UpdateVirtualSubscriberProfile(ViSession instrumentHandle, ViInt32 ims) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}}).Fire(kCommit);
+    call.CheckRange(ims, 1, 2, kIms).SelectFormatted("IMS%ld", {{ims, kIms}}).Fire(TOLVANEX_ATTR_IMS_VIRT_CRE);
   });
 }
 
@@ -148,9 +89,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSettings(ViSession inst
                                                                   ViInt32 behavior, ViInt32 signalingType) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetString(kPublicUserId, publicUserID, {4, "Public User ID"})
-        .SetInt32(kBehavior, behavior, {5, "Behavior"})
-        .SetInt32(kSignalingType, signalingType, {6, "Signaling Type"});
+        .SetString(TOLVANEX_ATTR_IMS_VIRT_ID, publicUserID, {4, "Public User ID"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_BEH, behavior, {5, "Behavior"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_SIGN, signalingType, {6, "Signaling Type"});
   });
 }
 
@@ -159,8 +100,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberVideo(ViSession instrum
                                                                ViString videoAttributes) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetInt32(kVideoCodec, videoCodec, {4, "Video Codec"})
-        .SetString(kVideoAttributes, videoAttributes, {5, "Video Attributes"});
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_VID_COD, videoCodec, {4, "Video Codec"})
+        .SetString(TOLVANEX_ATTR_IMS_VIRT_VID_ATTR, videoAttributes, {5, "Video Attributes"});
   });
 }
 
@@ -168,7 +109,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMediaEndpoint(ViSession
                                                                        ViInt32 virtualSubscriber,
                                                                        ViInt32 mediaEndpoint) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectVs(call, ims, virtualSubscriber).SetInt32(kMediaEndpoint, mediaEndpoint, {4, "Media Endpoint"});
+    SelectVs(call, ims, virtualSubscriber).SetInt32(TOLVANEX_ATTR_IMS_VIRT_MED, mediaEndpoint, {4, "Media Endpoint"});
   });
 }
 
@@ -209,21 +150,21 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberAudioboard(ViSession in
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberBearer(ViSession instrumentHandle, ViInt32 ims,
                                                                 ViInt32 virtualSubscriber, ViBoolean bearer) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectVs(call, ims, virtualSubscriber).SetBoolean(kBearer, bearer, {4, "Bearer"});
+    SelectVs(call, ims, virtualSubscriber).SetBoolean(TOLVANEX_ATTR_IMS_VIRT_BEAR, bearer, {4, "Bearer"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberForceCodec(ViSession instrumentHandle, ViInt32 ims,
                                                                     ViInt32 virtualSubscriber, ViBoolean force) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectVs(call, ims, virtualSubscriber).SetBoolean(kForceCodec, force, {4, "Force"});
+    SelectVs(call, ims, virtualSubscriber).SetBoolean(TOLVANEX_ATTR_IMS_VIRT_FORC, force, {4, "Force"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberPCAPFile(ViSession instrumentHandle, ViInt32 ims,
                                                                   ViInt32 virtualSubscriber, ViString fileName) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectVs(call, ims, virtualSubscriber).SetString(kPcapFile, fileName, {4, "File Name"});
+    SelectVs(call, ims, virtualSubscriber).SetString(TOLVANEX_ATTR_IMS_VIRT_PCAP_SEL, fileName, {4, "File Name"});
   });
 }
 
@@ -232,8 +173,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureAMRVoiceCodec(ViSession instrumentHandle
                                                       ViInt32 amrAlignmentMode) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetInt32(kAmrType, amrType, {4, "AMR Type"})
-        .SetInt32(kAmrAlignment, amrAlignmentMode, {5, "AMR Alignment Mode"});
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_AMR_TYPE, amrType, {4, "AMR Type"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_AMR_ALIG, amrAlignmentMode, {5, "AMR Alignment Mode"});
   });
 }
 
@@ -242,7 +183,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureAMRCodecRates(ViSession instrumentHandle
                                                       ViBoolean amrCodecRates) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectCodec(call, ims, virtualSubscriber, codecIndex, {4, "Codec Index"})
-        .SetBoolean(kAmrCodecRate, amrCodecRates, {5, "AMR Codec Rates"});
+        .SetBoolean(TOLVANEX_ATTR_IMS_VIRT_AMR_COD_ENAB, amrCodecRates, {5, "AMR Codec Rates"});
   });
 }
 
@@ -252,11 +193,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSCodec(ViSession inst
                                                                   ViInt32 cmr, ViInt32 chaw) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetInt32(kEvsStartMode, startMode, {4, "Start Mode"})
-        .SetInt32(kEvsHfOnly, hfOnly, {5, "HF Only"})
-        .SetInt32(kEvsConfigurationMode, configurationMode, {6, "Configuration Mode"})
-        .SetInt32(kEvsCmr, cmr, {7, "CMR"})
-        .SetInt32(kEvsChaw, chaw, {8, "CHAW"});
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_STAR, startMode, {4, "Start Mode"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_HFON, hfOnly, {5, "HF Only"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_SYNC_SEL, configurationMode, {6, "Configuration Mode"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_CMR, cmr, {7, "CMR"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_CHAW, chaw, {8, "CHAW"});
   });
 }
 
@@ -265,8 +206,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSDTX(ViSession instru
                                                                 ViInt32 dtxRecv) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetInt32(kEvsDtx, dtx, {4, "DTX"})
-        .SetInt32(kEvsDtxRecv, dtxRecv, {5, "DTX Recv"});
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_DTX, dtx, {4, "DTX"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_DTXR, dtxRecv, {5, "DTX Recv"});
   });
 }
 
@@ -277,9 +218,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSBandwidth(ViSession 
     constexpr tvx::Param kBandwidth = {5, "Bandwidth"};
     SelectVs(call, ims, virtualSubscriber);
     switch (bandwidthSelect) {
-      case 0: call.SetInt32(kEvsCommonBandwidth, bandwidth, kBandwidth); break;
-      case 1: call.SetInt32(kEvsSendBandwidth, bandwidth, kBandwidth); break;
-      case 2: call.SetInt32(kEvsReceiveBandwidth, bandwidth, kBandwidth); break;
+      case 0: call.SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_BWC, bandwidth, kBandwidth); break;
+      case 1: call.SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_SEND_BW, bandwidth, kBandwidth); break;
+      case 2: call.SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_REC_BW, bandwidth, kBandwidth); break;
       default: call.RejectValue(bandwidthSelect, kBandwidthSelect); break;
     }
   });
@@ -290,7 +231,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSCodecEnable(ViSessio
                                                                         ViBoolean codecRate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectCodec(call, ims, virtualSubscriber, index, {4, "Index"})
-        .SetBoolean(kEvsCodecEnable, codecRate, {5, "Codec Rate"});
+        .SetBoolean(TOLVANEX_ATTR_IMS_VIRT_EVS_COD_ENAB, codecRate, {5, "Codec Rate"});
   });
 }
 
@@ -319,7 +260,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(ViSessi
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSIOModeConfig(ViSession instrumentHandle, ViInt32 ims,
                                                                          ViInt32 virtualSubscriber, ViInt32 ioMode) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectVs(call, ims, virtualSubscriber).SetInt32(kEvsIoMode, ioMode, {4, "IO Mode"});
+    SelectVs(call, ims, virtualSubscriber).SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_IO_MODE_CONF, ioMode, {4, "IO Mode"});
   });
 }
 
@@ -327,7 +268,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCDestination(ViSessio
                                                                         ViInt32 virtualSubscriber,
                                                                         ViString destination) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectVs(call, ims, virtualSubscriber).SetString(kMtcDestination, destination, {4, "Destination"});
+    SelectVs(call, ims, virtualSubscriber).SetString(TOLVANEX_ATTR_IMS_VIRT_MTC_DEST, destination, {4, "Destination"});
   });
 }
 
@@ -346,10 +287,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCCallSettings(ViSessi
                                                                          ViInt32 amrAlignment) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetInt32(kMtcCallType, callType, {4, "Call Type"})
-        .SetInt32(kMtcSignalingType, signalingType, {5, "signaling Type"})
-        .SetInt32(kMtcAmrType, amrType, {6, "AMR Type"})
-        .SetInt32(kMtcAmrAlignment, amrAlignment, {7, "AMR Alignment"});
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTC_TYPE, callType, {4, "Call Type"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTC_SIGT, signalingType, {5, "signaling Type"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTC_AMR_TYPE, amrType, {6, "AMR Type"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTC_AMR_ALIG, amrAlignment, {7, "AMR Alignment"});
   });
 }
 
@@ -359,7 +300,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCAMRCodecRate(ViSessi
                                                                          ViBoolean amrCodecRates) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectCodec(call, ims, virtualSubscriber, codecIndex, {4, "Codec Index"})
-        .SetBoolean(kMtcAmrCodecRate, amrCodecRates, {5, "AMR Codec Rates"});
+        .SetBoolean(TOLVANEX_ATTR_IMS_VIRT_MTC_AMR_COD_ENAB, amrCodecRates, {5, "AMR Codec Rates"});
   });
 }
 
@@ -369,15 +310,15 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCAMRVideoCodec(ViSess
                                                                           ViString videoAttributes) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetInt32(kMtcVideoCodec, videoCodec, {4, "Video Codec"})
-        .SetString(kMtcVideoAttributes, videoAttributes, {5, "Video Attributes"});
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTC_VID_COD, videoCodec, {4, "Video Codec"})
+        .SetString(TOLVANEX_ATTR_IMS_VIRT_MTC_VID_ATTR, videoAttributes, {5, "Video Attributes"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_InitiateVirtualSubscriberVoiceSettings(ViSession instrumentHandle, ViInt32 ims,
                                                                       ViInt32 virtualSubscriber) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectVs(call, ims, virtualSubscriber).Fire(kMtcCall); });
+                  [&](tvx::Call& call) { SelectVs(call, ims, virtualSubscriber).Fire(TOLVANEX_ATTR_IMS_VIRT_MTC_CALL); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSSettings(ViSession instrumentHandle, ViInt32 ims,
@@ -385,23 +326,23 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSSettings(ViSession i
                                                                      ViInt32 smsType, ViString smsText) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetString(kSmsDestination, destination, {4, "Destination"})
-        .SetInt32(kSmsType, smsType, {5, "SMS Type"})
-        .SetString(kSmsText, smsText, {6, "SMS Text"});
+        .SetString(TOLVANEX_ATTR_IMS_VIRT_MTSM_DEST, destination, {4, "Destination"})
+        .SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTSM_TYPE, smsType, {5, "SMS Type"})
+        .SetString(TOLVANEX_ATTR_IMS_VIRT_MTSM_TEXT, smsText, {6, "SMS Text"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSEncoding(ViSession instrumentHandle, ViInt32 ims,
                                                                      ViInt32 virtualSubscriber, ViInt32 encoding) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectVs(call, ims, virtualSubscriber).SetInt32(kSmsEncoding, encoding, {4, "Encoding"});
+    SelectVs(call, ims, virtualSubscriber).SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTSM_ENC, encoding, {4, "Encoding"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSImportFile(ViSession instrumentHandle,
                                                                        ViInt32 virtualSubscriber, ViString fileName) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectSecondServerVs(call, virtualSubscriber).SetString(kSmsImportFile, fileName, {3, "File Name"});
+    SelectSecondServerVs(call, virtualSubscriber).SetString(TOLVANEX_ATTR_IMS2_VIRT_MTSM_IMP_FILE, fileName, {3, "File Name"});
   });
 }
 
@@ -417,20 +358,20 @@ TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberSMSDestinationList(ViSessio
 TOLVANEX_API ViStatus tolvanex_SendVirtualSubscriberSMS(ViSession instrumentHandle, ViInt32 ims,
                                                         ViInt32 virtualSubscriber) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectVs(call, ims, virtualSubscriber).Fire(kSmsSend); });
+                  [&](tvx::Call& call) { SelectVs(call, ims, virtualSubscriber).Fire(TOLVANEX_ATTR_IMS_VIRT_MTSM_SEND); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberGroupChatAddParticipant(ViSession instrumentHandle,
                                                                                  ViString addParticipant) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.SetString(kParticipantAdd, addParticipant, {2, "Add Participant"});
+    call.SetString(TOLVANEX_ATTR_IMS2_RCS_GRPC_PART_ADD, addParticipant, {2, "Add Participant"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberGroupChatDeleteParticipant(ViSession instrumentHandle,
                                                                                     ViString deleteParticipant) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.SetString(kParticipantDelete, deleteParticipant, {2, "Delete Participant"});
+    call.SetString(TOLVANEX_ATTR_IMS2_RCS_GRPC_PART_DEL, deleteParticipant, {2, "Delete Participant"});
   });
 }
 
@@ -438,7 +379,7 @@ TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberGroupChatParticipants(ViSes
                                                                            ViInt32 bufferSize,
                                                                            ViChar participants[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.GetString(kParticipants, bufferSize, participants, {3, "Participants"});
+    call.GetString(TOLVANEX_ATTR_IMS2_RCS_PART_LIST, bufferSize, participants, {3, "Participants"});
   });
 }
 
@@ -446,7 +387,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberAudioCodec(ViSession in
                                                                     ViInt32 virtualSubscriber, ViInt32 audioCodec) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSecondServerVs(call, virtualSubscriber)
-        .SetInt32(kAudioCodec, audioCodec, {3, "Virtual Subscriber Audio Codec"});
+        .SetInt32(TOLVANEX_ATTR_IMS2_VIRT_ADC_TYPE, audioCodec, {3, "Virtual Subscriber Audio Codec"});
   });
 }
 
@@ -458,10 +399,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSupportedFeatures(ViSes
                                                                            ViBoolean fileTransfer) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSecondServerVs(call, virtualSubscriber)
-        .SetBoolean(kFeatureVideo, videoCall, {3, "Video Call"})
-        .SetBoolean(kFeatureSession, sessionModeMessaging, {4, "Session Mode"})
-        .SetBoolean(kFeatureStandalone, standaloneMessaging, {5, "Standalone"})
-        .SetBoolean(kFeatureFile, fileTransfer, {6, "File Transfer"});
+        .SetBoolean(TOLVANEX_ATTR_IMS2_VIRT_SUPP_FEAT_VID, videoCall, {3, "Video Call"})
+        .SetBoolean(TOLVANEX_ATTR_IMS2_VIRT_SUPP_FEAT_SESS, sessionModeMessaging, {4, "Session Mode"})
+        .SetBoolean(TOLVANEX_ATTR_IMS2_VIRT_SUPP_FEAT_STAN, standaloneMessaging, {5, "Standalone"})
+        .SetBoolean(TOLVANEX_ATTR_IMS2_VIRT_SUPP_FEAT_FIL, fileTransfer, {6, "File Transfer"});
   });
 }
 
@@ -472,14 +413,14 @@ TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberFileTransferDestinationList
                                                                                  ViChar destinationList[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .GetString(kFileDestinationList, bufferSize, destinationList, {5, "Destination List"});
+        .GetString(TOLVANEX_ATTR_IMS_VIRT_MTF_DEST_LIST, bufferSize, destinationList, {5, "Destination List"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransferType(ViSession instrumentHandle, ViInt32 ims,
                                                                           ViInt32 virtualSubscriber, ViInt32 type) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectVs(call, ims, virtualSubscriber).SetInt32(kFileType, type, {4, "Type"});
+    SelectVs(call, ims, virtualSubscriber).SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTF_TYPE, type, {4, "Type"});
   });
 }
 
@@ -488,7 +429,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransferChunkSize(V
                                                                                ViUInt32 chunkSize) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSecondServerVs(call, virtualSubscriber)
-        .SetInt32(kChunkSize, static_cast<ViInt32>(chunkSize), {3, "Chunk Size"});
+        .SetInt32(TOLVANEX_ATTR_IMS2_VIRT_MTF_CHUN, static_cast<ViInt32>(chunkSize), {3, "Chunk Size"});
   });
 }
 
@@ -497,15 +438,15 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransfer(ViSession 
                                                                       ViString file) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
-        .SetString(kFileDestination, destination, {4, "Destination"})
-        .SetString(kFile, file, {5, "File"});
+        .SetString(TOLVANEX_ATTR_IMS_VIRT_MTF_DEST, destination, {4, "Destination"})
+        .SetString(TOLVANEX_ATTR_IMS_VIRT_MTF_FILE_SEL, file, {5, "File"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_InitiateVirtualSubscriberFileTransfer(ViSession instrumentHandle, ViInt32 ims,
                                                                      ViInt32 virtualSubscriber) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectVs(call, ims, virtualSubscriber).Fire(kFileSend); });
+                  [&](tvx::Call& call) { SelectVs(call, ims, virtualSubscriber).Fire(TOLVANEX_ATTR_IMS_VIRT_MTF_SEND); });
 }
 
 }  // extern "C"

@@ -12,15 +12,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kMaximumSamples = 1150226,      // CONF:DATA:MEAS{instance}:ADEL:MSAM
-  kInterval = 1150227,            // CONF:DATA:MEAS{instance}:ADEL:SAMP?
-  kSamplesPerInterval = 1150228,  // CONF:DATA:MEAS{instance}:ADEL:SPIN?
-  kInit = 1150229,                // INIT:DATA:MEAS{instance}:ADEL
-  kAbort = 1150230,               // ABOR:DATA:MEAS{instance}:ADEL
-  kStop = 1150231,                // STOP:DATA:MEAS{instance}:ADEL
-};
-
 constexpr const char* kDirections[] = {"ULIN", "DLIN", "LOOP", nullptr};
 constexpr const char* kTimeDirections[] = {"TAUL", "TAL", nullptr};
 constexpr const char* kMainStates[] = {"OFF", "RDY", "RUN", nullptr};
@@ -78,7 +69,7 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_ConfigureAudioDelayMaximumSamples(ViSession instrumentHandle, ViInt32 instance,
                                                                  ViInt32 maximumSamples) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kMaximumSamples, maximumSamples, {3, "Maximum Samples"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_ADEL_MSAM, maximumSamples, {3, "Maximum Samples"});
   });
 }
 
@@ -86,24 +77,24 @@ TOLVANEX_API ViStatus tolvanex_QueryAudioDelayIntervals(ViSession instrumentHand
                                                         ViInt32* interval, ViInt32* samplesperInterval) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance)
-        .GetInt32(kInterval, interval, {3, "Interval"})
-        .GetInt32(kSamplesPerInterval, samplesperInterval, {4, "Samples Per Interval"});
+        .GetInt32(TOLVANEX_ATTR_ADEL_SAMP, interval, {3, "Interval"})
+        .GetInt32(TOLVANEX_ATTR_ADEL_SPIN, samplesperInterval, {4, "Samples Per Interval"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_DataApplicationMeasurementAudioDelayInit(ViSession instrumentHandle,
                                                                         ViInt32 instance) {
-  return FireEvent(instrumentHandle, instance, kInit);
+  return FireEvent(instrumentHandle, instance, TOLVANEX_ATTR_INIT_ADEL);
 }
 
 TOLVANEX_API ViStatus tolvanex_DataApplicationMeasurementAudioDelayAbort(ViSession instrumentHandle,
                                                                          ViInt32 instance) {
-  return FireEvent(instrumentHandle, instance, kAbort);
+  return FireEvent(instrumentHandle, instance, TOLVANEX_ATTR_ABOR_ADEL);
 }
 
 TOLVANEX_API ViStatus tolvanex_DataApplicationMeasurementAudioDelayStop(ViSession instrumentHandle,
                                                                         ViInt32 instance) {
-  return FireEvent(instrumentHandle, instance, kStop);
+  return FireEvent(instrumentHandle, instance, TOLVANEX_ATTR_STOP_ADEL);
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryDataApplicationMeasurementAudioDelayStatus(ViSession instrumentHandle,

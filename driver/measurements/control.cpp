@@ -7,17 +7,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kApplicationType = 1150275,  // CONF:DATA:MEAS{instance}:SEL:APP
-  kRanName = 1150021,          // CONF:DATA:MEAS{instance}:RAN
-  kRanAssign = 1150276,        // CONF:DATA:MEAS{instance}:THR:RAN{RAN}
-  kRanTraceUplink = 1150277,   // CONF:DATA:MEAS{instance}:THR:RAN:TRAC:ULIN{RAN}
-  kRanTraceDownlink = 1150278, // CONF:DATA:MEAS{instance}:THR:RAN:TRAC:DLIN{RAN}
-  kMeasInit = 1150036,         // INIT:DATA:MEAS{instance}:{measurement}
-  kMeasAbort = 1150037,        // ABOR:DATA:MEAS{instance}:{measurement}
-  kMeasStop = 1150038,         // STOP:DATA:MEAS{instance}:{measurement}
-};
-
 // The state query's tokens by measurement kind.
 constexpr const char* kMeasurementTokens[] = {"PING", "IPER", "THR", "DNSR", "IPL", "IPAN", "IPR", nullptr};
 
@@ -54,27 +43,27 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_ConfigureApplicationType(ViSession instrumentHandle, ViInt32 instance,
                                                         ViInt32 applicationType) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kApplicationType, applicationType, {3, "Application Type"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_SEL_APP, applicationType, {3, "Application Type"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureRAN(ViSession instrumentHandle, ViInt32 instance, ViString ranName) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetString(kRanName, ranName, {3, "RAN Name"});
+    tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_RAN, ranName, {3, "RAN Name"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_RANAssign(ViSession instrumentHandle, ViInt32 instance, ViInt32 ran) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectInstanceAndRan(call, instance, ran).Fire(kRanAssign); });
+                  [&](tvx::Call& call) { SelectInstanceAndRan(call, instance, ran).Fire(TOLVANEX_ATTR_THR_RAN); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureRANTrace(ViSession instrumentHandle, ViInt32 instance, ViInt32 ran,
                                                  ViBoolean uplink, ViBoolean downlink) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectInstanceAndRan(call, instance, ran)
-        .SetBoolean(kRanTraceUplink, uplink, {4, "Uplink"})
-        .SetBoolean(kRanTraceDownlink, downlink, {5, "Downlink"});
+        .SetBoolean(TOLVANEX_ATTR_THR_RAN_TRAC_ULIN, uplink, {4, "Uplink"})
+        .SetBoolean(TOLVANEX_ATTR_THR_RAN_TRAC_DLIN, downlink, {5, "Downlink"});
   });
 }
 
@@ -89,15 +78,15 @@ TOLVANEX_API ViStatus tolvanex_QueryRANCatalog(ViSession instrumentHandle, ViInt
 }
 
 TOLVANEX_API ViStatus tolvanex_DataAppMeasInit(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement) {
-  return FireMeasurementEvent(instrumentHandle, kMeasInit, instance, Measurement);
+  return FireMeasurementEvent(instrumentHandle, TOLVANEX_ATTR_INIT, instance, Measurement);
 }
 
 TOLVANEX_API ViStatus tolvanex_DataAppMeasAbort(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement) {
-  return FireMeasurementEvent(instrumentHandle, kMeasAbort, instance, Measurement);
+  return FireMeasurementEvent(instrumentHandle, TOLVANEX_ATTR_ABOR, instance, Measurement);
 }
 
 TOLVANEX_API ViStatus tolvanex_DataAppMeasStop(ViSession instrumentHandle, ViInt32 instance, ViInt32 Measurement) {
-  return FireMeasurementEvent(instrumentHandle, kMeasStop, instance, Measurement);
+  return FireMeasurementEvent(instrumentHandle, TOLVANEX_ATTR_STOP, instance, Measurement);
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryDataAppMeasStatus(ViSession instrumentHandle, ViInt32 instance,

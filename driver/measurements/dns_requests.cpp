@@ -14,11 +14,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kMaxIndexCount = 1150319,  // CONF:DATA:MEAS{instance}:DNSR:MIC
-  kRequestCount = 1150114,   // SENS:DATA:MEAS{instance}:DNSR:RCO?
-};
-
 // Client, requested domain, resolved address or domain, timestamp.
 constexpr size_t kColumns = 4;
 
@@ -73,14 +68,14 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_ConfigureDNSRequestsMaxIndexCount(ViSession instrumentHandle, ViInt32 instance,
                                                                  ViInt32 maxCount) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kMaxIndexCount, maxCount, {3, "Max Count"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_DNSR_MIC, maxCount, {3, "Max Count"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryNumberOfDNSRequests(ViSession instrumentHandle, ViInt32 instance,
                                                         ViInt32* numberOfDNSRequests) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).GetInt32(kRequestCount, numberOfDNSRequests, {3, "Number Of DNS Requests"});
+    tvx::SelectInstance(call, instance).GetInt32(TOLVANEX_ATTR_DNSR_RCO, numberOfDNSRequests, {3, "Number Of DNS Requests"});
   });
 }
 

@@ -8,35 +8,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kImpairmentsState = 1150104,       // SOUR:DATA:MEAS{instance}:NIMP:STAT
-  kImpairmentUsed = 1150105,         // CONF:DATA:MEAS{instance}:NIMP{Index}:ENAB
-  kImpairmentAddress = 1150106,      // CONF:DATA:MEAS{instance}:NIMP{Index}:IPAD
-  kImpairmentDelay = 1150107,        // CONF:DATA:MEAS{instance}:NIMP{Index}:DEL
-  kImpairmentJitter = 1150108,       // CONF:DATA:MEAS{instance}:NIMP{Index}:JITT
-  kImpairmentReordering = 1150109,   // CONF:DATA:MEAS{instance}:NIMP{Index}:RRAT
-  kImpairmentPacketloss = 1150110,   // CONF:DATA:MEAS{instance}:NIMP{Index}:PLR
-  kImpairmentDuplicates = 1150111,   // CONF:DATA:MEAS{instance}:NIMP{Index}:DRAT
-  kImpairmentCorruption = 1150112,   // CONF:DATA:MEAS{instance}:NIMP{Index}:CRAT
-  kImpairmentDistribution = 1150115, // CONF:DATA:MEAS{instance}:NIMP{Index}:JDIS
-  kQosState = 1150281,               // SOUR:DATA:MEAS{instance}:QOS:STAT
-  kQosAddFilter = 1150282,           // CONF:DATA:MEAS{instance}:QOS:FILT:ADD
-  kQosRemoveFilter = 1150284,        // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:REM
-  kQosEnabled = 1150285,             // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:ENAB
-  kQosAddress = 1150286,             // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:IPAD
-  kQosProtocol = 1150287,            // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:PROT
-  kQosTcpAck = 1150288,              // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:TCP:ENAB
-  kQosHopLimit = 1150289,            // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:HOPL
-  kQosPacketloss = 1150290,          // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:PLR
-  kQosDelay = 1150291,               // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:DEL
-  kQosJitter = 1150292,              // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:JITT
-  kQosDistribution = 1150293,        // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:JDIS
-  kQosReordering = 1150294,          // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:RRAT
-  kQosDuplicates = 1150295,          // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:DRAT
-  kQosCorruption = 1150296,          // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:CRAT
-  kQosBitRate = 1150297,             // CONF:DATA:MEAS{instance}:QOS:FILT{QoS}:BITR
-};
-
 constexpr tvx::Param kIndex = {3, "Index"};
 constexpr tvx::Param kProfile = {3, "Profile"};
 constexpr ViInt32 kLastImpairment = 7;
@@ -71,7 +42,7 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsState(ViSession instrumentHandle, ViInt32 instance,
                                                                 ViBoolean globalState) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetBoolean(kImpairmentsState, globalState, {3, "Global State"});
+    tvx::SelectInstance(call, instance).SetBoolean(TOLVANEX_ATTR_NIMP_STAT, globalState, {3, "Global State"});
   });
 }
 
@@ -79,7 +50,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsSetState(ViSession ins
                                                                    ViInt32 index, ViBoolean used) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     CheckImpairment(call, instance, index);
-    SelectImpairment(call, kImpairmentUsed, instance, index).SetBoolean(kImpairmentUsed, used, {4, "used"});
+    SelectImpairment(call, TOLVANEX_ATTR_NIMP_ENAB, instance, index).SetBoolean(TOLVANEX_ATTR_NIMP_ENAB, used, {4, "used"});
   });
 }
 
@@ -93,8 +64,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsIPSettings(ViSession i
     CheckImpairment(call, instance, index)
         .CheckRange(portRangeStart, 0, kLastPort, {6, "Port Range Start"})
         .CheckRange(portRangeStop, 0, kLastPort, {7, "Port Range Stop"});
-    SelectImpairment(call, kImpairmentAddress, instance, index)
-        .SetString(kImpairmentAddress, ipAddress, {5, "IP Address"})
+    SelectImpairment(call, TOLVANEX_ATTR_NIMP_IPAD, instance, index)
+        .SetString(TOLVANEX_ATTR_NIMP_IPAD, ipAddress, {5, "IP Address"})
         .Send("CONF:DATA:MEAS%ld:NIMP%ld:PRAN %ld,%ld", {instance, index, portRangeStart, portRangeStop});
   });
 }
@@ -104,10 +75,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsDelay(ViSession instru
                                                                 ViReal64 reorderingRate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     CheckImpairment(call, instance, index);
-    SelectImpairment(call, kImpairmentDelay, instance, index)
-        .SetReal64(kImpairmentDelay, delay, {4, "Delay"})
-        .SetReal64(kImpairmentJitter, jitter, {5, "Jitter"})
-        .SetReal64(kImpairmentReordering, reorderingRate, {6, "Reordering Rate"});
+    SelectImpairment(call, TOLVANEX_ATTR_NIMP_DEL, instance, index)
+        .SetReal64(TOLVANEX_ATTR_NIMP_DEL, delay, {4, "Delay"})
+        .SetReal64(TOLVANEX_ATTR_NIMP_JITT, jitter, {5, "Jitter"})
+        .SetReal64(TOLVANEX_ATTR_NIMP_RRAT, reorderingRate, {6, "Reordering Rate"});
   });
 }
 
@@ -116,10 +87,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsRates(ViSession instru
                                                                 ViReal64 duplicatesRate, ViReal64 corruptionRate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     CheckImpairment(call, instance, index);
-    SelectImpairment(call, kImpairmentPacketloss, instance, index)
-        .SetReal64(kImpairmentPacketloss, packetlossRate, {4, "Packetloss Rate"})
-        .SetReal64(kImpairmentDuplicates, duplicatesRate, {5, "Duplicates Rate"})
-        .SetReal64(kImpairmentCorruption, corruptionRate, {6, "Corruption Rate"});
+    SelectImpairment(call, TOLVANEX_ATTR_NIMP_PLR, instance, index)
+        .SetReal64(TOLVANEX_ATTR_NIMP_PLR, packetlossRate, {4, "Packetloss Rate"})
+        .SetReal64(TOLVANEX_ATTR_NIMP_DRAT, duplicatesRate, {5, "Duplicates Rate"})
+        .SetReal64(TOLVANEX_ATTR_NIMP_CRAT, corruptionRate, {6, "Corruption Rate"});
   });
 }
 
@@ -128,25 +99,25 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsJitterDistribution(ViS
                                                                              ViInt32 jitterDistribution) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     CheckImpairment(call, instance, index);
-    SelectImpairment(call, kImpairmentDistribution, instance, index)
-        .SetInt32(kImpairmentDistribution, jitterDistribution, {4, "Jitter Distribution"});
+    SelectImpairment(call, TOLVANEX_ATTR_NIMP_JDIS, instance, index)
+        .SetInt32(TOLVANEX_ATTR_NIMP_JDIS, jitterDistribution, {4, "Jitter Distribution"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureQoSEnabled(ViSession instrumentHandle, ViInt32 instance, ViBoolean enabled) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetBoolean(kQosState, enabled, {3, "Enabled"});
+    tvx::SelectInstance(call, instance).SetBoolean(TOLVANEX_ATTR_QOS_STAT, enabled, {3, "Enabled"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QoSAddFilter(ViSession instrumentHandle, ViInt32 instance) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kQosAddFilter); });
+                  [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(TOLVANEX_ATTR_QOS_FILT_ADD); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QoSRemoveFilter(ViSession instrumentHandle, ViInt32 instance, ViInt32 profile) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { SelectProfile(call, instance, profile).Fire(kQosRemoveFilter); });
+                  [&](tvx::Call& call) { SelectProfile(call, instance, profile).Fire(TOLVANEX_ATTR_QOS_FILT_REM); });
 }
 
 // The TCP acknowledgement priority applies to TCP filters only.
@@ -155,11 +126,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfile(ViSession instrumentHandle, V
                                                    ViBoolean tcpAckPriorization, ViInt32 hopLimit) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectProfile(call, instance, profile)
-        .SetBoolean(kQosEnabled, enabled, {4, "Enabled"})
-        .SetString(kQosAddress, ipAddress, {5, "IP Address"})
-        .SetInt32(kQosProtocol, protocol, {6, "Protocol"});
-    if (protocol == 1) call.SetBoolean(kQosTcpAck, tcpAckPriorization, {7, "TCP Ack Priorization"});
-    call.SetInt32(kQosHopLimit, hopLimit, {8, "HOP Limit"});
+        .SetBoolean(TOLVANEX_ATTR_QOS_FILT_ENAB, enabled, {4, "Enabled"})
+        .SetString(TOLVANEX_ATTR_QOS_FILT_IPAD, ipAddress, {5, "IP Address"})
+        .SetInt32(TOLVANEX_ATTR_QOS_FILT_PROT, protocol, {6, "Protocol"});
+    if (protocol == 1) call.SetBoolean(TOLVANEX_ATTR_QOS_FILT_TCP_ENAB, tcpAckPriorization, {7, "TCP Ack Priorization"});
+    call.SetInt32(TOLVANEX_ATTR_QOS_FILT_HOPL, hopLimit, {8, "HOP Limit"});
   });
 }
 
@@ -185,11 +156,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfileDelay(ViSession instrumentHand
                                                         ViReal64 delay, ViReal64 jitter, ViInt32 jitterDistribution,
                                                         ViReal64 reorderingRate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectProfile(call, instance, profile).SetReal64(kQosDelay, delay, {4, "Delay"});
+    SelectProfile(call, instance, profile).SetReal64(TOLVANEX_ATTR_QOS_FILT_DEL, delay, {4, "Delay"});
     if (delay > 0) {
-      call.SetReal64(kQosJitter, jitter, {5, "Jitter"}).SetReal64(kQosReordering, reorderingRate, {7, "Reordering Rate"});
+      call.SetReal64(TOLVANEX_ATTR_QOS_FILT_JITT, jitter, {5, "Jitter"}).SetReal64(TOLVANEX_ATTR_QOS_FILT_RRAT, reorderingRate, {7, "Reordering Rate"});
     }
-    call.SetInt32(kQosDistribution, jitterDistribution, {6, "Jitter Distribution"});
+    call.SetInt32(TOLVANEX_ATTR_QOS_FILT_JDIS, jitterDistribution, {6, "Jitter Distribution"});
   });
 }
 
@@ -198,10 +169,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfileRates(ViSession instrumentHand
                                                         ViReal64 corruptionRate, ViReal64 maximumBitRate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectProfile(call, instance, profile)
-        .SetReal64(kQosPacketloss, packetlossRate, {4, "Packetloss Rate"})
-        .SetReal64(kQosDuplicates, duplicatesRate, {5, "Duplicates Rate"})
-        .SetReal64(kQosCorruption, corruptionRate, {6, "Corruption Rate"})
-        .SetReal64(kQosBitRate, maximumBitRate, {7, "Maximum Bit Rate"});
+        .SetReal64(TOLVANEX_ATTR_QOS_FILT_PLR, packetlossRate, {4, "Packetloss Rate"})
+        .SetReal64(TOLVANEX_ATTR_QOS_FILT_DRAT, duplicatesRate, {5, "Duplicates Rate"})
+        .SetReal64(TOLVANEX_ATTR_QOS_FILT_CRAT, corruptionRate, {6, "Corruption Rate"})
+        .SetReal64(TOLVANEX_ATTR_QOS_FILT_BITR, maximumBitRate, {7, "Maximum Bit Rate"});
   });
 }
 

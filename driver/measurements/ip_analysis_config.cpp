@@ -12,39 +12,11 @@
 
 namespace {
 
-enum : ViAttr {
-  kResultsTcp = 1150116,          // CONF:DATA:MEAS{instance}:IPAN:RES:TCP
-  kResultsIpc = 1150117,          // CONF:DATA:MEAS{instance}:IPAN:RES:IPC
-  kResultsDpcp = 1150118,         // CONF:DATA:MEAS{instance}:IPAN:RES:DPCP
-  kResultsFttr = 1150119,         // CONF:DATA:MEAS{instance}:IPAN:RES:FTTR
-  kResultsVoims = 1150132,        // CONF:DATA:MEAS{instance}:IPAN:RES:VOIM
-  kTcpWindowSize = 1150120,       // CONF:DATA:MEAS{instance}:IPAN:TCP:TWST
-  kTcpRoundTrip = 1150121,        // CONF:DATA:MEAS{instance}:IPAN:TCP:TRTH
-  kTcpTimeout = 1150122,          // CONF:DATA:MEAS{instance}:IPAN:TCP:TOTH
-  kTcpRoundTripTime = 1150321,    // CONF:DATA:MEAS{instance}:IPAN:TCP:RTTT
-  kTraceFlow = 1150123,           // CONF:DATA:MEAS{instance}:IPAN:FTTR:TRAC{TraceIndex}:TFL
-  kApplication = 1150133,         // CONF:DATA:MEAS{instance}:IPAN:DPCP:DPAP:APP
-  kLayer = 1150134,               // CONF:DATA:MEAS{instance}:IPAN:DPCP:DPL:LAY
-  kExport = 1150135,              // CONF:DATA:MEAS{instance}:IPAN:EXP
-  kExportFilePath = 1150339,      // SENS:DATA:MEAS{instance}:IPAN:EXP:FILE:PATH?
-  kPortScanClearLog = 1150332,    // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:CLE:GEN:INFO
-  kPortScanDestination = 1150333, // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:DEST
-  kPortScanProtocol = 1150334,    // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:LAY:PROT
-  kPortScanTimeout = 1150335,     // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:TIM
-  kPortScanStart = 1150336,       // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:STAR
-  kPortScanStop = 1150337,        // CONF:DATA:MEAS{instance}:IPAN:IPCS:PRTS:STOP
-  kFilterConnections = 1150340,   // CONF:DATA:MEAS{instance}:IPAN:FILT:CONN
-  kKeywordImport = 1150341,       // CONF:DATA:MEAS{instance}:IPAN:IPCS:KYW:SEAR:IMP
-  kKeywordAdd = 1150327,          // CONF:DATA:MEAS{instance}:IPAN:IPCS:KYW:SEAR:ADD
-  kKeywordDelete = 1150328,       // CONF:DATA:MEAS{instance}:IPAN:IPCS:KYW:SEAR:DEL
-  kKeywordList = 1150329,         // SENS:DATA:MEAS{instance}:IPAN:IPCS:KYW:SEAR:LIST?
-};
-
 // Indexed by `view`.
-constexpr ViAttr kResultViews[] = {kResultsTcp, kResultsIpc, kResultsDpcp, kResultsFttr, kResultsVoims};
+constexpr ViAttr kResultViews[] = {TOLVANEX_ATTR_IPAN_RES_TCP, TOLVANEX_ATTR_IPAN_RES_IPC, TOLVANEX_ATTR_IPAN_RES_DPCP, TOLVANEX_ATTR_IPAN_RES_FTTR, TOLVANEX_ATTR_IPAN_RES_VOIM};
 constexpr ViInt32 kResultViewCount = sizeof kResultViews / sizeof kResultViews[0];
 // Indexed by `type`.
-constexpr ViAttr kThresholds[] = {kTcpWindowSize, kTcpRoundTrip, kTcpTimeout, kTcpRoundTripTime};
+constexpr ViAttr kThresholds[] = {TOLVANEX_ATTR_IPAN_TCP_TWST, TOLVANEX_ATTR_IPAN_TCP_TRTH, TOLVANEX_ATTR_IPAN_TCP_TOTH, TOLVANEX_ATTR_IPAN_TCP_RTTT};
 constexpr ViInt32 kThresholdCount = sizeof kThresholds / sizeof kThresholds[0];
 
 constexpr ViInt32 kTraceCount = 10;
@@ -123,33 +95,33 @@ TOLVANEX_API ViStatus tolvanex_FTTriggerAssignConnectionToTrace(ViSession instru
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(traceIndex, 1, kTraceCount, {3, "Trace Index"});
     call.SelectFormatted("i%ld", {{instance, tvx::kInstance}})
-        .SelectByIndex(kTraceFlow, "TraceIndex", tvx::ZeroBased(traceIndex), {3, "TraceIndex"});
+        .SelectByIndex(TOLVANEX_ATTR_IPAN_FTTR_TRAC_TFL, "TraceIndex", tvx::ZeroBased(traceIndex), {3, "TraceIndex"});
     const std::string instanceName = "i" + std::to_string(instance) + ",";
-    call.Prefix(instanceName.c_str()).SetInt32(kTraceFlow, flowID, {4, "Flow ID"});
+    call.Prefix(instanceName.c_str()).SetInt32(TOLVANEX_ATTR_IPAN_FTTR_TRAC_TFL, flowID, {4, "Flow ID"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureApplication(ViSession instrumentHandle, ViInt32 instance,
                                                     ViString application) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetString(kApplication, application, {3, "Application"});
+    tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_IPAN_DPCP_DPAP_APP, application, {3, "Application"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureLayer(ViSession instrumentHandle, ViInt32 instance, ViInt32 layer) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kLayer, layer, {3, "Layer"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_IPAN_DPCP_DPL_LAY, layer, {3, "Layer"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureStoreDatabase(ViSession instrumentHandle, ViInt32 instance) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kExport); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(TOLVANEX_ATTR_IPAN_EXP); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPAnalysisExportFilePath(ViSession instrumentHandle, ViInt32 instance,
                                                              ViInt32 bufferSize, ViChar filePath[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).GetString(kExportFilePath, bufferSize, filePath, {4, "File Path"});
+    tvx::SelectInstance(call, instance).GetString(TOLVANEX_ATTR_IPAN_EXP_FILE_PATH, bufferSize, filePath, {4, "File Path"});
   });
 }
 
@@ -159,30 +131,30 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisPortScan(ViSession instrumentH
                                                            ViInt32 timeout) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance)
-        .SetString(kPortScanDestination, destinationIP, {3, "Destination IP"})
+        .SetString(TOLVANEX_ATTR_IPAN_IPCS_PRTS_DEST, destinationIP, {3, "Destination IP"})
         .Send("CONF:DATA:MEAS%ld:IPAN:IPCS:PRTS:RANG %ld,%ld", {instance, portStart, portStop})
-        .SetInt32(kPortScanProtocol, layer4Protocol, {6, "Layer 4 Protocol"})
-        .SetInt32(kPortScanTimeout, timeout, {7, "Timeout"});
+        .SetInt32(TOLVANEX_ATTR_IPAN_IPCS_PRTS_LAY_PROT, layer4Protocol, {6, "Layer 4 Protocol"})
+        .SetInt32(TOLVANEX_ATTR_IPAN_IPCS_PRTS_TIM, timeout, {7, "Timeout"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanClearEventLog(ViSession instrumentHandle, ViInt32 instance) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kPortScanClearLog); });
+                  [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(TOLVANEX_ATTR_IPAN_IPCS_PRTS_CLE_GEN_INFO); });
 }
 
 TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanInitiate(ViSession instrumentHandle, ViInt32 instance) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kPortScanStart); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(TOLVANEX_ATTR_IPAN_IPCS_PRTS_STAR); });
 }
 
 TOLVANEX_API ViStatus tolvanex_IPAnalysisPortScanAbort(ViSession instrumentHandle, ViInt32 instance) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(kPortScanStop); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(TOLVANEX_ATTR_IPAN_IPCS_PRTS_STOP); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterConnections(ViSession instrumentHandle, ViInt32 instance,
                                                                         ViInt32 connections) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kFilterConnections, connections, {3, "Connections"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_IPAN_FILT_CONN, connections, {3, "Connections"});
   });
 }
 
@@ -230,28 +202,28 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterExtensions(ViSession
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordImport(ViSession instrumentHandle, ViInt32 instance,
                                                                 ViString fileName) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetString(kKeywordImport, fileName, {3, "File Name"});
+    tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_IPAN_IPCS_KYW_SEAR_IMP, fileName, {3, "File Name"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordAdd(ViSession instrumentHandle, ViInt32 instance,
                                                              ViString keyword) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetString(kKeywordAdd, keyword, {3, "Keyword"});
+    tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_IPAN_IPCS_KYW_SEAR_ADD, keyword, {3, "Keyword"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordDelete(ViSession instrumentHandle, ViInt32 instance,
                                                                 ViString keyword) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetString(kKeywordDelete, keyword, {3, "Keyword"});
+    tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_IPAN_IPCS_KYW_SEAR_DEL, keyword, {3, "Keyword"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPAnalysisKeywordList(ViSession instrumentHandle, ViInt32 instance,
                                                           ViInt32 bufferSize, ViChar list[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).GetString(kKeywordList, bufferSize, list, {4, "List"});
+    tvx::SelectInstance(call, instance).GetString(TOLVANEX_ATTR_IPAN_IPCS_KYW_SEAR_LIST, bufferSize, list, {4, "List"});
   });
 }
 

@@ -4,7 +4,7 @@
 namespace {
 
 constexpr ZrCoreAttribute kRows[] = {
-    DriverAttribute({.id = 1150338, .access = kReadOnly, .dataType = ZR_VAL_BOOLEAN, .command = "SENS:DATA:MEAS{instance}:IPAN:IPCS:PRTS:STAT?", .defaultBoolean = VI_FALSE}),
+    DriverAttribute({.id = TOLVANEX_ATTR_IPAN_IPCS_PRTS_STAT, .access = kReadOnly, .dataType = ZR_VAL_BOOLEAN, .command = "SENS:DATA:MEAS{instance}:IPAN:IPCS:PRTS:STAT?", .defaultBoolean = VI_FALSE}),
 };
 
 }  // namespace

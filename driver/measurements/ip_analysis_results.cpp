@@ -15,10 +15,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kPortScanState = 1150338,  // SENS:DATA:MEAS{instance}:IPAN:IPCS:PRTS:STAT?
-};
-
 constexpr const char* kOkList[] = {"NOK", "OK", nullptr};
 constexpr const char* kWindowList[] = {"FULL", "OK", nullptr};
 constexpr const char* kConnectionList[] = {"CLOS", "OPEN", nullptr};
@@ -496,7 +492,7 @@ TOLVANEX_API ViStatus tolvanex_QueryPortScanEventLog(ViSession instrumentHandle,
 
 TOLVANEX_API ViStatus tolvanex_FetchPortScanStatus(ViSession instrumentHandle, ViInt32 instance, ViBoolean* status) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).GetBoolean(kPortScanState, status, {3, "status"});
+    tvx::SelectInstance(call, instance).GetBoolean(TOLVANEX_ATTR_IPAN_IPCS_PRTS_STAT, status, {3, "status"});
   });
 }
 

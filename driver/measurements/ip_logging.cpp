@@ -5,14 +5,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kLoggingInterface = 1150100,  // CONF:DATA:MEAS{instance}:IPL:TYPE
-  kFileSize = 1150101,          // CONF:DATA:MEAS{instance}:IPL:FSIZ
-  kPacketCounter = 1150102,     // CONF:DATA:MEAS{instance}:IPL:PCO
-  kPacketSnapLength = 1150320,  // CONF:DATA:MEAS{instance}:IPL:PSL
-  kLogFileName = 1150103,       // SENS:DATA:MEAS{instance}:IPL:FNAM?
-};
-
 }  // namespace
 
 extern "C" {
@@ -22,16 +14,16 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPLogging(ViSession instrumentHandle, Vi
                                                   ViInt32 packetCounter) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance)
-        .SetInt32(kLoggingInterface, loggingInterface, {3, "Logging Interface"})
-        .SetInt32(kFileSize, fileSize, {4, "File Size"})
-        .SetInt32(kPacketCounter, packetCounter, {5, "Packet Counter"});
+        .SetInt32(TOLVANEX_ATTR_IPL_TYPE, loggingInterface, {3, "Logging Interface"})
+        .SetInt32(TOLVANEX_ATTR_IPL_FSIZ, fileSize, {4, "File Size"})
+        .SetInt32(TOLVANEX_ATTR_IPL_PCO, packetCounter, {5, "Packet Counter"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPLoggingPacketSnapLength(ViSession instrumentHandle, ViInt32 instance,
                                                                   ViInt32 packetSnapLength) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kPacketSnapLength, packetSnapLength, {3, "Packet Snap Length"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_IPL_PSL, packetSnapLength, {3, "Packet Snap Length"});
   });
 }
 
@@ -40,7 +32,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPLoggingLogFileName(ViSession instrumentHan
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance)
         .CheckMin(bufferSize, 1, {3, "Buffer Size"})
-        .GetString(kLogFileName, bufferSize, logFileName, {4, "Log File Name"});
+        .GetString(TOLVANEX_ATTR_IPL_FNAM, bufferSize, logFileName, {4, "Log File Name"});
   });
 }
 

@@ -12,13 +12,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kRemoveAll = 1150136,  // CONF:DATA:MEAS{instance}:IPR:REM
-  kPlay = 1150137,       // CONF:DATA:MEAS{instance}:IPR:PLAY
-  kStop = 1150138,       // CONF:DATA:MEAS{instance}:IPR:STOP
-  kState = 1150143,      // FETC:DATA:MEAS{instance}:IPR:STAT?
-};
-
 constexpr const char* kInterfaces[] = {"LAND", "IP", "MULT", nullptr};
 constexpr ViInt32 kMaxIteration = 10000;
 
@@ -178,16 +171,16 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayIteration(ViSession instrumentHa
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayStartReplaying(ViSession instrumentHandle, ViInt32 instance) {
-  return FireEvent(instrumentHandle, instance, kPlay);
+  return FireEvent(instrumentHandle, instance, TOLVANEX_ATTR_IPR_PLAY);
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayStopReplaying(ViSession instrumentHandle, ViInt32 instance) {
-  return FireEvent(instrumentHandle, instance, kStop);
+  return FireEvent(instrumentHandle, instance, TOLVANEX_ATTR_IPR_STOP);
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayRemoveAllFilesFromPlaylist(ViSession instrumentHandle,
                                                                           ViInt32 instance) {
-  return FireEvent(instrumentHandle, instance, kRemoveAll);
+  return FireEvent(instrumentHandle, instance, TOLVANEX_ATTR_IPR_REM);
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayFilesInPlaylist(ViSession instrumentHandle, ViInt32 instance,
@@ -225,7 +218,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayProgress(ViSession instrumentHandle,
 
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayState(ViSession instrumentHandle, ViInt32 instance, ViInt32* state) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { tvx::SelectInstance(call, instance).GetInt32(kState, state, {3, "State"}); });
+                  [&](tvx::Call& call) { tvx::SelectInstance(call, instance).GetInt32(TOLVANEX_ATTR_FETC_IPR_STAT, state, {3, "State"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileInfo(ViSession instrumentHandle, ViInt32 instance,

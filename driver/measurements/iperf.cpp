@@ -8,22 +8,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kState = 1150028,                // CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:ENAB
-  kTestDuration = 1150029,         // CONF:DATA:MEAS{instance}:IPER:TDUR
-  kProtocol = 1150031,             // CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:PROT
-  kPort = 1150032,                 // CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:PORT
-  kSocketBufferSize = 1150396,     // CONF:DATA:MEAS{instance}:IPER:{clientServer}{IPerfInstance}:SBS
-  kDestination = 1150033,          // CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:IPAD
-  kClientConnections = 1150034,    // CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:PCON
-  kClientBitRate = 1150035,        // CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:BITR
-  kReverseMode = 1150397,          // CONF:DATA:MEAS{instance}:IPER:CLI{IPerfInstance}:REV
-  kNatConnections = 1150398,       // CONF:DATA:MEAS{instance}:IPER:NAT{IPerfInstance}:PCON
-  kNatBitRate = 1150399,           // CONF:DATA:MEAS{instance}:IPER:NAT{IPerfInstance}:BITR
-  kPacketSize = 1150044,           // CONF:DATA:MEAS{instance}:IPER:PSIZ
-  kType = 1150280,                 // CONF:DATA:MEAS{instance}:IPER:TYPE
-};
-
 constexpr ViInt32 kFirstSlot = 1;
 constexpr ViInt32 kLastSlot = 8;
 constexpr tvx::Param kIperfInstance = {3, "IPerf Instance"};
@@ -93,18 +77,18 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfState(ViSession instrumentHandle, V
                                                    ViInt32 iperfInstance, ViInt32 configure, ViBoolean clientState) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     Names names;
-    names.Slot(call, kState, "instance", instance, tvx::kInstance);
-    names.Slot(call, kState, "IPerfInstance", iperfInstance, kIperfInstance);
-    names.Append(call, kState, "clientServer", configure, kConfigure)
+    names.Slot(call, TOLVANEX_ATTR_IPER_ENAB, "instance", instance, tvx::kInstance);
+    names.Slot(call, TOLVANEX_ATTR_IPER_ENAB, "IPerfInstance", iperfInstance, kIperfInstance);
+    names.Append(call, TOLVANEX_ATTR_IPER_ENAB, "clientServer", configure, kConfigure)
         .Select(names.text())
-        .SetBoolean(kState, clientState, {5, "Client State"});
+        .SetBoolean(TOLVANEX_ATTR_IPER_ENAB, clientState, {5, "Client State"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfTestDuration(ViSession instrumentHandle, ViInt32 instance,
                                                           ViReal64 testDuration) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetReal64(kTestDuration, testDuration, {3, "Test Duration"});
+    tvx::SelectInstance(call, instance).SetReal64(TOLVANEX_ATTR_IPER_TDUR, testDuration, {3, "Test Duration"});
   });
 }
 
@@ -112,8 +96,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfServer(ViSession instrumentHandle, 
                                                     ViInt32 protocol, ViInt32 port) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSlot(call, instance, server, {3, "Server"}, ",Server")
-        .SetInt32(kProtocol, protocol, kProtocolAt4)
-        .SetInt32(kPort, port, kPortAt5);
+        .SetInt32(TOLVANEX_ATTR_IPER_PROT, protocol, kProtocolAt4)
+        .SetInt32(TOLVANEX_ATTR_IPER_PORT, port, kPortAt5);
   });
 }
 
@@ -121,10 +105,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfServer(ViSession instrumentHandle, 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClient(ViSession instrumentHandle, ViInt32 instance, ViInt32 client,
                                                     ViString destination, ViInt32 protocol, ViInt32 port) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectSlot(call, instance, client, kClient, "").SetString(kDestination, destination, {4, "Destination"});
+    SelectSlot(call, instance, client, kClient, "").SetString(TOLVANEX_ATTR_IPER_CLI_IPAD, destination, {4, "Destination"});
     SelectSlot(call, instance, client, kClient, ",Client")
-        .SetInt32(kProtocol, protocol, {5, "Protocol"})
-        .SetInt32(kPort, port, {6, "Port"});
+        .SetInt32(TOLVANEX_ATTR_IPER_PROT, protocol, {5, "Protocol"})
+        .SetInt32(TOLVANEX_ATTR_IPER_PORT, port, {6, "Port"});
   });
 }
 
@@ -132,14 +116,14 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientParallelConnections(ViSession
                                                                        ViInt32 client, ViInt32 parallelConnections) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSlot(call, instance, client, kClient, "")
-        .SetInt32(kClientConnections, parallelConnections, {4, "Parallel Connections"});
+        .SetInt32(TOLVANEX_ATTR_IPER_CLI_PCON, parallelConnections, {4, "Parallel Connections"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientBitRate(ViSession instrumentHandle, ViInt32 instance,
                                                            ViInt32 client, ViReal64 bitrate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    SelectSlot(call, instance, client, kClient, "").SetReal64(kClientBitRate, bitrate, {4, "Bit Rate"});
+    SelectSlot(call, instance, client, kClient, "").SetReal64(TOLVANEX_ATTR_IPER_CLI_BITR, bitrate, {4, "Bit Rate"});
   });
 }
 
@@ -147,10 +131,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientReverseModeEnabled(ViSession 
                                                                       ViInt32 client, ViBoolean reverseMode) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     Names names;
-    names.Slot(call, kReverseMode, "instance", instance, tvx::kInstance);
-    names.Slot(call, kReverseMode, "IPerfInstance", client, kClient)
+    names.Slot(call, TOLVANEX_ATTR_IPER_CLI_REV, "instance", instance, tvx::kInstance);
+    names.Slot(call, TOLVANEX_ATTR_IPER_CLI_REV, "IPerfInstance", client, kClient)
         .Select(names.text())
-        .SetBoolean(kReverseMode, reverseMode, {4, "Reverse Mode"});
+        .SetBoolean(TOLVANEX_ATTR_IPER_CLI_REV, reverseMode, {4, "Reverse Mode"});
   });
 }
 
@@ -158,12 +142,12 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNetworkAddressTranslation(ViSession
                                                                        ViInt32 index, ViInt32 protocol, ViInt32 port) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     Names names;
-    names.Slot(call, kProtocol, "instance", instance, tvx::kInstance);
+    names.Slot(call, TOLVANEX_ATTR_IPER_PROT, "instance", instance, tvx::kInstance);
     names.Literal("NAT");
-    names.Slot(call, kProtocol, "IPerfInstance", index, kIndex)
+    names.Slot(call, TOLVANEX_ATTR_IPER_PROT, "IPerfInstance", index, kIndex)
         .Select(names.text())
-        .SetInt32(kProtocol, protocol, kProtocolAt4)
-        .SetInt32(kPort, port, kPortAt5);
+        .SetInt32(TOLVANEX_ATTR_IPER_PROT, protocol, kProtocolAt4)
+        .SetInt32(TOLVANEX_ATTR_IPER_PORT, port, kPortAt5);
   });
 }
 
@@ -171,10 +155,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATParallelConnections(ViSession in
                                                                     ViInt32 index, ViInt32 parallelConnections) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     Names names;
-    names.Slot(call, kNatConnections, "instance", instance, tvx::kInstance);
-    names.Slot(call, kNatConnections, "IPerfInstance", index, kIndex)
+    names.Slot(call, TOLVANEX_ATTR_IPER_NAT_PCON, "instance", instance, tvx::kInstance);
+    names.Slot(call, TOLVANEX_ATTR_IPER_NAT_PCON, "IPerfInstance", index, kIndex)
         .Select(names.text())
-        .SetInt32(kNatConnections, parallelConnections, {4, "Parallel Connections"});
+        .SetInt32(TOLVANEX_ATTR_IPER_NAT_PCON, parallelConnections, {4, "Parallel Connections"});
   });
 }
 
@@ -182,10 +166,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATBitRate(ViSession instrumentHand
                                                         ViReal64 bitrate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     Names names;
-    names.Slot(call, kNatBitRate, "instance", instance, tvx::kInstance);
-    names.Slot(call, kNatBitRate, "IPerfInstance", index, kIndex)
+    names.Slot(call, TOLVANEX_ATTR_IPER_NAT_BITR, "instance", instance, tvx::kInstance);
+    names.Slot(call, TOLVANEX_ATTR_IPER_NAT_BITR, "IPerfInstance", index, kIndex)
         .Select(names.text())
-        .SetReal64(kNatBitRate, bitrate, {4, "Bit Rate"});
+        .SetReal64(TOLVANEX_ATTR_IPER_NAT_BITR, bitrate, {4, "Bit Rate"});
   });
 }
 
@@ -194,24 +178,24 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfSocketBufferSize(ViSession instrume
                                                               ViReal64 socketBufferSize) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     Names names;
-    names.Slot(call, kSocketBufferSize, "instance", instance, tvx::kInstance);
-    names.Slot(call, kSocketBufferSize, "IPerfInstance", iperfInstance, kIperfInstance);
-    names.Append(call, kSocketBufferSize, "clientServer", configure, kConfigure)
+    names.Slot(call, TOLVANEX_ATTR_IPER_SBS, "instance", instance, tvx::kInstance);
+    names.Slot(call, TOLVANEX_ATTR_IPER_SBS, "IPerfInstance", iperfInstance, kIperfInstance);
+    names.Append(call, TOLVANEX_ATTR_IPER_SBS, "clientServer", configure, kConfigure)
         .Select(names.text())
-        .SetReal64(kSocketBufferSize, socketBufferSize, {5, "Socket Buffer Size"});
+        .SetReal64(TOLVANEX_ATTR_IPER_SBS, socketBufferSize, {5, "Socket Buffer Size"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfPacketSize(ViSession instrumentHandle, ViInt32 instance,
                                                         ViInt32 packetSize) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kPacketSize, packetSize, {3, "Packet Size"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_IPER_PSIZ, packetSize, {3, "Packet Size"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfType(ViSession instrumentHandle, ViInt32 instance, ViInt32 type) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kType, type, {3, "Type"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_IPER_TYPE, type, {3, "Type"});
   });
 }
 

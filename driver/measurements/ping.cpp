@@ -13,15 +13,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kDestination = 1150022,   // CONF:DATA:MEAS{instance}:PING:DIP
-  kInterval = 1150023,      // CONF:DATA:MEAS{instance}:PING:INT
-  kPayloadSize = 1150024,   // CONF:DATA:MEAS{instance}:PING:PSIZ
-  kCount = 1150025,         // CONF:DATA:MEAS{instance}:PING:PCO
-  kTimeout = 1150127,       // CONF:DATA:MEAS{instance}:PING:TIM
-  kNoReplyCount = 1150113,  // FETC:DATA:MEAS{instance}:PING:NRC?
-};
-
 // Reliability, one token the list does not use, then timestamp and latency
 // pairs; at most arraySize pairs are read, the rest is not counted.
 ViStatus QueryTimestampedResults(ViSession handle, const char* query, ViInt32 timeout, ViInt32 arraySize,
@@ -66,23 +57,23 @@ TOLVANEX_API ViStatus tolvanex_ConfigurePing(ViSession instrumentHandle, ViInt32
                                              ViReal64 interval, ViInt32 payloadSize, ViInt32 count) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance)
-        .SetString(kDestination, destination, {3, "Destination"})
-        .SetReal64(kInterval, interval, {4, "Interval"})
-        .SetInt32(kPayloadSize, payloadSize, {5, "Payload Size"})
-        .SetInt32(kCount, count, {6, "Count"});
+        .SetString(TOLVANEX_ATTR_PING_DIP, destination, {3, "Destination"})
+        .SetReal64(TOLVANEX_ATTR_PING_INT, interval, {4, "Interval"})
+        .SetInt32(TOLVANEX_ATTR_PING_PSIZ, payloadSize, {5, "Payload Size"})
+        .SetInt32(TOLVANEX_ATTR_PING_PCO, count, {6, "Count"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigurePingTimeout(ViSession instrumentHandle, ViInt32 instance, ViReal64 timeout) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetReal64(kTimeout, timeout, {3, "Timeout"});
+    tvx::SelectInstance(call, instance).SetReal64(TOLVANEX_ATTR_PING_TIM, timeout, {3, "Timeout"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_FetchPingNoReplyCount(ViSession instrumentHandle, ViInt32 instance,
                                                      ViInt32* noReplyCount) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).GetInt32(kNoReplyCount, noReplyCount, {3, "No Reply Count"});
+    tvx::SelectInstance(call, instance).GetInt32(TOLVANEX_ATTR_FETC_PING_NRC, noReplyCount, {3, "No Reply Count"});
   });
 }
 

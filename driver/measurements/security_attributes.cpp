@@ -4,7 +4,7 @@
 namespace {
 
 constexpr ZrCoreAttribute kRows[] = {
-    DriverAttribute({.id = 1150330, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SENS:DATA:MEAS{instance}:IPAN:IPCS:APPL?", .defaultString = "application"}),
+    DriverAttribute({.id = TOLVANEX_ATTR_IPAN_IPCS_APPL, .access = kReadOnly, .dataType = ZR_VAL_STRING, .command = "SENS:DATA:MEAS{instance}:IPAN:IPCS:APPL?", .defaultString = "application"}),
 };
 
 }  // namespace

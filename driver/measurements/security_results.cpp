@@ -14,10 +14,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kApplications = 1150330,  // SENS:DATA:MEAS{instance}:IPAN:IPCS:APPL?
-};
-
 void CopyOut(const std::string& text, ViInt32 bufferSize, ViChar* out) {
   if (!out || bufferSize < 1) return;
   const size_t length = std::min(text.size(), static_cast<size_t>(bufferSize) - 1);
@@ -175,7 +171,7 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_FetchSecurityApplications(ViSession instrumentHandle, ViInt32 instance,
                                                          ViInt32 bufferSize, ViChar results[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).GetString(kApplications, bufferSize, results, {4, "Results"});
+    tvx::SelectInstance(call, instance).GetString(TOLVANEX_ATTR_IPAN_IPCS_APPL, bufferSize, results, {4, "Results"});
   });
 }
 

@@ -7,13 +7,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kPoints = 1150026,          // CONF:DATA:MEAS{instance}:THR:MCO
-  kPointsInterval = 1150027,  // SENS:DATA:MEAS{instance}:THR:INT?
-  kThroughputType = 1150279,  // CONF:DATA:MEAS{instance}:SEL:THR
-  kRanMaxCount = 1150318,     // CONF:DATA:MEAS{instance}:THR:RAN:MCO
-};
-
 constexpr tvx::Param kRan = {3, "RAN"};
 
 // The RAN families read direction 0 as the downlink ...
@@ -71,28 +64,28 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_ConfigureThroughputMeasurementPoints(ViSession instrumentHandle, ViInt32 instance,
                                                                     ViInt32 points) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kPoints, points, {3, "Points"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_THR_MCO, points, {3, "Points"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureThroughputMaxCount(ViSession instrumentHandle, ViInt32 instance,
                                                            ViInt32 maxCount) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kRanMaxCount, maxCount, {3, "Max Count"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_THR_RAN_MCO, maxCount, {3, "Max Count"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryThroughputMeasurementPointsInterval(ViSession instrumentHandle, ViInt32 instance,
                                                                         ViReal64* interval) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).GetReal64(kPointsInterval, interval, {3, "Interval"});
+    tvx::SelectInstance(call, instance).GetReal64(TOLVANEX_ATTR_THR_INT, interval, {3, "Interval"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureThroughputType(ViSession instrumentHandle, ViInt32 instance,
                                                        ViInt32 throughputType) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::SelectInstance(call, instance).SetInt32(kThroughputType, throughputType, {3, "Throughput Type"});
+    tvx::SelectInstance(call, instance).SetInt32(TOLVANEX_ATTR_SEL_THR, throughputType, {3, "Throughput Type"});
   });
 }
 

@@ -5,17 +5,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kServerType = 1150054,      // CONF:DATA:CONT:DNS:{DNSServer}:STYP
-  kCurrentAddress = 1150055,  // SENS:DATA:CONT:DNS:CURR:{IPVersion}:{DNSServer}:ADDR?
-  kForeignAddress = 1150056,  // CONF:DATA:CONT:DNS:FOR:{IPVersion}:{DNSServer}:ADDR
-  kEntryDelete = 1150058,     // CONF:DATA:CONT:DNS:LOC:DEL
-  kAppDelete = 1150059,       // CONF:DATA:CONT:DNS:ASER:DEL
-  kTestDomain = 1150060,      // CONF:DATA:CONT:DNS:TEST:DOM
-  kTestStart = 1150061,       // CONF:DATA:CONT:DNS:TEST:STAR
-  kResponse = 1150237,        // CONF:DATA:CONT:DNS:RES
-};
-
 constexpr const char* kProtocols[] = {"UDP", "TCP", nullptr};
 constexpr const char* kTestResults[] = {"NONE", "SUCC", "FAIL", nullptr};
 
@@ -28,8 +17,8 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_ConfigureDNSType(ViSession instrumentHandle, ViInt32 dnsServer, ViInt32 type) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(dnsServer, 0, 1, kDnsServer)
-        .SelectByIndex(kServerType, "DNSServer", dnsServer, kDnsServer)
-        .SetInt32(kServerType, type, {3, "Type"});
+        .SelectByIndex(TOLVANEX_ATTR_DNS_STYP, "DNSServer", dnsServer, kDnsServer)
+        .SetInt32(TOLVANEX_ATTR_DNS_STYP, type, {3, "Type"});
   });
 }
 
@@ -38,11 +27,11 @@ TOLVANEX_API ViStatus tolvanex_QueryDNSServerSettings(ViSession instrumentHandle
                                                       ViChar ipv6Address[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(dnsServer, 0, 1, kDnsServer)
-        .SelectByIndex(kServerType, "DNSServer", dnsServer, kDnsServer)
+        .SelectByIndex(TOLVANEX_ATTR_DNS_STYP, "DNSServer", dnsServer, kDnsServer)
         .Prefix("IPv4,")
-        .GetString(kCurrentAddress, bufferSize, ipv4Address, {4, "IPv4 Address"})
+        .GetString(TOLVANEX_ATTR_DNS_CURR_ADDR, bufferSize, ipv4Address, {4, "IPv4 Address"})
         .Prefix("IPv6,")
-        .GetString(kCurrentAddress, bufferSize, ipv6Address, {5, "IPv6 Address"});
+        .GetString(TOLVANEX_ATTR_DNS_CURR_ADDR, bufferSize, ipv6Address, {5, "IPv6 Address"});
   });
 }
 
@@ -50,11 +39,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServer(ViSession instrumentHan
                                                          ViString ipv4Address, ViString ipv6Address) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(dnsServer, 0, 1, kDnsServer)
-        .SelectByIndex(kForeignAddress, "DNSServer", dnsServer, kDnsServer)
+        .SelectByIndex(TOLVANEX_ATTR_DNS_FOR_ADDR, "DNSServer", dnsServer, kDnsServer)
         .Prefix("IPv4,")
-        .SetString(kForeignAddress, ipv4Address, {3, "IPv4 Address"})
+        .SetString(TOLVANEX_ATTR_DNS_FOR_ADDR, ipv4Address, {3, "IPv4 Address"})
         .Prefix("IPv6,")
-        .SetString(kForeignAddress, ipv6Address, {4, "IPv6 Address"});
+        .SetString(TOLVANEX_ATTR_DNS_FOR_ADDR, ipv6Address, {4, "IPv6 Address"});
   });
 }
 
@@ -69,7 +58,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServerUseDHCPAddress(ViSession
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureDNSServerResponse(ViSession instrumentHandle, ViBoolean response) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetBoolean(kResponse, response, {2, "Response"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetBoolean(TOLVANEX_ATTR_DNS_RES, response, {2, "Response"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_AddDNSEntry(ViSession instrumentHandle, ViString domain, ViString ip) {
@@ -81,7 +70,7 @@ TOLVANEX_API ViStatus tolvanex_AddDNSEntry(ViSession instrumentHandle, ViString 
 
 TOLVANEX_API ViStatus tolvanex_DeleteDNSEntry(ViSession instrumentHandle, ViString domainorIP) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetString(kEntryDelete, domainorIP, {2, "Domain or IP"}); });
+                  [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_DNS_LOC_DEL, domainorIP, {2, "Domain or IP"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryDNSEntriesCatalog(ViSession instrumentHandle, ViInt32 arraySize,
@@ -104,7 +93,7 @@ TOLVANEX_API ViStatus tolvanex_AddApplicationEntry(ViSession instrumentHandle, V
 }
 
 TOLVANEX_API ViStatus tolvanex_DeleteApplicationEntry(ViSession instrumentHandle, ViString name) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kAppDelete, name, {2, "Name"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_DNS_ASER_DEL, name, {2, "Name"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryApplicationEntriesCatalog(ViSession instrumentHandle, ViInt32 arraySize,
@@ -121,11 +110,11 @@ TOLVANEX_API ViStatus tolvanex_QueryApplicationEntriesCatalog(ViSession instrume
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServerDomainTest(ViSession instrumentHandle, ViString domain) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kTestDomain, domain, {2, "Domain"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_DNS_TEST_DOM, domain, {2, "Domain"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_StartForeignDNSServerDomainTest(ViSession instrumentHandle) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(kTestStart); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(TOLVANEX_ATTR_DNS_TEST_STAR); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryForeignDNSServerDomainTestResults(

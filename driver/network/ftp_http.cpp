@@ -4,21 +4,13 @@
 
 namespace {
 
-enum : ViAttr {
-  kExternal = 1150002,     // CONF:DATA:CONT:{service}:ENC
-  kIpv6Support = 1150003,  // CONF:DATA:CONT:{service}:IPVS
-  kServiceType = 1150018,  // CONF:DATA:CONT:FTP:STYP
-  kAnonymous = 1150019,    // CONF:DATA:CONT:FTP:AUS
-  kUpload = 1150020,       // CONF:DATA:CONT:FTP:DUPL
-};
-
 }  // namespace
 
 extern "C" {
 
 TOLVANEX_API ViStatus tolvanex_ConfigureFTPServiceType(ViSession instrumentHandle, ViInt32 ftpServiceType) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetInt32(kServiceType, ftpServiceType, {2, "Ftp Service Type"}); });
+                  [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_FTP_STYP, ftpServiceType, {2, "Ftp Service Type"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureFTPServerSettings(ViSession instrumentHandle, ViBoolean externalConnection,
@@ -26,11 +18,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureFTPServerSettings(ViSession instrumentHa
                                                           ViBoolean dataUpload) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.Select("FTP")
-        .SetBoolean(kExternal, externalConnection, {2, "External Connection"})
-        .SetBoolean(kIpv6Support, ipv6Support, {3, "IPv6 Support"})
+        .SetBoolean(TOLVANEX_ATTR_ENC, externalConnection, {2, "External Connection"})
+        .SetBoolean(TOLVANEX_ATTR_IPVS, ipv6Support, {3, "IPv6 Support"})
         .Select("")
-        .SetBoolean(kAnonymous, anonymousUsers, {4, "Anonymous Users"})
-        .SetBoolean(kUpload, dataUpload, {5, "Data Upload"});
+        .SetBoolean(TOLVANEX_ATTR_FTP_AUS, anonymousUsers, {4, "Anonymous Users"})
+        .SetBoolean(TOLVANEX_ATTR_FTP_DUPL, dataUpload, {5, "Data Upload"});
   });
 }
 
@@ -68,8 +60,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureHTTPServerSettings(ViSession instrumentH
                                                            ViBoolean ipv6Support) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.Select("HTTP")
-        .SetBoolean(kExternal, externalConnection, {2, "External Connection"})
-        .SetBoolean(kIpv6Support, ipv6Support, {3, "IPv6 Support"});
+        .SetBoolean(TOLVANEX_ATTR_ENC, externalConnection, {2, "External Connection"})
+        .SetBoolean(TOLVANEX_ATTR_IPVS, ipv6Support, {3, "IPv6 Support"});
   });
 }
 

@@ -5,24 +5,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kAddressType = 1150014,         // CONF:DATA:CONT:IPVS:ADDR:TYPE
-  kPrefixAdd = 1150015,           // CONF:DATA:CONT:IPVS:STAT:PREF:ADD
-  kPrefixDelete = 1150016,        // CONF:DATA:CONT:IPVS:STAT:PREF:DEL (by prefix)
-  kPrefixDeleteIndex = 1150017,   // CONF:DATA:CONT:IPVS:STAT:PREF:DEL (by index)
-  kStaticAddress = 1150046,       // CONF:DATA:CONT:IPVS:STAT:ADDR
-  kStaticRouter = 1150047,        // CONF:DATA:CONT:IPVS:STAT:DRO
-  kCurrentAddress = 1150048,      // SENS:DATA:CONT:IPVS:CURR:IPAD?
-  kCurrentRouter = 1150049,       // SENS:DATA:CONT:IPVS:CURR:DRO?
-  kPrefixType = 1150050,          // CONF:DATA:CONT:IPVS:MOB:PREF:TYPE
-  kRoutingType = 1150051,         // CONF:DATA:CONT:IPVS:ROUT:TYPE
-  kRouteDelete = 1150052,         // CONF:DATA:CONT:IPVS:MAN:ROUT:DEL (by prefix)
-  kRouteDeleteIndex = 1150053,    // CONF:DATA:CONT:IPVS:MAN:ROUT:DEL (by index)
-  kEpdgPcscfType = 1150235,       // CONF:DATA:CONT:EPDG:PCSC:IPVS:TYPE
-  kEpdgPcscfLength = 1150236,     // CONF:DATA:CONT:EPDG:PCSC:IPVS:ADDR:LENG
-  kPrefixPool = 1150342,          // CONF:DATA:CONT:IPVS:PREF:POOL
-};
-
 // Not the order of the prefix setup's range table: the catalog knows AUT too.
 constexpr const char* kPrefixCatalogTypes[] = {"STAT", "DHCP", "AUT", nullptr};
 
@@ -31,45 +13,45 @@ constexpr const char* kPrefixCatalogTypes[] = {"STAT", "DHCP", "AUT", nullptr};
 extern "C" {
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6AddressSetupMode(ViSession instrumentHandle, ViInt32 mode) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kAddressType, mode, {2, "Mode"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IPVS_ADDR_TYPE, mode, {2, "Mode"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6LANStaticConfiguration(ViSession instrumentHandle, ViString ipv6Address,
                                                                    ViString defaultRouter) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.SetString(kStaticAddress, ipv6Address, {2, "IPv6 Address"})
-        .SetString(kStaticRouter, defaultRouter, {3, "Default Router"});
+    call.SetString(TOLVANEX_ATTR_IPVS_STAT_ADDR, ipv6Address, {2, "IPv6 Address"})
+        .SetString(TOLVANEX_ATTR_IPVS_STAT_DRO, defaultRouter, {3, "Default Router"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPv6LANSettings(ViSession instrumentHandle, ViInt32 bufferSize,
                                                     ViChar ipv6Address[], ViChar defaultRouter[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.GetString(kCurrentAddress, bufferSize, ipv6Address, {3, "IPv6 Address"})
-        .GetString(kCurrentRouter, bufferSize, defaultRouter, {4, "Default Router"});
+    call.GetString(TOLVANEX_ATTR_IPVS_CURR_IPAD, bufferSize, ipv6Address, {3, "IPv6 Address"})
+        .GetString(TOLVANEX_ATTR_IPVS_CURR_DRO, bufferSize, defaultRouter, {4, "Default Router"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixSetupMode(ViSession instrumentHandle, ViInt32 type) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kPrefixType, type, {2, "Type"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IPVS_MOB_PREF_TYPE, type, {2, "Type"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixPoolEnabled(ViSession instrumentHandle, ViBoolean prefixPool) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetBoolean(kPrefixPool, prefixPool, {2, "Prefix Pool"}); });
+                  [&](tvx::Call& call) { call.SetBoolean(TOLVANEX_ATTR_IPVS_PREF_POOL, prefixPool, {2, "Prefix Pool"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixAdd(ViSession instrumentHandle, ViString prefix) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kPrefixAdd, prefix, {2, "Prefix"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVS_STAT_PREF_ADD, prefix, {2, "Prefix"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixDelete(ViSession instrumentHandle, ViString prefix) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kPrefixDelete, prefix, {2, "Prefix"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVS_STAT_PREF_DEL, prefix, {2, "Prefix"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixDeleteByIndex(ViSession instrumentHandle, ViInt32 index) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetInt32(kPrefixDeleteIndex, index, {2, "Index"}); });
+                  [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IPVS_STAT_PREF_DEL_BY_INDEX, index, {2, "Index"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPv6PrefixesCatalog(ViSession instrumentHandle, ViInt32 type, ViInt32 bufferSize,
@@ -83,7 +65,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPv6PrefixesCatalog(ViSession instrumentHand
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingSetupMode(ViSession instrumentHandle, ViInt32 type) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kRoutingType, type, {2, "Type"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IPVS_ROUT_TYPE, type, {2, "Type"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingAdd(ViSession instrumentHandle, ViString prefix, ViString router) {
@@ -94,21 +76,21 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingAdd(ViSession instrumentHandl
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingDelete(ViSession instrumentHandle, ViString prefix) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(kRouteDelete, prefix, {2, "Prefix"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVS_MAN_ROUT_DEL, prefix, {2, "Prefix"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingDeleteByIndex(ViSession instrumentHandle, ViInt32 index) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetInt32(kRouteDeleteIndex, index, {2, "Index"}); });
+                  [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IPVS_MAN_ROUT_DEL_BY_INDEX, index, {2, "Index"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6Type(ViSession instrumentHandle, ViInt32 type) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(kEpdgPcscfType, type, {2, "Type"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_EPDG_PCSC_IPVS_TYPE, type, {2, "Type"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPv6AddressLength(ViSession instrumentHandle, ViInt32 addressLength) {
   return tvx::Run(instrumentHandle,
-                  [&](tvx::Call& call) { call.SetInt32(kEpdgPcscfLength, addressLength, {2, "Address Length"}); });
+                  [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_EPDG_PCSC_IPVS_ADDR_LENG, addressLength, {2, "Address Length"}); });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPv6RoutingCatalog(ViSession instrumentHandle, ViInt32 arraySize,

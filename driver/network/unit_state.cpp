@@ -5,13 +5,6 @@
 
 namespace {
 
-enum : ViAttr {
-  kServiceState = 1150001,  // SOUR:DATA:CONT:{service}:STAT
-  kKevState = 1150045,      // SOUR:DATA:CONT:STAT
-  kMtu = 1150124,           // CONF:DATA:CONT:MTU
-  kLanStatus = 1150322,     // SENS:DATA:CONT:LAN:KEV:STAT?
-};
-
 // Value names of the repCap "service", in the order of the `service` parameter.
 constexpr const char* kServices[] = {"FTP", "HTTP", "DNS", "IMS", nullptr};
 constexpr tvx::Param kService = {2, "Service"};
@@ -28,7 +21,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureKEVState(ViSession instrumentHandle, ViI
     call.Step(ZrCore_GetVisaTimeout(instrumentHandle, &saved), false);
     if (!call.running()) return;
     ViStatus result = ZrCore_SetVisaTimeout(instrumentHandle, static_cast<ViUInt32>(timeout));
-    if (result >= 0) result = call.SetInt32(kKevState, kevState, {3, "KEV State"}).status();
+    if (result >= 0) result = call.SetInt32(TOLVANEX_ATTR_STAT, kevState, {3, "KEV State"}).status();
     const ViStatus restored = ZrCore_SetVisaTimeout(instrumentHandle, saved);
     call.Step(result != 0 ? result : restored, true);
   });
@@ -39,18 +32,18 @@ TOLVANEX_API ViStatus tolvanex_ConfigureServiceState(ViSession instrumentHandle,
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(service, 0, 3, kService)
         .Select(kServices, service, kService)
-        .SetInt32(kServiceState, serviceState, {3, "Service State"});
+        .SetInt32(TOLVANEX_ATTR_STAT_BY_SERVICE, serviceState, {3, "Service State"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureMTU(ViSession instrumentHandle, ViInt32 maximumTransmissionUnit) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.SetInt32(kMtu, maximumTransmissionUnit, {2, "Maximum Transmission Unit"});
+    call.SetInt32(TOLVANEX_ATTR_MTU, maximumTransmissionUnit, {2, "Maximum Transmission Unit"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryLANStatus(ViSession instrumentHandle, ViInt32* lanStatus) {
-  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.GetInt32(kLanStatus, lanStatus, {2, "LAN Status"}); });
+  return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.GetInt32(TOLVANEX_ATTR_LAN_KEV_STAT, lanStatus, {2, "LAN Status"}); });
 }
 
 }  // extern "C"

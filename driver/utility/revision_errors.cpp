@@ -18,8 +18,6 @@ using tvx::Call;
 using tvx::utility::Checked;
 using tvx::utility::Then;
 
-constexpr ViAttr kSystemVersion = 1150039;  // "SYST:VERSion?"
-constexpr ViAttr kErrorAll = 1150041;       // "SYST:ERR:ALL?"
 constexpr ViInt32 kRevisionSize = 256;
 constexpr ViInt32 kErrorMessageSize = 1024;
 
@@ -109,7 +107,7 @@ TOLVANEX_API ViStatus tolvanex_revision_query(ViSession instrumentHandle, ViChar
 
 TOLVANEX_API ViStatus tolvanex_SystemVersion(ViSession instrumentHandle, ViInt32 length, ViChar systemVersion[]) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    call.GetString(kSystemVersion, length, systemVersion, {2, "System Version"}).CheckStatus();
+    call.GetString(TOLVANEX_ATTR_SYST_VERSION, length, systemVersion, {2, "System Version"}).CheckStatus();
   });
 }
 
@@ -126,7 +124,7 @@ TOLVANEX_API ViStatus tolvanex_ErrorList(ViSession instrumentHandle, ViInt32 buf
   return tvx::Run(instrumentHandle, [&](Call& call) {
     call.CheckMin(bufferSize, 0, {2, "Buffer Size"});
     Checked(call, {3, "Null address for Errors"}, [&] { return InvalidNullPointer(instrumentHandle, errors); });
-    Then(call, [&] { return tolvanex_GetAttributeViString(instrumentHandle, nullptr, kErrorAll, bufferSize, errors); });
+    Then(call, [&] { return tolvanex_GetAttributeViString(instrumentHandle, nullptr, TOLVANEX_ATTR_SYST_ERR_ALL, bufferSize, errors); });
   });
 }
 

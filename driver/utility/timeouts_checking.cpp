@@ -18,7 +18,6 @@ using tvx::utility::Checked;
 using tvx::utility::Relocked;
 using tvx::utility::Then;
 
-constexpr ViAttr kPreset = 1150042;  // "SYST:PRES"
 
 // The three switches take no lock: they only change the session's settings.
 template <typename Body>
@@ -72,7 +71,7 @@ TOLVANEX_API ViStatus tolvanex_Preset(ViSession instrumentHandle) {
     {
       ZrSessionGuard again(instrumentHandle);
       Then(call, [&] { return again.status(); });
-      call.Fire(kPreset);
+      call.Fire(TOLVANEX_ATTR_SYST_PRES);
     }
     call.CheckStatus();
   });
