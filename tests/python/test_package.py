@@ -161,3 +161,15 @@ def test_installs_with_pip_and_runs_from_the_installed_copy(tmp_path):
                               "TOLVANEX_LIBRARY": tolvanex.library()._name})
     assert run.returncode == 0, run.stderr
     assert run.stdout.strip() == "1400"
+
+
+def test_without_a_path_the_build_tree_comes_before_the_system():
+    from tolvanex import _library
+    build_tree = [c for c in _library.build_tree_candidates() if os.path.exists(c)]
+    if not build_tree:
+        pytest.skip("no build/64 tree beside the package")
+    environment = {k: v for k, v in os.environ.items() if k != "TOLVANEX_LIBRARY"}
+    run = subprocess.run([sys.executable, "-c", "import tolvanex; print(tolvanex.load()._name)"],
+                         capture_output=True, text=True, env=environment)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.strip() == build_tree[0]
