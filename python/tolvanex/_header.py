@@ -156,7 +156,8 @@ def read(text):
             kind = re.search(r"\b(ViInt32|ViReal64|ViBoolean|ViString|ViSession)\b", comment)
             enumeration = re.search(r"TOLVANEX_VAL_(\w+?)_\.\.\.", comment)
             attributes[number] = {"name": name[len("TOLVANEX_ATTR_"):], "type": kind.group(1) if kind else None,
-                                  "enumeration": enumeration.group(1) if enumeration else None}
+                                  "enumeration": enumeration.group(1) if enumeration else None,
+                                  "event": "(event" in comment}
     return {"functions": functions, "constants": constants, "enumerations": enumerations, "attributes": attributes}
 
 

@@ -173,3 +173,20 @@ def test_without_a_path_the_build_tree_comes_before_the_system():
                          capture_output=True, text=True, env=environment)
     assert run.returncode == 0, run.stderr
     assert run.stdout.strip() == build_tree[0]
+
+
+def test_named_values_and_attribute_identifiers_come_from_the_header():
+    assert tolvanex.Attr.MTU == MTU
+    assert len(tolvanex.ENUMERATIONS) > 100
+    assert all(len(values) > 0 for values in tolvanex.ENUMERATIONS.values())
+    # Every specific attribute but the events has its value type, so access never guesses.
+    specific = [row for number, row in tolvanex.ROWS["attributes"].items() if number >= 1150000]
+    assert specific and all(row["type"] or row["event"] for row in specific)
+    with tolvanex.Session("sim", options="Simulate=1") as unit:
+        unit.configure_ipv4_address_setup_mode(tolvanex.IpvfAddrType.DHCP)
+        value = unit.get_attribute(tolvanex.Attr.IPVF_ADDR_TYPE)
+        assert value is tolvanex.IpvfAddrType.DHCP
+        unit.set_attribute(tolvanex.Attr.IPVF_ADDR_TYPE, tolvanex.IpvfAddrType.STAT)
+        assert unit.get_attribute(tolvanex.Attr.IPVF_ADDR_TYPE) is tolvanex.IpvfAddrType.STAT
+        unit.set_attribute(tolvanex.Attr.MTU, 1400)
+        assert unit.get_attribute(tolvanex.Attr.MTU) == 1400
