@@ -7,25 +7,10 @@
  * argument the session runs in simulation (nothing is sent, lists are empty). */
 #include <stdio.h>
 
-#include "tolvanex.h"
+#include "example_steps.h"
 
 #define DEMO_TEXT 256
 #define DEMO_ENTRIES 16
-
-static ViStatus report(ViSession handle, const char* step, ViStatus status) {
-  ViStatus code = 0;
-  ViChar description[4096];
-  if (status == 0) return 0;
-  tolvanex_GetError(handle, &code, sizeof description, description);
-  printf("%s: %s (0x%08lX)\n%s\n", step, status < 0 ? "failed" : "warning", (unsigned long)(ViUInt32)status,
-         description);
-  return status;
-}
-
-#define STEP(call)                                          \
-  do {                                                      \
-    if (report(handle, #call, (call)) < 0) goto finished;   \
-  } while (0)
 
 int main(int argc, char** argv) {
   ViSession handle = VI_NULL;
@@ -42,7 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   status = tolvanex_InitWithOptions(argv[1], VI_TRUE, VI_FALSE, argc > 2 ? "Simulate=1" : "", &handle);
-  if (report(VI_NULL, "tolvanex_InitWithOptions", status) < 0) return 1;
+  if (example_report(VI_NULL, "tolvanex_InitWithOptions", status) < 0) return 1;
   printf("Session open on %s\n", argv[1]);
 
   STEP(tolvanex_GetAttributeViString(handle, "", TOLVANEX_ATTR_INSTRUMENT_MANUFACTURER, DEMO_TEXT, manufacturer));

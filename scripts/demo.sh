@@ -1,29 +1,50 @@
 #!/usr/bin/env bash
-# The main job: builds the 64-bit library, starts the bundled emulator and runs
-# the demo scenario against it over a raw socket: the C program, then the same
-# scenario from Python through ctypes.
+# The main job: builds the 64-bit library, the emulator and the examples (no
+# tests, benchmarks or fuzzers), starts the emulator and runs the examples
+# against it over a raw socket: the network scenario in C and from Python
+# (ctypes), then IMS and measurements. The build log goes to build/demo.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/install-deps.sh
-bash scripts/build.sh 64
-emulator="$root/build/64/emulator/tolvanex-emulator"
-demo="$root/build/64/examples/demo"
-ready=$(mktemp)
-"$emulator" --socket-port 0 --no-vxi11 >"$ready" 2>&1 &
-emu_pid=$!
-trap 'kill "$emu_pid" 2>/dev/null || true; wait "$emu_pid" 2>/dev/null || true; rm -f "$ready"' EXIT
-for _ in $(seq 1 100); do
-  grep -q "ready" "$ready" && break
-  sleep 0.1
-done
-resource=$(grep -o 'TCPIP0::[^ ]*::SOCKET' "$ready" | head -n 1)
-[ -n "$resource" ] || { echo "emulator did not start:"; cat "$ready"; exit 1; }
-echo "emulator: $(head -n 1 "$ready")"
-"$demo" "$resource"
+bash scripts/install-deps.sh demo
+dir="$root/build/demo"
+log="$root/build/demo.log"
+jobs=${TVX_JOBS:-$(nproc 2>/dev/null || echo 2)}
+mkdir -p "$root/build"
+args=(-DCMAKE_BUILD_TYPE=Release -DTVX_BUILD_TESTS=OFF -DTVX_BUILD_BENCH=OFF -DTVX_BUILD_FUZZ=OFF)
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+start=$SECONDS
+echo "building the library, the emulator and the examples (log: build/demo.log)"
+if ! cmake -S "$root" -B "$dir" "${args[@]}" >"$log" 2>&1; then
+  tail -n 30 "$log"; exit 1
+fi
+# One progress line from make's percentages; the compiler's output stays in the log.
+set +e
+cmake --build "$dir" -j "$jobs" --target tolvanex_64 tolvanex-emulator demo ims_demo measurement_demo 2>&1 |
+  tee -a "$log" | while IFS= read -r line; do
+    if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then printf '\r  %3d%%' "${BASH_REMATCH[1]}"; fi
+  done
+built=${PIPESTATUS[0]}
+set -e
+printf '\r'
+if [ "$built" -ne 0 ]; then
+  echo "build failed:"; grep -E 'error|Error' "$log" | head -n 20; exit 1
+fi
+echo "built in $((SECONDS - start)) s"
+
+run() { bash "$root/examples/run_example.sh" "$dir/emulator/tolvanex-emulator" "$@"; }
+echo "--- network: unit state, IPv4, DNS entries and FTP users (C) ---"
+run - "$dir/examples/demo"
 echo "--- the same from Python (ctypes) ---"
 if [ -x /usr/bin/python3 ]; then
-  /usr/bin/python3 "$root/examples/network_demo.py" "$resource" "$root/build/64/driver/libtolvanex_64.so"
+  run - /usr/bin/python3 "$root/examples/network_demo.py" @RESOURCE@ "$dir/driver/libtolvanex_64.so"
 else
   echo "skipped: /usr/bin/python3 is missing"
 fi
+echo "--- IMS: server settings, the registered mobile, an SMS ---"
+run "$root/examples/ims_demo.emu" "$dir/examples/ims_demo"
+echo "--- measurements: ping and iPerf ---"
+run "$root/examples/measurement_demo.emu" "$dir/examples/measurement_demo"

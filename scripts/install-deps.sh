@@ -2,9 +2,14 @@
 # Installs what the build, the tests and the demo need on Debian 12, skipping
 # packages that are already there. Runs as root (or with sudo available).
 set -euo pipefail
-packages=(cmake make g++ gcc g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
-          clang libfuzzer-14-dev libclang-rt-14-dev python3 python3-pyvisa python3-pyvisa-py lxi-tools
-          binutils procps locales ccache python3-pytest python3-pip python3-setuptools libpython3.11-dev:i386)
+# usage: install-deps.sh [demo]; "demo" installs only what scripts/demo.sh needs.
+if [ "${1:-}" = demo ]; then
+  packages=(cmake make g++ gcc python3)
+else
+  packages=(cmake make g++ gcc g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
+            clang libfuzzer-14-dev libclang-rt-14-dev python3 python3-pyvisa python3-pyvisa-py lxi-tools
+            binutils procps locales ccache python3-pytest python3-pip python3-setuptools libpython3.11-dev:i386 pkg-config doxygen)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -14,7 +19,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
   # The i386 Python library lets the ctypes check load the i386 build.
-  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+  if [ "${1:-}" != demo ]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+  fi
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -10,6 +10,7 @@
 #include "query.h"
 #include "session.h"
 #include "status.h"
+#include "tvx_version.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ constexpr IdentityRow kIdentity[] = {
     {.id = ZR_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION, .number = 1},
     {.id = ZR_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MINOR_VERSION, .number = 0},
     {.id = ZR_ATTR_SPECIFIC_DRIVER_PREFIX, .text = "TOLVANEX", .isText = true},
-    {.id = ZR_ATTR_SPECIFIC_DRIVER_MAJOR_VERSION, .number = 3},
-    {.id = ZR_ATTR_SPECIFIC_DRIVER_MINOR_VERSION, .number = 7},
-    {.id = ZR_ATTR_SPECIFIC_DRIVER_BUILD_VERSION, .number = 510},
+    {.id = ZR_ATTR_SPECIFIC_DRIVER_MAJOR_VERSION, .number = TVX_VERSION_MAJOR},
+    {.id = ZR_ATTR_SPECIFIC_DRIVER_MINOR_VERSION, .number = TVX_VERSION_MINOR},
+    {.id = ZR_ATTR_SPECIFIC_DRIVER_BUILD_VERSION, .number = TVX_VERSION_BUILD},
     {.id = ZR_ATTR_CLASS_DRIVER_MAJOR_VERSION, .number = 1},
     {.id = ZR_ATTR_CLASS_DRIVER_MINOR_VERSION, .number = 0},
 };
