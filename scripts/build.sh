@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour: 64, 32 or asan. Usage: scripts/build.sh 64 [extra cmake args]
+# Configures and builds one flavour: 64, 32, asan, tsan or fuzz. Usage: scripts/build.sh 64 [extra cmake args]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-64}; shift || true
@@ -10,6 +10,8 @@ case "$flavour" in
   32)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386.cmake") ;;
   # -O1 as the sanitizer documentation advises: smaller and faster than -O0.
   asan) args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" -DTVX_SANITIZE=ON) ;;
+  # ThreadSanitizer, also at -O1; gcc's runtime, like the other flavours.
+  tsan) args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" -DTVX_TSAN=ON) ;;
   fuzz) args=(-DCMAKE_BUILD_TYPE=Debug -DTVX_BUILD_TESTS=OFF -DTVX_BUILD_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the 64-bit and the i386 build, the sanitizer build, the
-# independent-client checks and the fuzz targets. Fails on the first failure.
+# Runs every test: the 64-bit and the i386 build, the AddressSanitizer build,
+# the ThreadSanitizer build, the independent-client checks and the fuzz
+# targets. Fails on the first failure.
 # Test builds carry line tables only; TVX_REMOVE_BUILDS=1 (set by CI) also
 # removes each build once its tests have passed, so the run needs the disk of
 # one build at a time.
@@ -12,12 +13,14 @@ jobs=${TVX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 remove_builds=${TVX_REMOVE_BUILDS:-0}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# A race report fails the test that shows it.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 
 done_with() {
   if [ "$remove_builds" = 1 ]; then rm -rf "build/$1"; fi
 }
 
-for flavour in 64 32 asan; do
+for flavour in 64 32 asan tsan; do
   echo "=== build $flavour"
   bash scripts/build.sh "$flavour" -DTVX_LINE_TABLES_ONLY=ON
   echo "=== test $flavour"
