@@ -29,6 +29,7 @@
 #include "filetransfer.h"
 #include "instrument.h"
 #include "io.h"
+#include "lifecycle.h"
 #include "session.h"
 #include "socket_server.h"
 

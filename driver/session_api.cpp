@@ -9,6 +9,7 @@
 #include "options.h"
 #include "repcap.h"
 #include "repcap_table.h"
+#include "lifecycle.h"
 #include "session.h"
 #include "status.h"
 #include "status_check.h"

@@ -20,6 +20,7 @@
 #include "attributes.h"
 #include "errors.h"
 #include "instrument.h"
+#include "lifecycle.h"
 #include "session.h"
 #include "socket_server.h"
 #include "vxi11_client.h"

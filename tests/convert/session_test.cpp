@@ -8,6 +8,7 @@
 #include "attributes.h"
 #include "convert.h"
 #include "convert_test_support.h"
+#include "lifecycle.h"
 #include "session.h"
 #include "status.h"
 

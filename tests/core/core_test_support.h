@@ -8,6 +8,7 @@
 
 #include "attributes.h"
 #include "errors.h"
+#include "lifecycle.h"
 #include "session.h"
 
 namespace tvx::coretest {

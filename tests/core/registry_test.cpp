@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core_test_support.h"
+#include "options.h"
 #include "tolvanex.h"
 
 namespace {

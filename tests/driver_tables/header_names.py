@@ -140,9 +140,9 @@ class Tables:
             seen[row["name"]] = row["id"]
 
     def read_engine(self):
-        text = (self.root / "zrcore" / "attributes.h").read_text()
+        text = (self.root / "zrcore" / "base" / "attribute_list.h").read_text()
         types = {}
-        for m in re.finditer(r"\{\.id = (ZR_ATTR_\w+),(.*?)\}", (self.root / "zrcore" / "attributes.cpp").read_text()):
+        for m in re.finditer(r"\{\.id = (ZR_ATTR_\w+),(.*?)\}", (self.root / "zrcore" / "base" / "attribute_list.cpp").read_text()):
             types[m.group(1)] = TYPES.get(field(m.group(2), "dataType"), "?")
         self.engine = [{"name": "TOLVANEX_ATTR_" + m.group(1), "id": int(m.group(2)),
                         "type": types.get("ZR_ATTR_" + m.group(1), "?")}

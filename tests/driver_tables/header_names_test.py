@@ -23,7 +23,7 @@ CASES = [
      ".id = 1150018", "server_attributes.cpp: identifiers that are not the header names of their rows"),
     ("a row's command", "driver/network/server_attributes.cpp", r'"CONF:DATA:CONT:FTP:STYP"',
      '"CONF:DATA:CONT:FTP:SERV:TYPE"', "server_attributes.cpp: identifiers that are not the header names of their rows"),
-    ("an engine identifier", "zrcore/attributes.h", r"ZR_ATTR_SIMULATE = 1050005", "ZR_ATTR_SIMULATE = 1050006",
+    ("an engine identifier", "zrcore/base/attribute_list.h", r"ZR_ATTR_SIMULATE = 1050005", "ZR_ATTR_SIMULATE = 1050006",
      "header lacks: #define TOLVANEX_ATTR_SIMULATE (ZR_ENGINE_PUBLIC_ATTR_BASE + 6L)"),
     ("a header number", "driver/tolvanex.h", r"(TOLVANEX_VAL_FTP_STYP_TGEN) 1", r"\1 2",
      "header has, tables do not: #define TOLVANEX_VAL_FTP_STYP_TGEN 2"),
@@ -39,9 +39,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         root = Path(tmp)
         shutil.copytree(SOURCE / "driver", root / "driver")
-        (root / "zrcore").mkdir()
-        for name in ("attributes.h", "attributes.cpp"):
-            shutil.copy(SOURCE / "zrcore" / name, root / "zrcore" / name)
+        (root / "zrcore" / "base").mkdir(parents=True)
+        for name in ("attribute_list.h", "attribute_list.cpp"):
+            shutil.copy(SOURCE / "zrcore" / "base" / name, root / "zrcore" / "base" / name)
         clean = run(root)
         if clean.returncode != 0:
             failures.append("the unchanged copy fails:\n" + clean.stdout)

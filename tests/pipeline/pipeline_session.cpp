@@ -9,6 +9,7 @@
 #include "io.h"
 #include "rangetable.h"
 #include "repcap.h"
+#include "lifecycle.h"
 #include "session.h"
 #include "special_callbacks.h"
 

@@ -11,6 +11,7 @@
 #include "rangetable.h"
 #include "repcap.h"
 #include "repcap_table.h"
+#include "lifecycle.h"
 #include "session.h"
 #include "status.h"
 #include "table_test_support.h"

@@ -1,5 +1,5 @@
-// Sessions: the session record, the process-wide registry of 50 slots, session
-// creation and disposal, the per-session lock and the engine switches.
+// Sessions: the session record, the process-wide registry of 50 slots, the
+// per-session lock and the engine switches.
 #pragma once
 
 #include <pthread.h>
@@ -149,53 +149,14 @@ class ZrSessionGuard {
   ViStatus status_;
 };
 
-// What the pre-scan of the option string gives.
-struct ZrPrescan {
-  ViBoolean simulate = VI_FALSE;
-  ViBoolean reuseSession = VI_FALSE;
-  ViBoolean useExternalSession = VI_FALSE;
-  ViInt32 additionalFlags = 0;
-};
-ZrPrescan ZrCore_PrescanOptions(const char* optionString);
-
-// Reads the option-string boolean forms ("1", "TRUE", "On", "ALL", ... else a
-// decimal integer above 0).
-ViBoolean ZrCoreInt_OptionBoolean(const char* value);
-// The option string's items (split at every comma, each cut at 254 characters).
-std::vector<std::string> ZrCoreInt_OptionItems(const char* optionString);
-// A token assignment: the lowered, trimmed, unquoted name and the trimmed,
-// unquoted value. False for items without "=" or with an empty name.
-bool ZrCoreInt_SplitOption(const std::string& item, std::string& name, std::string& value);
-
-// The registry part of creation; `handle` carries the external session in
-// and the session's handle out (0 on failure).
-// `reused` (may be null) tells whether a registered record was handed back.
-ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* const* table, ViBoolean simulate,
-                           ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle,
-                           ViBoolean* reused = nullptr);
-
-// The numeric defaults the instrument layer passes.
-struct ZrSessionDefaults {
-  ViBoolean useFullModelName = VI_FALSE;
-  ViInt32 writeDelay = 0;
-  ViInt32 readDelay = 0;
-  ViInt32 ioSegmentSize = 100000;
-  ViInt32 opcWaitMode = 0;
-  ViInt32 opcTimeout = 5000;
-  ViUInt32 visaTimeout = 15000;
-  ViInt32 selfTestTimeout = 600000;
-  ViInt32 binaryFloatFormat = 0;
-  ViInt32 binaryIntegerFormat = 0;
-};
-
-// The core's part of initialisation; `handle` in: external session, out: the
-// session. `reused` (may be null) tells whether a registered session was
-// reused. A failure leaves no new record behind.
-ViStatus ZrCore_CreateSession(const char* resourceName, const char* driverPrefix, const char* optionString,
-                              const ZrCoreAttribute* const* table, const ZrSessionDefaults& defaults,
-                              ViSession* handle, ViBoolean* reused = nullptr);
-ViStatus ZrCore_CloseVisaSessions(ViSession handle);
-ViStatus ZrCore_DisposeSession(ViSession handle);
+// Registry changes for creation and disposal. Registering gives a made-up
+// handle the simulation uses when madeUpHandle is set; 0xBFFC006D when all
+// slots are taken.
+std::shared_ptr<ZrSession> ZrCoreInt_FindReusable(const std::string& resourceName);
+void ZrCoreInt_RehandleSession(ZrSession& session, ViSession handle, ViSession rmSession);
+ViStatus ZrCoreInt_RegisterSession(const std::shared_ptr<ZrSession>& session, bool madeUpHandle);
+// Empties the slot and marks the record disposed; null for an unknown handle.
+std::shared_ptr<ZrSession> ZrCoreInt_UnregisterSession(ViSession handle);
 
 // Engine switches; VI_TRUE for unknown handles.
 ViBoolean ZrCoreInt_IsSimulated(ViSession handle);

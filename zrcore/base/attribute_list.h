@@ -1,6 +1,6 @@
 // The engine's attribute table, a session's copy of an attribute table with its
-// value buffers, the used-attributes cache, lookup, the texts that name an
-// attribute in messages, and typed access to a record's value buffer.
+// value buffers, the used-attributes cache, the texts that name an attribute in
+// messages, and typed access to a record's value buffer.
 #pragma once
 
 #include <cstddef>
@@ -105,20 +105,13 @@ class ZrAttributeList {
   ViInt32 cacheCapacity_ = 0;
 };
 
-// Finds the session's record for an id (cache first, then the table).
-ViStatus ZrCoreInt_FindAttribute(ViSession handle, ViAttr id, ZrCoreAttribute** record);
-
 const char* ZrCoreInt_DataTypeName(ViInt32 code);
-// Always 0xBFFC0014, after recording "Invalid data type - %s[. %s]".
-ViStatus ZrCoreInt_InvalidDataType(ViSession handle, ViInt32 code, const char* context);
-
+// Strings and raw strings share their buffer rules.
+bool ZrCoreInt_IsStringType(ViInt32 type);
 // Writes the description into buffer (size bytes, always terminated when size > 0);
 // returns a pointer to its terminator.
 char* ZrCoreInt_DescribeAttribute(const ZrCoreAttribute* record, char* buffer, size_t size);
 std::string ZrCoreInt_DescribeAttribute(const ZrCoreAttribute* record);
-// "<description> - <text>" as the session's elaboration, with overwrite.
-ViStatus ZrCoreInt_ReportAttributeError(ViSession handle, const ZrCoreAttribute* record, ViStatus primary,
-                                        ViStatus secondary, const char* text);
 // Copies the value buffer into `out` by the record's type (see the sizes there).
 ViStatus ZrCoreInt_CopyAttributeValue(const ZrCoreAttribute* record, void* out, ViInt32 bufferSize);
 
@@ -143,13 +136,3 @@ void ZrCoreInt_StoreAddr(ZrCoreAttribute* record, void* value);
 ViStatus ZrCoreInt_StoreString(ZrCoreAttribute* record, const char* text);
 // The table default into the value buffer; strings cut to the current buffer size.
 void ZrCoreInt_LoadDefaultValue(ZrCoreAttribute* record, const ZrCoreAttribute& tableRow);
-
-// By id in the session (lookup errors recorded as ZrCoreInt_FindAttribute does).
-ViStatus ZrCoreInt_SetAttributeInt32(ViSession handle, ViAttr id, ViInt32 value);
-ViStatus ZrCoreInt_SetAttributeReal64(ViSession handle, ViAttr id, ViReal64 value);
-ViStatus ZrCoreInt_SetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean value);
-ViStatus ZrCoreInt_SetAttributeSession(ViSession handle, ViAttr id, ViSession value);
-ViStatus ZrCoreInt_SetAttributeString(ViSession handle, ViAttr id, const char* value);
-ViStatus ZrCoreInt_GetAttributeInt32(ViSession handle, ViAttr id, ViInt32* value);
-ViStatus ZrCoreInt_GetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean* value);
-ViStatus ZrCoreInt_GetAttributeString(ViSession handle, ViAttr id, std::string& value);

@@ -4,16 +4,10 @@
 
 #include <string>
 
+#include "format.h"
 #include "status.h"
 #include "vitypes.h"
 
-#define ZR_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
-
-constexpr size_t kZrElaborationMax = 4095;   // characters, plus terminator
-constexpr size_t kZrMessageMax = 254;        // most composed messages
-
-// printf into a std::string cut at maxChars characters.
-std::string ZrCore_Format(size_t maxChars, const char* format, ...) ZR_PRINTF(2, 3);
 
 // Records by the overwrite rule: with overwrite always; otherwise only when the
 // current primary is not negative and the new one is negative.

@@ -61,21 +61,3 @@ ViStatus ZrCoreInt_ReportOpcTimeout(ViSession handle, ViStatus result, ViInt32 t
 // register. Returns the resulting status.
 ViStatus ZrCoreInt_FinishOpc(ViSession handle, ViStatus result, ViBoolean checkStatus, ViBoolean clearEsr);
 
-// Saves the VISA timeout and sets another; the destructor sets the saved one
-// back unless restore() already did. Nothing happens in simulation.
-class ZrVisaTimeoutOverride {
- public:
-  explicit ZrVisaTimeoutOverride(ViSession handle) : handle_(handle) {}
-  ~ZrVisaTimeoutOverride();
-  ZrVisaTimeoutOverride(const ZrVisaTimeoutOverride&) = delete;
-  ZrVisaTimeoutOverride& operator=(const ZrVisaTimeoutOverride&) = delete;
-
-  ViStatus set(ViUInt32 timeoutMs);  // saves the current value on the first call
-  ViStatus restore();                // 0 when nothing was saved
-  bool saved() const { return saved_; }
-
- private:
-  ViSession handle_;
-  ViUInt32 savedValue_ = 0;
-  bool saved_ = false;
-};

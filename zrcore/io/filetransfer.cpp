@@ -14,7 +14,7 @@
 #include <string>
 
 #include "binblock.h"
-#include "callbacks.h"
+#include "convert.h"
 #include "errors.h"
 #include "io.h"
 #include "session.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "attribute.h"
+#include "convert.h"
 #include "vitypes.h"
 
 // Size of the response buffer for numbers, booleans and discrete tokens.
@@ -61,10 +62,3 @@ ViStatus ZrCore_StrCatDynamicStringViInt64(ViSession handle, std::string& text, 
 ViStatus ZrCore_StrCatDynamicStringViReal64(ViSession handle, std::string& text, const char* prefix, ViReal64 value,
                                             const char* suffix);
 
-// IEEE 488.2 string data: the text between `quote` characters, each `quote`
-// inside doubled, so the value cannot end the string early.
-std::string ZrCoreInt_QuoteString(const char* text, char quote);
-// 0, or 0xBFFC0010 with its message for a text holding a line feed: string
-// data has no escape for the message terminator, so the rest of the value
-// would reach the instrument as a command of its own.
-ViStatus ZrCoreInt_CheckStringData(ViSession handle, const char* text);

@@ -220,23 +220,6 @@ ViStatus ReadByType(ViSession handle, ZrCoreAttribute* attribute, const std::str
 
 }  // namespace
 
-std::string ZrCoreInt_QuoteString(const char* text, char quote) {
-  std::string quoted(1, quote);
-  for (const char* p = text ? text : ""; *p; ++p) {
-    quoted += *p;
-    if (*p == quote) quoted += quote;
-  }
-  quoted += quote;
-  return quoted;
-}
-
-ViStatus ZrCoreInt_CheckStringData(ViSession handle, const char* text) {
-  if (!text || !std::strchr(text, '\n')) return VI_SUCCESS;
-  ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_VALUE, 0,
-                      "The string value must not contain a line feed, which would end the command early");
-  return ZR_ERROR_INVALID_VALUE;
-}
-
 ViStatus ZrCore_StrCatDynamicString(ViSession handle, std::string& text, const char* prefix, const char* value,
                                     const char* suffix) {
   const bool wasEmpty = text.empty();

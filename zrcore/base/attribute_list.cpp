@@ -1,11 +1,10 @@
-#include "attributes.h"
+#include "attribute_list.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "errors.h"
-#include "session.h"
+#include "format.h"
 #include "status.h"
 
 namespace {
@@ -80,7 +79,6 @@ const ZrCoreAttribute* const* ZrCoreInt_EngineAttributeTable() {
 
 namespace {
 
-bool IsStringType(ViInt32 type) { return type == ZR_VAL_STRING || type == ZR_VAL_RAWSTRING; }
 
 size_t ValueBufferSize(const ZrCoreAttribute& record) {
   switch (record.dataType) {
@@ -187,7 +185,7 @@ ViStatus ZrAttributeList::load(const ZrCoreAttribute* const* table, const char**
       clear();
       return ZR_ERROR_ALLOCATION;
     }
-    if (IsStringType(record.dataType)) record.defaultInt32 = static_cast<ViInt32>(size);
+    if (ZrCoreInt_IsStringType(record.dataType)) record.defaultInt32 = static_cast<ViInt32>(size);
   }
   return 0;
 }
@@ -239,46 +237,10 @@ ViStatus ZrAttributeList::addToCache(ZrCoreAttribute* record, const char** failu
   return 0;
 }
 
-ViStatus ZrCoreInt_FindAttribute(ViSession handle, ViAttr id, ZrCoreAttribute** record) {
-  if (record) *record = nullptr;
-  ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  ZrAttributeList& list = session->attributes;
-  ZrCoreAttribute* found = list.findInCache(id);
-  if (!found) {
-    found = list.findInTable(id);
-    if (!found) {
-      ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_ATTRIBUTE, 0, "Attribute not found in the attributes table");
-      return ZR_ERROR_INVALID_ATTRIBUTE;
-    }
-    const char* failure = "";
-    status = list.addToCache(found, &failure);
-    if (status < 0) {
-      ZrCore_SetErrorInfo(handle, VI_TRUE, status, 0, failure);
-      return status;
-    }
-  }
-  if (found->flags & ZR_VAL_NOT_SUPPORTED) {
-    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_NOT_SUPPORTED, 0,
-                        "Attribute is not supported - the flag ZR_VAL_NOT_SUPPORTED is set to TRUE");
-    return ZR_ERROR_NOT_SUPPORTED;
-  }
-  if (record) *record = found;
-  return 0;
-}
-
 const char* ZrCoreInt_DataTypeName(ViInt32 code) {
   for (const ZrTypeName& row : kTypeNames)
     if (row.code == code) return row.name;
   return "ZR_VAL_UNKNOWN_TYPE";
-}
-
-ViStatus ZrCoreInt_InvalidDataType(ViSession handle, ViInt32 code, const char* context) {
-  std::string text = context ? ZrCore_Format(kZrElaborationMax, "Invalid data type - %s. %s", ZrCoreInt_DataTypeName(code), context)
-                             : ZrCore_Format(kZrElaborationMax, "Invalid data type - %s", ZrCoreInt_DataTypeName(code));
-  ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_TYPE, 0, text.c_str());
-  return ZR_ERROR_INVALID_TYPE;
 }
 
 std::string ZrCoreInt_DescribeAttribute(const ZrCoreAttribute* record) {
@@ -301,16 +263,6 @@ char* ZrCoreInt_DescribeAttribute(const ZrCoreAttribute* record, char* buffer, s
   memcpy(buffer, text.data(), length);
   buffer[length] = '\0';
   return buffer + length;
-}
-
-ViStatus ZrCoreInt_ReportAttributeError(ViSession handle, const ZrCoreAttribute* record, ViStatus primary,
-                                        ViStatus secondary, const char* text) {
-  std::string message = ZrCoreInt_DescribeAttribute(record);
-  message += " - ";
-  message += text ? text : "";
-  if (message.size() > kZrElaborationMax) message.resize(kZrElaborationMax);
-  ZrCore_SetErrorInfo(handle, VI_TRUE, primary, secondary, message.c_str());
-  return primary;
 }
 
 ViStatus ZrCoreInt_CopyAttributeValue(const ZrCoreAttribute* record, void* out, ViInt32 bufferSize) {
@@ -354,7 +306,7 @@ ViSession ZrCoreInt_ValueSession(const ZrCoreAttribute* record) { return ReadVal
 void* ZrCoreInt_ValueAddr(const ZrCoreAttribute* record) { return ReadValue<void*>(record); }
 
 const char* ZrCoreInt_ValueString(const ZrCoreAttribute* record) {
-  if (!record || !record->value || !IsStringType(record->dataType)) return "";
+  if (!record || !record->value || !ZrCoreInt_IsStringType(record->dataType)) return "";
   return static_cast<const char*>(record->value);
 }
 
@@ -407,82 +359,4 @@ void ZrCoreInt_LoadDefaultValue(ZrCoreAttribute* record, const ZrCoreAttribute& 
   }
 }
 
-namespace {
-
-ViStatus FindTyped(ViSession handle, ViAttr id, ViInt32 type, ZrCoreAttribute** record) {
-  ViStatus status = ZrCoreInt_FindAttribute(handle, id, record);
-  if (status < 0) return status;
-  bool matches = (*record)->dataType == type || (IsStringType(type) && IsStringType((*record)->dataType));
-  if (!matches) {
-    ViInt32 actual = (*record)->dataType;
-    *record = nullptr;
-    return ZrCoreInt_InvalidDataType(handle, actual, nullptr);
-  }
-  return 0;
-}
-
-}  // namespace
-
-namespace {
-
-template <typename T>
-ViStatus SetTyped(ViSession handle, ViAttr id, ViInt32 type, T value, void (*store)(ZrCoreAttribute*, T)) {
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, type, &record);
-  if (status < 0) return status;
-  store(record, value);
-  return 0;
-}
-
-template <typename T>
-ViStatus GetTyped(ViSession handle, ViAttr id, ViInt32 type, T* value, T (*load)(const ZrCoreAttribute*)) {
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, type, &record);
-  if (status < 0) return status;
-  if (value) *value = load(record);
-  return 0;
-}
-
-}  // namespace
-
-ViStatus ZrCoreInt_SetAttributeInt32(ViSession handle, ViAttr id, ViInt32 value) {
-  return SetTyped(handle, id, ZR_VAL_INT32, value, ZrCoreInt_StoreInt32);
-}
-
-ViStatus ZrCoreInt_SetAttributeReal64(ViSession handle, ViAttr id, ViReal64 value) {
-  return SetTyped(handle, id, ZR_VAL_REAL64, value, ZrCoreInt_StoreReal64);
-}
-
-ViStatus ZrCoreInt_SetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean value) {
-  return SetTyped(handle, id, ZR_VAL_BOOLEAN, value, ZrCoreInt_StoreBoolean);
-}
-
-ViStatus ZrCoreInt_SetAttributeSession(ViSession handle, ViAttr id, ViSession value) {
-  return SetTyped(handle, id, ZR_VAL_SESSION, value, ZrCoreInt_StoreSession);
-}
-
-ViStatus ZrCoreInt_SetAttributeString(ViSession handle, ViAttr id, const char* value) {
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, ZR_VAL_STRING, &record);
-  if (status < 0) return status;
-  status = ZrCoreInt_StoreString(record, value);
-  if (status < 0) ZrCoreInt_ReportAttributeError(handle, record, status, 0, "Attribute value buffer allocation");
-  return status;
-}
-
-ViStatus ZrCoreInt_GetAttributeInt32(ViSession handle, ViAttr id, ViInt32* value) {
-  return GetTyped(handle, id, ZR_VAL_INT32, value, ZrCoreInt_ValueInt32);
-}
-
-ViStatus ZrCoreInt_GetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean* value) {
-  return GetTyped(handle, id, ZR_VAL_BOOLEAN, value, ZrCoreInt_ValueBoolean);
-}
-
-ViStatus ZrCoreInt_GetAttributeString(ViSession handle, ViAttr id, std::string& value) {
-  value.clear();
-  ZrCoreAttribute* record = nullptr;
-  ViStatus status = FindTyped(handle, id, ZR_VAL_STRING, &record);
-  if (status < 0) return status;
-  value = ZrCoreInt_ValueString(record);
-  return 0;
-}
+bool ZrCoreInt_IsStringType(ViInt32 type) { return type == ZR_VAL_STRING || type == ZR_VAL_RAWSTRING; }

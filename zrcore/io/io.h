@@ -38,3 +38,22 @@ ViStatus ZrCoreInt_SetVisaAttribute(ViSession handle, ViAttr attribute, ViAttrSt
 ViStatus ZrCoreInt_GetVisaAttribute(ViSession handle, ViAttr attribute, void* value);
 // Sleeps that many milliseconds (nothing for 0 or less).
 void ZrCoreInt_SleepMs(ViInt32 milliseconds);
+
+// Saves the VISA timeout and sets another; the destructor sets the saved one
+// back unless restore() already did. Nothing happens in simulation.
+class ZrVisaTimeoutOverride {
+ public:
+  explicit ZrVisaTimeoutOverride(ViSession handle) : handle_(handle) {}
+  ~ZrVisaTimeoutOverride();
+  ZrVisaTimeoutOverride(const ZrVisaTimeoutOverride&) = delete;
+  ZrVisaTimeoutOverride& operator=(const ZrVisaTimeoutOverride&) = delete;
+
+  ViStatus set(ViUInt32 timeoutMs);  // saves the current value on the first call
+  ViStatus restore();                // 0 when nothing was saved
+  bool saved() const { return saved_; }
+
+ private:
+  ViSession handle_;
+  ViUInt32 savedValue_ = 0;
+  bool saved_ = false;
+};

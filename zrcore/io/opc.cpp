@@ -358,20 +358,3 @@ ViStatus ZrCoreInt_QueryWithOpc(ViSession handle, const char* query, ViBoolean c
   return result < 0 ? ZrCore_ReportVisaError(handle, result, "QueryWithOpc", query) : result;
 }
 
-ZrVisaTimeoutOverride::~ZrVisaTimeoutOverride() { restore(); }
-
-ViStatus ZrVisaTimeoutOverride::set(ViUInt32 timeoutMs) {
-  if (ZrCoreInt_IsSimulated(handle_)) return VI_SUCCESS;
-  if (!saved_) {
-    const ViStatus status = ZrCore_GetVisaTimeout(handle_, &savedValue_);
-    if (status < 0) return status;
-    saved_ = true;
-  }
-  return ZrCore_SetVisaTimeout(handle_, timeoutMs);
-}
-
-ViStatus ZrVisaTimeoutOverride::restore() {
-  if (!saved_) return VI_SUCCESS;
-  saved_ = false;
-  return ZrCore_SetVisaTimeout(handle_, savedValue_);
-}

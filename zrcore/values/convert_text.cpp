@@ -215,3 +215,20 @@ ViStatus ZrCore_ParseCatalog(const char* response, ViInt32 bufferSize, char* lis
   if (count) *count = items;
   return ZR_SUCCESS;
 }
+
+std::string ZrCoreInt_QuoteString(const char* text, char quote) {
+  std::string quoted(1, quote);
+  for (const char* p = text ? text : ""; *p; ++p) {
+    quoted += *p;
+    if (*p == quote) quoted += quote;
+  }
+  quoted += quote;
+  return quoted;
+}
+
+ViStatus ZrCoreInt_CheckStringData(ViSession handle, const char* text) {
+  if (!text || !std::strchr(text, '\n')) return VI_SUCCESS;
+  ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_INVALID_VALUE, 0,
+                      "The string value must not contain a line feed, which would end the command early");
+  return ZR_ERROR_INVALID_VALUE;
+}

@@ -1,23 +1,11 @@
-// Identification: "*IDN?" and "*OPT?" into the manufacturer, model, firmware
-// revision and installed-options attributes; the ID-query check of init; the
-// model lists and option expressions an attribute may require.
+// The model lists and option expressions an attribute may require, checked
+// against what identification stored in the session.
 #pragma once
 
 #include <string>
 
 #include "attribute.h"
 #include "vitypes.h"
-
-constexpr char kZrSimulatedIdn[] = "Orvanta,VQM,123456/789,1.23";
-constexpr char kZrIdnFormat[] = "%[^,],%[^,],%*[^,],%256[^\n]";
-
-// The "*IDN?" step of init (simulatedResponse stands in for the query in
-// simulation; parseFormat null: kZrIdnFormat, with three text conversions).
-ViStatus ZrCore_QueryIdentity(ViSession handle, const char* simulatedResponse, const char* parseFormat);
-// The "*OPT?" step of init.
-ViStatus ZrCore_QueryOptions(ViSession handle, const char* simulatedOptions);
-// 0 when pattern occurs in the "*IDN?" response, case-insensitively; else 0xBFFC0011.
-ViStatus ZrCore_CheckIdQuery(ViSession handle, const char* pattern);
 
 // modelsList: [!]name|name|...  supported (may be null) gets the answer; with
 // `report` an unsupported model gives 0xBFFC09F2.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "binblock.h"
+#include "binblock_parse.h"
 #include "convert.h"
 #include "errors.h"
 #include "status.h"

@@ -112,3 +112,11 @@ ViStatus ZrCoreInt_FindListItem(const char* list, char separator, const char* it
 // Comma list response to a comma list of trimmed, unquoted items cut to
 // bufferSize - 1 characters; count (may be null) is the number of items.
 ViStatus ZrCore_ParseCatalog(const char* response, ViInt32 bufferSize, char* list, ViInt32* count);
+
+// IEEE 488.2 string data: the text between `quote` characters, each `quote`
+// inside doubled, so the value cannot end the string early.
+std::string ZrCoreInt_QuoteString(const char* text, char quote);
+// 0, or 0xBFFC0010 with its message for a text holding a line feed: string
+// data has no escape for the message terminator, so the rest of the value
+// would reach the instrument as a command of its own.
+ViStatus ZrCoreInt_CheckStringData(ViSession handle, const char* text);

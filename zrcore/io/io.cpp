@@ -374,3 +374,21 @@ ViStatus ZrCoreInt_GetVisaAttribute(ViSession handle, ViAttr attribute, void* va
   if (Simulated(session)) return 0;
   return tvx::visa::viGetAttribute(handle, attribute, value);
 }
+
+ZrVisaTimeoutOverride::~ZrVisaTimeoutOverride() { restore(); }
+
+ViStatus ZrVisaTimeoutOverride::set(ViUInt32 timeoutMs) {
+  if (ZrCoreInt_IsSimulated(handle_)) return VI_SUCCESS;
+  if (!saved_) {
+    const ViStatus status = ZrCore_GetVisaTimeout(handle_, &savedValue_);
+    if (status < 0) return status;
+    saved_ = true;
+  }
+  return ZrCore_SetVisaTimeout(handle_, timeoutMs);
+}
+
+ViStatus ZrVisaTimeoutOverride::restore() {
+  if (!saved_) return VI_SUCCESS;
+  saved_ = false;
+  return ZrCore_SetVisaTimeout(handle_, savedValue_);
+}
