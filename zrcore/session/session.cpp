@@ -4,18 +4,27 @@
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "status.h"
 
 namespace {
 
-// The registry's lock is recursive because error recording looks sessions up
-// again while a registry operation is under way.
+// Lookups take no lock: they scan the handle column and pin only the slot
+// that matches, so sessions on different threads never meet. Creation and
+// disposal take the mutex. A slot's record is written only while the slot is
+// closed to lookups: its handle is 0 and no lookup is inside it.
+struct alignas(64) ZrSlotGate {
+  std::atomic<int> readers{0};
+};
+
 struct ZrRegistry {
-  std::recursive_mutex mutex;
+  std::mutex mutex;
+  std::atomic<ViSession> handles[kZrMaxSessions] = {};
+  ZrSlotGate gates[kZrMaxSessions];
   std::shared_ptr<ZrSession> slots[kZrMaxSessions];
-  ViInt32 count = -1;
+  std::atomic<ViInt32> count{-1};
 };
 
 ZrRegistry& Registry() {
@@ -23,14 +32,70 @@ ZrRegistry& Registry() {
   return *registry;
 }
 
-std::shared_ptr<ZrSession> FindShared(ViSession handle) {
+// The record of the slot, if the slot still holds `handle` once pinned. The
+// pin is the seq_cst pair with CloseSlot: either the closer sees this reader
+// and waits, or this reader sees the handle gone.
+std::shared_ptr<ZrSession> ReadSlot(ZrRegistry& registry, int index, ViSession handle) {
+  std::shared_ptr<ZrSession> found;
+  registry.gates[index].readers.fetch_add(1);
+  if (registry.handles[index].load() == handle) found = registry.slots[index];
+  registry.gates[index].readers.fetch_sub(1);
+  return found;
+}
+
+// Under the mutex: no lookup can reach the slot once this returns.
+void CloseSlot(ZrRegistry& registry, int index) {
+  registry.handles[index].store(0);
+  while (registry.gates[index].readers.load() != 0) std::this_thread::yield();
+}
+
+std::shared_ptr<ZrSession> FindInSlots(ViSession handle) {
   if (handle == 0) return nullptr;
   ZrRegistry& registry = Registry();
-  std::lock_guard<std::recursive_mutex> guard(registry.mutex);
-  if (registry.count < 0) return nullptr;
-  for (const auto& slot : registry.slots)
-    if (slot && slot->handle == handle) return slot;
+  for (int i = 0; i < kZrMaxSessions; ++i) {
+    if (registry.handles[i].load(std::memory_order_relaxed) != handle) continue;
+    if (std::shared_ptr<ZrSession> found = ReadSlot(registry, i, handle)) return found;
+  }
   return nullptr;
+}
+
+// The sessions this thread is inside a call on, innermost last. Each call
+// keeps its session's record alive until it has ended, so a close from another
+// thread (with or without the session lock) cannot free what the call still
+// uses; lookups after the close find no session and fail cleanly.
+struct CallPin {
+  ViSession handle;
+  std::shared_ptr<ZrSession> session;
+  bool locked;
+};
+thread_local std::vector<CallPin> tCallPins;
+
+// The record a call on this thread already pinned: the exported function
+// resolved the handle once, everything below it finds the record here.
+ZrSession* FindPinned(ViSession handle) {
+  for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin) {
+    if (pin->handle != handle || !pin->session) continue;
+    ZrSession* session = pin->session.get();
+    if (session->disposed.load(std::memory_order_acquire) || session->handle != handle) return nullptr;
+    return session;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<ZrSession> FindShared(ViSession handle) {
+  for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin) {
+    if (pin->handle != handle || !pin->session) continue;
+    if (pin->session->disposed.load(std::memory_order_acquire) || pin->session->handle != handle) break;
+    return pin->session;
+  }
+  return FindInSlots(handle);
+}
+
+ZrSession* FindRaw(ViSession handle) {
+  if (ZrSession* pinned = FindPinned(handle)) return pinned;
+  // Unpinned callers (the core's own tests, creation) get what the slot holds
+  // now; they own the session's lifetime themselves.
+  return FindInSlots(handle).get();
 }
 
 ViBoolean SwitchValue(const ZrCoreAttribute* record) {
@@ -41,6 +106,7 @@ ViBoolean SwitchValue(const ZrCoreAttribute* record) {
 
 }  // namespace
 
+// ---- The lock ----
 
 ZrSessionLock::ZrSessionLock() {
   pthread_mutexattr_t attributes;
@@ -82,33 +148,14 @@ void ZrSessionLock::releaseAllHeldByThisThread() {
 // ---- The registry ----
 
 ViStatus ZrCore_FindSession(ViSession handle, ZrSession** session) {
-  std::shared_ptr<ZrSession> found = FindShared(handle);
-  if (session) *session = found.get();
+  ZrSession* found = FindRaw(handle);
+  if (session) *session = found;
   return found ? 0 : ZR_ERROR_INVALID_SESSION;
 }
 
-ZrSession* ZrCoreInt_Session(ViSession handle) { return FindShared(handle).get(); }
+ZrSession* ZrCoreInt_Session(ViSession handle) { return FindRaw(handle); }
 
-ViInt32 ZrCoreInt_SessionCount() {
-  ZrRegistry& registry = Registry();
-  std::lock_guard<std::recursive_mutex> guard(registry.mutex);
-  return registry.count;
-}
-
-namespace {
-
-// The sessions this thread is inside a call on, innermost last. Each call
-// keeps its session's record alive until it has ended, so a close from another
-// thread (with or without the session lock) cannot free what the call still
-// uses; lookups after the close find no session and fail cleanly.
-struct CallPin {
-  ViSession handle;
-  std::shared_ptr<ZrSession> session;
-  bool locked;
-};
-thread_local std::vector<CallPin> tCallPins;
-
-}  // namespace
+ViInt32 ZrCoreInt_SessionCount() { return Registry().count.load(); }
 
 ViStatus ZrCore_LockSession(ViSession handle) {
   std::shared_ptr<ZrSession> session = FindShared(handle);
@@ -135,50 +182,50 @@ ViStatus ZrCore_UnlockSession(ViSession handle) {
     if (released.locked && !released.session->disposed.load()) released.session->lock.unlock();
     return released.session ? 0 : ZR_ERROR_INVALID_SESSION;
   }
-  return FindShared(handle) ? 0 : ZR_ERROR_INVALID_SESSION;
+  return FindRaw(handle) ? 0 : ZR_ERROR_INVALID_SESSION;
 }
 
 ViBoolean ZrCoreInt_IsSimulated(ViSession handle) {
-  std::shared_ptr<ZrSession> session = FindShared(handle);
+  const ZrSession* session = FindRaw(handle);
   return session ? SwitchValue(session->simulateAttr) : VI_TRUE;
 }
 
 ViBoolean ZrCoreInt_RangeCheckOn(ViSession handle) {
-  std::shared_ptr<ZrSession> session = FindShared(handle);
+  const ZrSession* session = FindRaw(handle);
   return session ? SwitchValue(session->rangeCheckAttr) : VI_TRUE;
 }
 
 ViBoolean ZrCoreInt_QueryStatusOn(ViSession handle) {
-  std::shared_ptr<ZrSession> session = FindShared(handle);
+  const ZrSession* session = FindRaw(handle);
   return session ? SwitchValue(session->queryStatusAttr) : VI_TRUE;
 }
 
-// ---- The option pre-scan ----
 // ---- Entering and leaving the registry ----
 
 std::shared_ptr<ZrSession> ZrCoreInt_FindReusable(const std::string& resourceName) {
   ZrRegistry& registry = Registry();
-  std::lock_guard<std::recursive_mutex> guard(registry.mutex);
-  if (registry.count < 0) return nullptr;
-  for (const auto& slot : registry.slots)
-    if (slot && slot->resourceName == resourceName) return slot;
+  std::lock_guard<std::mutex> guard(registry.mutex);
+  for (int i = 0; i < kZrMaxSessions; ++i)
+    if (registry.handles[i].load() != 0 && registry.slots[i]->resourceName == resourceName) return registry.slots[i];
   return nullptr;
 }
 
 void ZrCoreInt_RehandleSession(ZrSession& session, ViSession handle, ViSession rmSession) {
   ZrRegistry& registry = Registry();
-  std::lock_guard<std::recursive_mutex> guard(registry.mutex);
-  session.handle = handle;
-  session.rmSession = rmSession;
+  std::lock_guard<std::mutex> guard(registry.mutex);
+  for (int i = 0; i < kZrMaxSessions; ++i) {
+    if (registry.slots[i].get() != &session) continue;
+    session.handle = handle;
+    session.rmSession = rmSession;
+    registry.handles[i].store(handle);
+    return;
+  }
 }
 
 ViStatus ZrCoreInt_RegisterSession(const std::shared_ptr<ZrSession>& session, bool madeUpHandle) {
   ZrRegistry& registry = Registry();
-  std::lock_guard<std::recursive_mutex> guard(registry.mutex);
-  if (registry.count == -1) {
-    for (auto& slot : registry.slots) slot.reset();
-    registry.count = 0;
-  }
+  std::lock_guard<std::mutex> guard(registry.mutex);
+  if (registry.count.load() == -1) registry.count.store(0);
   ViInt32 occupied = 0;
   ViInt32 freeSlot = -1;
   ViSession largest = 0;
@@ -197,23 +244,24 @@ ViStatus ZrCoreInt_RegisterSession(const std::shared_ptr<ZrSession>& session, bo
   }
   session->slotIndex = freeSlot;
   registry.slots[freeSlot] = session;
-  ++registry.count;
+  registry.handles[freeSlot].store(session->handle);  // opens the slot to lookups
+  registry.count.fetch_add(1);
   return 0;
 }
 
 std::shared_ptr<ZrSession> ZrCoreInt_UnregisterSession(ViSession handle) {
   std::shared_ptr<ZrSession> session;
+  if (handle == 0) return session;
   ZrRegistry& registry = Registry();
-  std::lock_guard<std::recursive_mutex> guard(registry.mutex);
-  if (handle == 0 || registry.count < 0) return session;
-  for (auto& slot : registry.slots) {
-    if (slot && slot->handle == handle) {
-      session.swap(slot);
-      break;
-    }
+  std::lock_guard<std::mutex> guard(registry.mutex);
+  for (int i = 0; i < kZrMaxSessions; ++i) {
+    if (registry.handles[i].load() != handle) continue;
+    CloseSlot(registry, i);
+    session.swap(registry.slots[i]);
+    break;
   }
   if (!session) return session;
-  session->disposed.store(true);
-  if (registry.count > 0) --registry.count;
+  session->disposed.store(true, std::memory_order_release);
+  if (registry.count.load() > 0) registry.count.fetch_sub(1);
   return session;
 }
