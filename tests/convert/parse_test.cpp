@@ -1,6 +1,7 @@
 // Text to numbers and booleans: special tokens, decimal syntax, based integers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -120,6 +121,9 @@ TEST(TokenLists, EveryTokenMapsToItsValue) {
   };
   for (const auto& list : lists) {
     for (const char* const* token = list.tokens; *token; ++token) {
+      // Numbers skip the token tables: a token that looks like a number would be missed.
+      const char* word = (**token == '+' || **token == '-') ? *token + 1 : *token;
+      EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(*word))) << list.name << " '" << *token << "'";
       EXPECT_EQ(ZrCore_ParseViInt32(*token), list.int32) << list.name << " '" << *token << "'";
       EXPECT_EQ(ZrCoreInt_ParseViInt64(*token), list.int64) << list.name << " '" << *token << "'";
     }

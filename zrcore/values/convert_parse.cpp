@@ -86,15 +86,24 @@ uint64_t ScanBinary(const char* p) {
   return value;
 }
 
+// Every special token starts with a letter, or a sign and a letter: a number
+// never needs the token tables.
+bool MayBeToken(const char* text) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return letter(text[0]) || ((text[0] == '+' || text[0] == '-') && letter(text[1]));
+}
+
 template <typename T>
 T ParseInteger(const char* text) {
   using S = SpecialIntegers<T>;
   if (text == nullptr) return 0;
-  if (ZrCore_FindStringIndex(kZrNanTokens, text) >= 0) return S::kNan;
-  if (ZrCore_FindStringIndex(kZrPlusInfTokens, text) >= 0) return S::kPlusInf;
-  if (ZrCore_FindStringIndex(kZrMinusInfTokens, text) >= 0) return S::kMinusInf;
-  if (ZrCore_FindStringIndex(kZrOverflowTokens, text) >= 0) return S::kOverflow;
-  if (ZrCore_FindStringIndex(kZrUnderflowTokens, text) >= 0) return S::kUnderflow;
+  if (MayBeToken(text)) {
+    if (ZrCore_FindStringIndex(kZrNanTokens, text) >= 0) return S::kNan;
+    if (ZrCore_FindStringIndex(kZrPlusInfTokens, text) >= 0) return S::kPlusInf;
+    if (ZrCore_FindStringIndex(kZrMinusInfTokens, text) >= 0) return S::kMinusInf;
+    if (ZrCore_FindStringIndex(kZrOverflowTokens, text) >= 0) return S::kOverflow;
+    if (ZrCore_FindStringIndex(kZrUnderflowTokens, text) >= 0) return S::kUnderflow;
+  }
   if (text[0] != '#') {
     const double value = ZrCoreInt_DecimalToReal64(text);
     // Both limits are powers of two, so exact as doubles; NaN fails too.
@@ -197,9 +206,11 @@ ViInt64 ZrCoreInt_ParseViInt64(const char* text) { return ParseInteger<ViInt64>(
 
 ViReal64 ZrCore_ParseViReal64(const char* text) {
   if (text == nullptr) return 0.0;
-  if (ZrCore_FindStringIndex(kZrNanTokens, text) >= 0) return kZrNanReal64;
-  if (ZrCore_FindStringIndex(kZrOverflowTokens, text) >= 0) return kZrOverflowReal64;
-  if (ZrCore_FindStringIndex(kZrUnderflowTokens, text) >= 0) return kZrUnderflowReal64;
+  if (MayBeToken(text)) {
+    if (ZrCore_FindStringIndex(kZrNanTokens, text) >= 0) return kZrNanReal64;
+    if (ZrCore_FindStringIndex(kZrOverflowTokens, text) >= 0) return kZrOverflowReal64;
+    if (ZrCore_FindStringIndex(kZrUnderflowTokens, text) >= 0) return kZrUnderflowReal64;
+  }
   return ZrCoreInt_DecimalToReal64(text);
 }
 
