@@ -120,7 +120,9 @@ TOLVANEX_API ViStatus tolvanex_InitWithOptions(ViRsrc resourceName, ViBoolean id
 
 TOLVANEX_API ViStatus tolvanex_close(ViSession instrumentHandle) {
   return ZrCoreInt_Boundary([&] {
-    const ZrSessionGuard guard(instrumentHandle);
+    const ZrSessionGuard guard(instrumentHandle, ZrSessionGuard::ForClose{});
+    // Unknown, or another thread's close has it: that close finishes the job.
+    if (guard.status() == ZR_ERROR_INVALID_SESSION) return guard.status();
     ViStatus status = 0;
     if (guard.status() >= 0) status = ZrCore_CloseVisaSessions(instrumentHandle);
     ZrCore_DisposeSession(instrumentHandle);

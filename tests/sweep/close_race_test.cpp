@@ -4,6 +4,7 @@
 // caller switched on the session lock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "socket_server.h"
+#include "status.h"
 #include "vxi11_server.h"
 #include "tolvanex.h"
 #include "unit_session.h"
@@ -127,6 +129,77 @@ TEST_P(CloseRace, ThreadsAtWorkWhenTheSessionCloses) {
   handle_ = 0;
   for (std::thread& worker : workers) worker.join();
 }
+
+// Eight threads take turns in slow calls on one locked session when another
+// thread closes it: the close waits for the one call inside, not for the
+// threads queued behind it, and every call that begins after the close has
+// begun fails at once, without reaching the instrument.
+class CloseFirst : public UnitSession, public ::testing::WithParamInterface<Link> {};
+
+TEST_P(CloseFirst, CloseWaitsOnlyForTheCallInside) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kCall = 500ms;
+  constexpr int kThreads = 8;
+  Open(GetParam());
+  ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, VI_TRUE), VI_SUCCESS) << Error();
+  script().answer("SLOW?", "1");
+  script().completeAfter("SLOW?", static_cast<int>(kCall.count()));
+  const ViSession vi = handle_;
+
+  struct Outcome {
+    bool begunAfterClose;
+    ViStatus status;
+    Clock::duration took;
+  };
+  std::atomic<bool> closeBegun{false};
+  std::atomic<int> slowCalls{0};
+  std::vector<std::vector<Outcome>> outcomes(kThreads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([&, t] {
+      // Bounded: the close comes after a few calls, the rest fail at once.
+      for (int i = 0; i < 200; ++i) {
+        const bool after = closeBegun.load();
+        const Clock::time_point start = Clock::now();
+        ViChar value[64];
+        const ViStatus status = tolvanex_QueryViString(vi, Text("SLOW?"), sizeof value, value);
+        outcomes[t].push_back({after, status, Clock::now() - start});
+        if (status >= 0) ++slowCalls;
+        if (after && status < 0) break;
+      }
+    });
+  }
+  // Every thread is queued by now and one call is inside.
+  while (slowCalls.load() < 2) std::this_thread::sleep_for(10ms);
+  closeBegun.store(true);
+  const Clock::time_point closeStart = Clock::now();
+  const ViStatus closed = tolvanex_close(vi);
+  const Clock::duration closing = Clock::now() - closeStart;
+  handle_ = 0;
+  for (std::thread& worker : workers) worker.join();
+
+  EXPECT_EQ(closed, VI_SUCCESS);
+  // The rest of the one call inside, with room for a loaded machine and the
+  // sanitizers; queued behind seven others the close would take many calls.
+  EXPECT_LT(closing, 2 * kCall);
+  int after = 0;
+  for (const std::vector<Outcome>& thread : outcomes) {
+    for (const Outcome& o : thread) {
+      if (!o.begunAfterClose) continue;
+      ++after;
+      EXPECT_EQ(o.status, ZR_ERROR_INVALID_SESSION);
+      EXPECT_LT(o.took, kCall / 2) << "a call begun after close waited";
+    }
+  }
+  EXPECT_GE(after, kThreads);
+  // The close came first: no slow call reached the instrument after it.
+  const std::vector<emu::LoggedMessage> log = instrument_->log();
+  int slowReceived = 0;
+  for (const emu::LoggedMessage& m : log) slowReceived += m.text == "SLOW?";
+  EXPECT_EQ(slowReceived, slowCalls.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CloseFirst, ::testing::Values(Link::RawSocket, Link::Vxi11), LinkName);
 
 INSTANTIATE_TEST_SUITE_P(Links, CloseRace,
                          ::testing::Combine(::testing::Values(Link::RawSocket, Link::Vxi11), ::testing::Bool()),

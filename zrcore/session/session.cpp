@@ -133,7 +133,10 @@ bool ZrSessionLock::lock() {
   return true;
 }
 
-bool ZrSessionLock::heldByThisThread() const { return depth_ > 0 && pthread_equal(owner_.load(), pthread_self()); }
+bool ZrSessionLock::heldByThisThread() const {
+  // The owner first: depth_ is only ever touched by the owner.
+  return pthread_equal(owner_.load(), pthread_self()) && depth_ > 0;
+}
 
 void ZrSessionLock::unlock() {
   if (!pthread_equal(owner_.load(), pthread_self()) || depth_ <= 0) return;
@@ -157,21 +160,41 @@ ZrSession* ZrCoreInt_Session(ViSession handle) { return FindRaw(handle); }
 
 ViInt32 ZrCoreInt_SessionCount() { return Registry().count.load(); }
 
-ViStatus ZrCore_LockSession(ViSession handle) {
+namespace {
+
+bool InsideACallOn(ViSession handle, const std::shared_ptr<ZrSession>& session) {
+  for (const CallPin& pin : tCallPins)
+    if (pin.handle == handle && pin.session == session) return true;
+  return false;
+}
+
+// `closer` is the close itself, which must get in.
+ViStatus LockPinned(ViSession handle, bool closer) {
   std::shared_ptr<ZrSession> session = FindShared(handle);
+  const bool inside = session && InsideACallOn(handle, session);
   // Every lock is paired with an unlock, failed or not, so a pin is always pushed.
   tCallPins.push_back(CallPin{.handle = handle, .session = session, .locked = false});
   if (!session) return ZR_ERROR_INVALID_SESSION;
+  // Close comes first: once it has begun, only the calls already inside go on.
+  const auto shutOut = [&] { return !closer && !inside && session->closing.load(); };
+  if (closer && session->closing.exchange(true)) return ZR_ERROR_INVALID_SESSION;  // another close got there first
+  if (shutOut()) return ZR_ERROR_INVALID_SESSION;
   if (session->multiThreadLocking != VI_TRUE) return 0;
   if (!session->lock.lock()) return ZR_ERROR_UNRECOVERABLE;
-  if (session->disposed.load()) {
-    // Closed by another thread while this one waited.
+  // Close began, or ended, while this call waited for the lock: it never started.
+  if (session->disposed.load() || shutOut()) {
     session->lock.unlock();
     return ZR_ERROR_INVALID_SESSION;
   }
   tCallPins.back().locked = true;
   return 0;
 }
+
+}  // namespace
+
+ViStatus ZrCore_LockSession(ViSession handle) { return LockPinned(handle, false); }
+
+ViStatus ZrCore_LockSessionForClose(ViSession handle) { return LockPinned(handle, true); }
 
 ViStatus ZrCore_UnlockSession(ViSession handle) {
   for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin) {

@@ -121,6 +121,7 @@ struct ZrSession {
   ViStatus secondaryError = 0;
   std::string elaboration;  // cut at 4095
 
+  std::atomic<bool> closing{false};   // set when close begins: no call starts after it
   std::atomic<bool> disposed{false};  // set when the slot is emptied
 };
 
@@ -131,14 +132,23 @@ ZrSession* ZrCoreInt_Session(ViSession handle);
 // Number of occupied slots (-1 before the registry was first used).
 ViInt32 ZrCoreInt_SessionCount();
 
+// Fails with 0xBFFC1190 once close has begun, also for a call that was
+// waiting for the lock, unless this thread is already inside a call on the
+// session (an accessor called by an instrument function).
 ViStatus ZrCore_LockSession(ViSession handle);
 ViStatus ZrCore_UnlockSession(ViSession handle);
+// Close's lock: marks the session as closing, so that no call starts any more,
+// then waits only for the call inside it. 0xBFFC1190 when another close has
+// begun already. Released with ZrCore_UnlockSession like any lock.
+ViStatus ZrCore_LockSessionForClose(ViSession handle);
 
 // Takes the session lock for a scope; status() is the lock's result, which
 // exported functions return when it is negative.
 class ZrSessionGuard {
  public:
   explicit ZrSessionGuard(ViSession handle) : handle_(handle), status_(ZrCore_LockSession(handle)) {}
+  struct ForClose {};
+  ZrSessionGuard(ViSession handle, ForClose) : handle_(handle), status_(ZrCore_LockSessionForClose(handle)) {}
   ~ZrSessionGuard() { ZrCore_UnlockSession(handle_); }
   ZrSessionGuard(const ZrSessionGuard&) = delete;
   ZrSessionGuard& operator=(const ZrSessionGuard&) = delete;
