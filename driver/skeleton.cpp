@@ -302,7 +302,9 @@ Call& Call::IncorrectResponse(const std::string& what) {
 }
 
 void Call::RecordUnexplainedFailure() {
-  if (status_ >= 0) return;
+  // An unknown handle records nothing; neither does a call shut out by a close,
+  // whose session still belongs to the call inside it.
+  if (status_ >= 0 || status_ == ZR_ERROR_INVALID_SESSION) return;
   ViStatus primary = 0;
   ZrCoreInt_PeekErrorInfo(handle_, &primary, nullptr, nullptr);
   if (primary < 0) return;
