@@ -36,7 +36,7 @@ bool SameType(ViInt32 a, ViInt32 b) { return a == b || (IsText(a) && IsText(b));
 
 // A value of another type is converted to the attribute's type first, as a set
 // converts it: a check of 1000.0 on an integer attribute checks 1000.
-ViStatus Check(ViSession instrumentHandle, ViString repeatedCapabilityName, ViUInt32 attributeID,
+ViStatus Check(ViSession instrumentHandle, ViConstString repeatedCapabilityName, ViUInt32 attributeID,
                ViInt32 dataType, const void* value) {
   return Locked(instrumentHandle, [&] {
     ZrSession* session = ZrCoreInt_Session(instrumentHandle);
@@ -65,7 +65,7 @@ ViStatus CheckListingBuffer(ViSession instrumentHandle, ViInt32 bufferSize, ViIn
 
 extern "C" {
 
-TOLVANEX_API ViStatus tolvanex_SetAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_SetAttributeViInt32(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                    ViUInt32 attributeID, ViInt32 attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_SetAttributeViInt32(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
@@ -73,7 +73,7 @@ TOLVANEX_API ViStatus tolvanex_SetAttributeViInt32(ViSession instrumentHandle, V
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_SetAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_SetAttributeViReal64(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                     ViUInt32 attributeID, ViReal64 attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_SetAttributeViReal64(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
@@ -81,15 +81,15 @@ TOLVANEX_API ViStatus tolvanex_SetAttributeViReal64(ViSession instrumentHandle, 
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_SetAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
-                                                    ViUInt32 attributeID, ViString attributeValue) {
+TOLVANEX_API ViStatus tolvanex_SetAttributeViString(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
+                                                    ViUInt32 attributeID, ViConstString attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_SetAttributeViString(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
                                        attributeValue);
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_SetAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_SetAttributeViBoolean(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                      ViUInt32 attributeID, ViBoolean attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_SetAttributeViBoolean(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
@@ -97,7 +97,7 @@ TOLVANEX_API ViStatus tolvanex_SetAttributeViBoolean(ViSession instrumentHandle,
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_SetAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_SetAttributeViSession(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                      ViUInt32 attributeID, ViSession attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_SetAttributeViSession(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
@@ -105,7 +105,7 @@ TOLVANEX_API ViStatus tolvanex_SetAttributeViSession(ViSession instrumentHandle,
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_GetAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_GetAttributeViInt32(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                    ViUInt32 attributeID, ViInt32* attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_GetAttributeViInt32(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
@@ -113,7 +113,7 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeViInt32(ViSession instrumentHandle, V
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_GetAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_GetAttributeViReal64(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                     ViUInt32 attributeID, ViReal64* attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_GetAttributeViReal64(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
@@ -121,7 +121,7 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeViReal64(ViSession instrumentHandle, 
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_GetAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_GetAttributeViString(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                     ViUInt32 attributeID, ViInt32 bufferSize,
                                                     ViChar attributeValue[]) {
   return Locked(instrumentHandle, [&] {
@@ -130,7 +130,7 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeViString(ViSession instrumentHandle, 
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_GetAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_GetAttributeViBoolean(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                      ViUInt32 attributeID, ViBoolean* attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_GetAttributeViBoolean(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
@@ -138,7 +138,7 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeViBoolean(ViSession instrumentHandle,
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_GetAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_GetAttributeViSession(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                      ViUInt32 attributeID, ViSession* attributeValue) {
   return Locked(instrumentHandle, [&] {
     return ZrCore_GetAttributeViSession(instrumentHandle, repeatedCapabilityName, attributeID, kUserCall,
@@ -146,34 +146,34 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeViSession(ViSession instrumentHandle,
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_CheckAttributeViInt32(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViInt32(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                      ViUInt32 attributeID, ViInt32 attributeValue) {
   return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_INT32, &attributeValue);
 }
 
-TOLVANEX_API ViStatus tolvanex_CheckAttributeViReal64(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViReal64(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                       ViUInt32 attributeID, ViReal64 attributeValue) {
   return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_REAL64, &attributeValue);
 }
 
-TOLVANEX_API ViStatus tolvanex_CheckAttributeViString(ViSession instrumentHandle, ViString repeatedCapabilityName,
-                                                      ViUInt32 attributeID, ViString attributeValue) {
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViString(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
+                                                      ViUInt32 attributeID, ViConstString attributeValue) {
   return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_STRING, attributeValue);
 }
 
-TOLVANEX_API ViStatus tolvanex_CheckAttributeViBoolean(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViBoolean(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                        ViUInt32 attributeID, ViBoolean attributeValue) {
   return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_BOOLEAN, &attributeValue);
 }
 
-TOLVANEX_API ViStatus tolvanex_CheckAttributeViSession(ViSession instrumentHandle, ViString repeatedCapabilityName,
+TOLVANEX_API ViStatus tolvanex_CheckAttributeViSession(ViSession instrumentHandle, ViConstString repeatedCapabilityName,
                                                        ViUInt32 attributeID, ViSession attributeValue) {
   // The same operation as the ViInt32 check: a 32-bit value.
   return Check(instrumentHandle, repeatedCapabilityName, attributeID, ZR_VAL_INT32, &attributeValue);
 }
 
 TOLVANEX_API ViStatus tolvanex_GetAttributeRepCapName(ViSession instrumentHandle, ViUInt32 attributeID,
-                                                      ViString repcapNameID, ViInt32 index, ViInt32 bufferSize,
+                                                      ViConstString repcapNameID, ViInt32 index, ViInt32 bufferSize,
                                                       ViChar repcapname[]) {
   return ZrCoreInt_Boundary([&] {
     ZrSessionGuard guard(instrumentHandle);
@@ -197,7 +197,7 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeRepeatedCapabilityIds(ViSession instr
 
 TOLVANEX_API ViStatus tolvanex_GetAttributeRepeatedCapabilityIdNames(ViSession instrumentHandle,
                                                                      ViUInt32 attributeID,
-                                                                     ViString repeatedCapabilityId,
+                                                                     ViConstString repeatedCapabilityId,
                                                                      ViInt32 bufferSize,
                                                                      ViChar repeatedCapabilityIdName_s[]) {
   return ZrCoreInt_Boundary([&] {

@@ -37,7 +37,7 @@ ZrSessionDefaults DriverDefaults() {
 }
 
 // Everything after the session's creation; a negative status ends it.
-ViStatus InitSteps(ViSession handle, ViBoolean idQuery, ViBoolean resetDevice, ViString optionString,
+ViStatus InitSteps(ViSession handle, ViBoolean idQuery, ViBoolean resetDevice, ViConstString optionString,
                    ZrSession*& session) {
   ViStatus status = ZrCore_CheckCoreVersion(handle, 3, 11, 0);
   if (status < 0) return status;
@@ -59,7 +59,7 @@ ViStatus InitSteps(ViSession handle, ViBoolean idQuery, ViBoolean resetDevice, V
   return ZrCore_CheckStatus(handle);
 }
 
-ViStatus InitSequence(ViRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice, ViString optionString,
+ViStatus InitSequence(ViConstRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice, ViConstString optionString,
                       ViSession* instrumentHandle) {
   *instrumentHandle = 0;
   ViSession handle = 0;
@@ -102,7 +102,7 @@ ViStatus NullHandle(ViStatus secondary) {
 
 extern "C" {
 
-TOLVANEX_API ViStatus tolvanex_init(ViRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice,
+TOLVANEX_API ViStatus tolvanex_init(ViConstRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice,
                                     ViSession* instrumentHandle) {
   return ZrCoreInt_Boundary([&] {
     if (!instrumentHandle) return NullHandle(ZR_ERROR_PARAMETER1 + 3);
@@ -110,8 +110,8 @@ TOLVANEX_API ViStatus tolvanex_init(ViRsrc resourceName, ViBoolean idQuery, ViBo
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_InitWithOptions(ViRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice,
-                                               ViString optionString, ViSession* instrumentHandle) {
+TOLVANEX_API ViStatus tolvanex_InitWithOptions(ViConstRsrc resourceName, ViBoolean idQuery, ViBoolean resetDevice,
+                                               ViConstString optionString, ViSession* instrumentHandle) {
   return ZrCoreInt_Boundary([&] {
     if (!instrumentHandle) return NullHandle(ZR_ERROR_PARAMETER1 + 4);
     return InitSequence(resourceName, idQuery, resetDevice, optionString, instrumentHandle);

@@ -17,15 +17,15 @@ TOLVANEX_API ViStatus tolvanex_ConfigureePDGServiceState(ViSession instrumentHan
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureePDGIPAddress(ViSession instrumentHandle, ViString epdgIPv4Address,
-                                                      ViString epdgIPv6Address) {
+TOLVANEX_API ViStatus tolvanex_ConfigureePDGIPAddress(ViSession instrumentHandle, ViConstString epdgIPv4Address,
+                                                      ViConstString epdgIPv6Address) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetString(TOLVANEX_ATTR_EPDG_ADDR_IPVF, epdgIPv4Address, {2, "ePDG IPv4 Address"})
         .SetString(TOLVANEX_ATTR_EPDG_ADDR_IPVS, epdgIPv6Address, {3, "ePDG IPv6 Address"});
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureePDGID(ViSession instrumentHandle, ViInt32 idType, ViString idValue) {
+TOLVANEX_API ViStatus tolvanex_ConfigureePDGID(ViSession instrumentHandle, ViInt32 idType, ViConstString idValue) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetInt32(TOLVANEX_ATTR_EPDG_ID_TYPE, idType, {2, "ID Type"}).SetString(TOLVANEX_ATTR_EPDG_ID_VAL, idValue, {3, "IDValue"});
   });
@@ -62,7 +62,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureePDGDeadPeerDetection(ViSession instrume
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureePDGSSLCertificate(ViSession instrumentHandle, ViBoolean enable,
-                                                           ViString serverKeyFile, ViString serverCertificateFile) {
+                                                           ViConstString serverKeyFile, ViConstString serverCertificateFile) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetBoolean(TOLVANEX_ATTR_EPDG_CERT_ENAB, enable, {2, "Enable"});
     // The files only matter to a certificate in use.
@@ -80,7 +80,7 @@ TOLVANEX_API ViStatus tolvanex_ClearePDGEventLog(ViSession instrumentHandle) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(TOLVANEX_ATTR_EPDG_CLE_GEN_INFO); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureePDGIMSI(ViSession instrumentHandle, ViString imsi) {
+TOLVANEX_API ViStatus tolvanex_ConfigureePDGIMSI(ViSession instrumentHandle, ViConstString imsi) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_EPDG_AUTH_IMSI, imsi, {2, "IMSI"}); });
 }
 
@@ -100,9 +100,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureePDGAuthenticationAlgorithm(ViSession in
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureePDGAuthenticationDataSettings(ViSession instrumentHandle, ViString key,
-                                                                       ViString rand, ViString amf, ViInt32 keyType,
-                                                                       ViString authenticationOPc) {
+TOLVANEX_API ViStatus tolvanex_ConfigureePDGAuthenticationDataSettings(ViSession instrumentHandle, ViConstString key,
+                                                                       ViConstString rand, ViConstString amf, ViInt32 keyType,
+                                                                       ViConstString authenticationOPc) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetString(TOLVANEX_ATTR_EPDG_AUTH_KEY, key, {2, "Key"})
         .SetString(TOLVANEX_ATTR_EPDG_AUTH_RAND, rand, {3, "RAND"})

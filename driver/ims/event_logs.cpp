@@ -145,7 +145,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSEventLog(ViSession instrumentHandle, ViIn
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIMSSMSEventHistory(ViSession instrumentHandle, ViInt32 ims, ViInt32 arraySize,
-                                                       ViInt32 bufferSize, ViString eventID, ViChar smsTimestamp[],
+                                                       ViInt32 bufferSize, ViConstString eventID, ViChar smsTimestamp[],
                                                        ViInt32 smsType[], ViInt32 smsEncoding[], ViChar smsText[],
                                                        ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
@@ -165,7 +165,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSSMSEventHistory(ViSession instrumentHandl
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIMSCALLEventHistory(ViSession instrumentHandle, ViInt32 ims, ViInt32 arraySize,
-                                                        ViInt32 bufferSize, ViString eventID,
+                                                        ViInt32 bufferSize, ViConstString eventID,
                                                         ViInt32 historyStatus[], ViChar historyTimestamp[],
                                                         ViInt32 signalingType[], ViInt32 amrType[],
                                                         ViInt32 amrAlignmentMode[], ViChar amrMode[],

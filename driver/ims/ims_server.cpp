@@ -83,7 +83,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSReleaseCall(ViSession instrumentHandle, V
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSGeneralParameters(ViSession instrumentHandle, ViInt32 serverUsage,
-                                                             ViInt32 addressType, ViString pCSCFIPAddress) {
+                                                             ViInt32 addressType, ViConstString pCSCFIPAddress) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     constexpr tvx::Param kAddressTypeParam = {3, "Address Type"};
     call.SetInt32(TOLVANEX_ATTR_IMS_SUS, serverUsage, {2, "Server Usage"})
@@ -95,7 +95,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIMSGeneralParameters(ViSession instrumen
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSAdvancedParameters(ViSession instrumentHandle, ViInt32 ims,
                                                               ViInt32 serverUsage, ViInt32 addressType,
-                                                              ViString pCSCFIPAddress) {
+                                                              ViConstString pCSCFIPAddress) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     constexpr tvx::Param kAddress = {5, "P-CSCF IP Address"};
     SelectIms(call, ims)
@@ -139,7 +139,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIMSTransportSelection(ViSession instrume
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthentication(ViSession instrumentHandle, ViBoolean useAuthentication,
-                                                          ViString privateUserID, ViInt32 authenticationAlgorithm) {
+                                                          ViConstString privateUserID, ViInt32 authenticationAlgorithm) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetBoolean(TOLVANEX_ATTR_IMS_UAUT, useAuthentication, {2, "Use Authentication"})
         .SetString(TOLVANEX_ATTR_IMS_UAUT_PUID, privateUserID, {3, "Private User ID"})
@@ -147,8 +147,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthentication(ViSession instrumentHa
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthenticationData(ViSession instrumentHandle, ViString key, ViString rand,
-                                                              ViString amf, ViInt32 akaVersion, ViInt32 resLength) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthenticationData(ViSession instrumentHandle, ViConstString key, ViConstString rand,
+                                                              ViConstString amf, ViInt32 akaVersion, ViInt32 resLength) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetString(TOLVANEX_ATTR_IMS_UAUT_KEY, key, {2, "Key"})
         .SetString(TOLVANEX_ATTR_IMS_UAUT_RAND, rand, {3, "RAND"})
@@ -159,7 +159,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthenticationData(ViSession instrume
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSAuthenticationKeyType(ViSession instrumentHandle, ViInt32 keyType,
-                                                                 ViString authenticationOPcOP) {
+                                                                 ViConstString authenticationOPcOP) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     constexpr tvx::Param kValue = {3, "Authentication OPc OP"};
     call.SetInt32(TOLVANEX_ATTR_IMS_UAUT_KTYP, keyType, {2, "Key Type"});

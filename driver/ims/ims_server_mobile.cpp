@@ -91,7 +91,7 @@ TOLVANEX_API ViStatus tolvanex_DeregisterAdvancedIMSMobile(ViSession instrumentH
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSVoiceSettings(ViSession instrumentHandle, ViInt32 preconditions,
-                                                         ViInt32 audioRouting, ViString mediaEndpointIPAddress,
+                                                         ViInt32 audioRouting, ViConstString mediaEndpointIPAddress,
                                                          ViInt32 mediaEndpointPort) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetInt32(TOLVANEX_ATTR_IMS_VOIC_PREC, preconditions, {2, "Preconditions"})
@@ -138,13 +138,13 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSMobileOriginatedSMS(ViSession instrumentH
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSMobileTerminatedSMS(ViSession instrumentHandle, ViInt32 smsType,
-                                                               ViString smsText) {
+                                                               ViConstString smsText) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetInt32(TOLVANEX_ATTR_IMS_SMS_TYPE, smsType, {2, "SMS Type"}).SetString(TOLVANEX_ATTR_IMS_SMS_TEXT, smsText, {3, "SMS Text"});
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_SendIMSMobileTerminatedSMS(ViSession instrumentHandle, ViString smsText,
+TOLVANEX_API ViStatus tolvanex_SendIMSMobileTerminatedSMS(ViSession instrumentHandle, ViConstString smsText,
                                                           ViInt32 smsType) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     if (!smsText || !*smsText) {

@@ -67,7 +67,7 @@ TOLVANEX_API ViStatus tolvanex_QueryPCSCFCatalog(ViSession instrumentHandle, ViI
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigurePCSCFSettings(ViSession instrumentHandle, ViInt32 ims, ViInt32 profileNumber,
-                                                      ViString ipAddress, ViInt32 behavior) {
+                                                      ViConstString ipAddress, ViInt32 behavior) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectProfile(call, ims, profileNumber)
         .SetString(TOLVANEX_ATTR_IMS_PCSC_IPAD, ipAddress, {4, "IP Address"})
@@ -124,7 +124,7 @@ TOLVANEX_API ViStatus tolvanex_QuerySubscriberCatalog(ViSession instrumentHandle
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPrivateUserID(ViSession instrumentHandle, ViInt32 ims,
-                                                                ViInt32 subscriber, ViString privateUserID) {
+                                                                ViInt32 subscriber, ViConstString privateUserID) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSubscriber(call, ims, subscriber).SetString(TOLVANEX_ATTR_IMS_SUBS_PRIV, privateUserID, {4, "Private User ID"});
   });
@@ -139,8 +139,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthentication(ViSession instr
 
 TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthenticationData(ViSession instrumentHandle, ViInt32 ims,
                                                                      ViInt32 subscriber,
-                                                                     ViInt32 keyGenerationAlgorithm, ViString key,
-                                                                     ViString amf, ViString opc,
+                                                                     ViInt32 keyGenerationAlgorithm, ViConstString key,
+                                                                     ViConstString amf, ViConstString opc,
                                                                      ViInt32 resLength) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSubscriber(call, ims, subscriber)
@@ -166,7 +166,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberAuthenticationIPSec(ViSession 
 
 TOLVANEX_API ViStatus tolvanex_ConfigureSubscriberPublicUserIDs(ViSession instrumentHandle, ViInt32 ims,
                                                                 ViInt32 subscriber, ViInt32 index,
-                                                                ViString publicUserIDs) {
+                                                                ViConstString publicUserIDs) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     constexpr tvx::Param kIndex = {4, "Index"};
     call.CheckRange(ims, 1, 2, kIms)

@@ -40,7 +40,7 @@ TOLVANEX_API ViStatus tolvanex_InitiateUpdateCall(ViSession instrumentHandle, Vi
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { SelectIms(call, ims).Fire(TOLVANEX_ATTR_IMS_UPD_PERF); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallSettings(ViSession instrumentHandle, ViInt32 ims, ViString callID,
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallSettings(ViSession instrumentHandle, ViInt32 ims, ViConstString callID,
                                                            ViInt32 amrType, ViInt32 amrAlignment) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectIms(call, ims)
@@ -52,7 +52,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallSettings(ViSession instrumentH
 
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallCodec(ViSession instrumentHandle, ViInt32 ims, ViInt32 index,
                                                         ViBoolean codecRate, ViInt32 videoCodec,
-                                                        ViString videoAttributes, ViInt32 callType) {
+                                                        ViConstString videoAttributes, ViInt32 callType) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectCodec(CheckCodec(call, ims, index), ims, index)
         .SetBoolean(TOLVANEX_ATTR_IMS_UPD_AMR_COD_ENAB, codecRate, {4, "Codec Rate"})
@@ -171,7 +171,7 @@ TOLVANEX_API ViStatus tolvanex_InitiateUpdateCallInband(ViSession instrumentHand
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.Fire(TOLVANEX_ATTR_IMS2_UPD_INB_PERF); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureUpdateChatText(ViSession instrumentHandle, ViString updateText) {
+TOLVANEX_API ViStatus tolvanex_ConfigureUpdateChatText(ViSession instrumentHandle, ViConstString updateText) {
   return tvx::Run(instrumentHandle,
                   [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IMS2_UPD_RCS_CHAT_TEXT, updateText, {2, "UpdateText"}); });
 }

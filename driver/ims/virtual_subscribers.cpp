@@ -85,7 +85,7 @@ TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberCatalog(ViSession instrumen
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSettings(ViSession instrumentHandle, ViInt32 ims,
-                                                                  ViInt32 virtualSubscriber, ViString publicUserID,
+                                                                  ViInt32 virtualSubscriber, ViConstString publicUserID,
                                                                   ViInt32 behavior, ViInt32 signalingType) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
@@ -97,7 +97,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSettings(ViSession inst
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberVideo(ViSession instrumentHandle, ViInt32 ims,
                                                                ViInt32 virtualSubscriber, ViInt32 videoCodec,
-                                                               ViString videoAttributes) {
+                                                               ViConstString videoAttributes) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
         .SetInt32(TOLVANEX_ATTR_IMS_VIRT_VID_COD, videoCodec, {4, "Video Codec"})
@@ -114,7 +114,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMediaEndpoint(ViSession
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberForward(ViSession instrumentHandle, ViInt32 ims,
-                                                                 ViInt32 virtualSubscriber, ViString ipAddress,
+                                                                 ViInt32 virtualSubscriber, ViConstString ipAddress,
                                                                  ViInt32 rtpPort, ViInt32 cmdPort,
                                                                  ViInt32 amrAlignmentMode) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
@@ -162,7 +162,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberForceCodec(ViSession in
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberPCAPFile(ViSession instrumentHandle, ViInt32 ims,
-                                                                  ViInt32 virtualSubscriber, ViString fileName) {
+                                                                  ViInt32 virtualSubscriber, ViConstString fileName) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber).SetString(TOLVANEX_ATTR_IMS_VIRT_PCAP_SEL, fileName, {4, "File Name"});
   });
@@ -266,7 +266,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSIOModeConfig(ViSessi
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCDestination(ViSession instrumentHandle, ViInt32 ims,
                                                                         ViInt32 virtualSubscriber,
-                                                                        ViString destination) {
+                                                                        ViConstString destination) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber).SetString(TOLVANEX_ATTR_IMS_VIRT_MTC_DEST, destination, {4, "Destination"});
   });
@@ -307,7 +307,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCAMRCodecRate(ViSessi
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberMTCAMRVideoCodec(ViSession instrumentHandle, ViInt32 ims,
                                                                           ViInt32 virtualSubscriber,
                                                                           ViInt32 videoCodec,
-                                                                          ViString videoAttributes) {
+                                                                          ViConstString videoAttributes) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
         .SetInt32(TOLVANEX_ATTR_IMS_VIRT_MTC_VID_COD, videoCodec, {4, "Video Codec"})
@@ -322,8 +322,8 @@ TOLVANEX_API ViStatus tolvanex_InitiateVirtualSubscriberVoiceSettings(ViSession 
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSSettings(ViSession instrumentHandle, ViInt32 ims,
-                                                                     ViInt32 virtualSubscriber, ViString destination,
-                                                                     ViInt32 smsType, ViString smsText) {
+                                                                     ViInt32 virtualSubscriber, ViConstString destination,
+                                                                     ViInt32 smsType, ViConstString smsText) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
         .SetString(TOLVANEX_ATTR_IMS_VIRT_MTSM_DEST, destination, {4, "Destination"})
@@ -340,7 +340,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSEncoding(ViSession i
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberSMSImportFile(ViSession instrumentHandle,
-                                                                       ViInt32 virtualSubscriber, ViString fileName) {
+                                                                       ViInt32 virtualSubscriber, ViConstString fileName) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSecondServerVs(call, virtualSubscriber).SetString(TOLVANEX_ATTR_IMS2_VIRT_MTSM_IMP_FILE, fileName, {3, "File Name"});
   });
@@ -362,14 +362,14 @@ TOLVANEX_API ViStatus tolvanex_SendVirtualSubscriberSMS(ViSession instrumentHand
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberGroupChatAddParticipant(ViSession instrumentHandle,
-                                                                                 ViString addParticipant) {
+                                                                                 ViConstString addParticipant) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetString(TOLVANEX_ATTR_IMS2_RCS_GRPC_PART_ADD, addParticipant, {2, "Add Participant"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberGroupChatDeleteParticipant(ViSession instrumentHandle,
-                                                                                    ViString deleteParticipant) {
+                                                                                    ViConstString deleteParticipant) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetString(TOLVANEX_ATTR_IMS2_RCS_GRPC_PART_DEL, deleteParticipant, {2, "Delete Participant"});
   });
@@ -434,8 +434,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransferChunkSize(V
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransfer(ViSession instrumentHandle, ViInt32 ims,
-                                                                      ViInt32 virtualSubscriber, ViString destination,
-                                                                      ViString file) {
+                                                                      ViInt32 virtualSubscriber, ViConstString destination,
+                                                                      ViConstString file) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectVs(call, ims, virtualSubscriber)
         .SetString(TOLVANEX_ATTR_IMS_VIRT_MTF_DEST, destination, {4, "Destination"})

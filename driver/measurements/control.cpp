@@ -47,7 +47,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureApplicationType(ViSession instrumentHand
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureRAN(ViSession instrumentHandle, ViInt32 instance, ViString ranName) {
+TOLVANEX_API ViStatus tolvanex_ConfigureRAN(ViSession instrumentHandle, ViInt32 instance, ViConstString ranName) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_RAN, ranName, {3, "RAN Name"});
   });

@@ -57,7 +57,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsSetState(ViSession ins
 // direction is accepted for compatibility; the port range covers both directions.
 TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsIPSettings(ViSession instrumentHandle, ViInt32 instance,
                                                                      ViInt32 index, ViInt32 direction,
-                                                                     ViString ipAddress, ViInt32 portRangeStart,
+                                                                     ViConstString ipAddress, ViInt32 portRangeStart,
                                                                      ViInt32 portRangeStop) {
   (void)direction;
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
@@ -122,7 +122,7 @@ TOLVANEX_API ViStatus tolvanex_QoSRemoveFilter(ViSession instrumentHandle, ViInt
 
 // The TCP acknowledgement priority applies to TCP filters only.
 TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfile(ViSession instrumentHandle, ViInt32 instance, ViInt32 profile,
-                                                   ViBoolean enabled, ViString ipAddress, ViInt32 protocol,
+                                                   ViBoolean enabled, ViConstString ipAddress, ViInt32 protocol,
                                                    ViBoolean tcpAckPriorization, ViInt32 hopLimit) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectProfile(call, instance, profile)

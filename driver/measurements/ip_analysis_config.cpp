@@ -102,7 +102,7 @@ TOLVANEX_API ViStatus tolvanex_FTTriggerAssignConnectionToTrace(ViSession instru
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureApplication(ViSession instrumentHandle, ViInt32 instance,
-                                                    ViString application) {
+                                                    ViConstString application) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_IPAN_DPCP_DPAP_APP, application, {3, "Application"});
   });
@@ -126,7 +126,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPAnalysisExportFilePath(ViSession instrumen
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisPortScan(ViSession instrumentHandle, ViInt32 instance,
-                                                           ViString destinationIP, ViInt32 portStart,
+                                                           ViConstString destinationIP, ViInt32 portStart,
                                                            ViInt32 portStop, ViInt32 layer4Protocol,
                                                            ViInt32 timeout) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
@@ -160,7 +160,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterConnections(ViSessio
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterExtensions(ViSession instrumentHandle, ViInt32 instance,
                                                                        ViInt32 filterLines, const ViBoolean enabled[],
-                                                                       const ViInt32 type[], ViString filterString) {
+                                                                       const ViInt32 type[], ViConstString filterString) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
     if (filterLines > 0) {
@@ -200,21 +200,21 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterExtensions(ViSession
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordImport(ViSession instrumentHandle, ViInt32 instance,
-                                                                ViString fileName) {
+                                                                ViConstString fileName) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_IPAN_IPCS_KYW_SEAR_IMP, fileName, {3, "File Name"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordAdd(ViSession instrumentHandle, ViInt32 instance,
-                                                             ViString keyword) {
+                                                             ViConstString keyword) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_IPAN_IPCS_KYW_SEAR_ADD, keyword, {3, "Keyword"});
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisKeywordDelete(ViSession instrumentHandle, ViInt32 instance,
-                                                                ViString keyword) {
+                                                                ViConstString keyword) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance).SetString(TOLVANEX_ATTR_IPAN_IPCS_KYW_SEAR_DEL, keyword, {3, "Keyword"});
   });

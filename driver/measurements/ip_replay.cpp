@@ -139,7 +139,7 @@ ViStatus FireEvent(ViSession handle, ViInt32 instance, ViAttr event) {
 extern "C" {
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayCreateList(ViSession instrumentHandle, ViInt32 instance,
-                                                           ViString fileName, ViInt32 iteration,
+                                                           ViConstString fileName, ViInt32 iteration,
                                                            ViInt32 networkInterface) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance)
@@ -152,7 +152,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayCreateList(ViSession instrumentH
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayInterface(ViSession instrumentHandle, ViInt32 instance,
-                                                          ViString fileName, ViInt32 networkInterface) {
+                                                          ViConstString fileName, ViInt32 networkInterface) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance)
         .CheckRange(networkInterface, 0, 2, {4, "Network Interface"})
@@ -162,7 +162,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayInterface(ViSession instrumentHa
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPReplayIteration(ViSession instrumentHandle, ViInt32 instance,
-                                                          ViString fileName, ViInt32 iteration) {
+                                                          ViConstString fileName, ViInt32 iteration) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance)
         .CheckRange(iteration, 0, kMaxIteration, {4, "Iteration"})
@@ -222,7 +222,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayState(ViSession instrumentHandle, Vi
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileInfo(ViSession instrumentHandle, ViInt32 instance,
-                                                     ViString fileName, ViInt32 bufferSize, ViChar numberOfPackets[],
+                                                     ViConstString fileName, ViInt32 bufferSize, ViChar numberOfPackets[],
                                                      ViChar fileSize[], ViChar bitrate[], ViChar duration[],
                                                      ViChar type[], ViChar encapsulation[]) {
   return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:INF? '%s'\n", {instance, {fileName, {3, "File Name"}}},
@@ -244,7 +244,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileList(ViSession instrumentHandle,
 
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayAllIPConnections(ViSession instrumentHandle, ViInt32 instance,
                                                              ViInt32 arraySize, ViInt32 bufferSize,
-                                                             ViString fileName, ViChar l4Protocol[],
+                                                             ViConstString fileName, ViChar l4Protocol[],
                                                              ViInt32 numberOfPackets[], ViChar sourceAddress[],
                                                              ViChar sourcePort[], ViChar destinationAddress[],
                                                              ViChar destinationPort[], ViInt32* returnedValues) {

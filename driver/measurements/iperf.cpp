@@ -103,7 +103,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfServer(ViSession instrumentHandle, 
 
 // The destination's template has no role; protocol and port name the client.
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClient(ViSession instrumentHandle, ViInt32 instance, ViInt32 client,
-                                                    ViString destination, ViInt32 protocol, ViInt32 port) {
+                                                    ViConstString destination, ViInt32 protocol, ViInt32 port) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSlot(call, instance, client, kClient, "").SetString(TOLVANEX_ATTR_IPER_CLI_IPAD, destination, {4, "Destination"});
     SelectSlot(call, instance, client, kClient, ",Client")

@@ -53,7 +53,7 @@ ViStatus QueryTimestampedResults(ViSession handle, const char* query, ViInt32 ti
 
 extern "C" {
 
-TOLVANEX_API ViStatus tolvanex_ConfigurePing(ViSession instrumentHandle, ViInt32 instance, ViString destination,
+TOLVANEX_API ViStatus tolvanex_ConfigurePing(ViSession instrumentHandle, ViInt32 instance, ViConstString destination,
                                              ViReal64 interval, ViInt32 payloadSize, ViInt32 count) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::SelectInstance(call, instance)

@@ -176,7 +176,7 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityApplications(ViSession instrumentHan
 }
 
 TOLVANEX_API ViStatus tolvanex_FetchSecurityAllConnectionsOfSelectedApplication(
-    ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize, ViString applicationName,
+    ViSession instrumentHandle, ViInt32 instance, ViInt32 bufferSize, ViConstString applicationName,
     ViInt32* reliability, ViChar results[], ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance)

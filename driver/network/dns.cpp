@@ -36,7 +36,7 @@ TOLVANEX_API ViStatus tolvanex_QueryDNSServerSettings(ViSession instrumentHandle
 }
 
 TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServer(ViSession instrumentHandle, ViInt32 dnsServer,
-                                                         ViString ipv4Address, ViString ipv6Address) {
+                                                         ViConstString ipv4Address, ViConstString ipv6Address) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(dnsServer, 0, 1, kDnsServer)
         .SelectByIndex(TOLVANEX_ATTR_DNS_FOR_ADDR, "DNSServer", dnsServer, kDnsServer)
@@ -61,14 +61,14 @@ TOLVANEX_API ViStatus tolvanex_ConfigureDNSServerResponse(ViSession instrumentHa
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetBoolean(TOLVANEX_ATTR_DNS_RES, response, {2, "Response"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_AddDNSEntry(ViSession instrumentHandle, ViString domain, ViString ip) {
+TOLVANEX_API ViStatus tolvanex_AddDNSEntry(ViSession instrumentHandle, ViConstString domain, ViConstString ip) {
   return tvx::Run(instrumentHandle,
                   [&](tvx::Call& call) { 
     call.Send("CONF:DATA:CONT:DNS:LOC:ADD '%s','%s'", {{domain, {2, "Domain"}}, {ip, {3, "IP"}}});
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_DeleteDNSEntry(ViSession instrumentHandle, ViString domainorIP) {
+TOLVANEX_API ViStatus tolvanex_DeleteDNSEntry(ViSession instrumentHandle, ViConstString domainorIP) {
   return tvx::Run(instrumentHandle,
                   [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_DNS_LOC_DEL, domainorIP, {2, "Domain or IP"}); });
 }
@@ -83,7 +83,7 @@ TOLVANEX_API ViStatus tolvanex_QueryDNSEntriesCatalog(ViSession instrumentHandle
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_AddApplicationEntry(ViSession instrumentHandle, ViString name, ViString domain,
+TOLVANEX_API ViStatus tolvanex_AddApplicationEntry(ViSession instrumentHandle, ViConstString name, ViConstString domain,
                                                    ViInt32 protocol, ViInt32 port) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(protocol, 0, 1, {4, "Protocol"})
@@ -92,7 +92,7 @@ TOLVANEX_API ViStatus tolvanex_AddApplicationEntry(ViSession instrumentHandle, V
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_DeleteApplicationEntry(ViSession instrumentHandle, ViString name) {
+TOLVANEX_API ViStatus tolvanex_DeleteApplicationEntry(ViSession instrumentHandle, ViConstString name) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_DNS_ASER_DEL, name, {2, "Name"}); });
 }
 
@@ -109,7 +109,7 @@ TOLVANEX_API ViStatus tolvanex_QueryApplicationEntriesCatalog(ViSession instrume
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServerDomainTest(ViSession instrumentHandle, ViString domain) {
+TOLVANEX_API ViStatus tolvanex_ConfigureForeignDNSServerDomainTest(ViSession instrumentHandle, ViConstString domain) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_DNS_TEST_DOM, domain, {2, "Domain"}); });
 }
 

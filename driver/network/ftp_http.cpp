@@ -26,7 +26,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureFTPServerSettings(ViSession instrumentHa
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserAdd(ViSession instrumentHandle, ViString userName, ViString password,
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserAdd(ViSession instrumentHandle, ViConstString userName, ViConstString password,
                                                    ViBoolean deleteAllowed, ViBoolean downloadAllowed,
                                                    ViBoolean uploadAllowed) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
@@ -36,8 +36,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserAdd(ViSession instrumentHandle, V
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserDelete(ViSession instrumentHandle, ViString userName,
-                                                      ViString password) {
+TOLVANEX_API ViStatus tolvanex_ConfigureFTPUserDelete(ViSession instrumentHandle, ViConstString userName,
+                                                      ViConstString password) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.Send("CONF:DATA:CONT:FTP:USER:DEL \"%s\",\"%s\"", {{userName, {2, "User Name"}}, {password, {3, "Password"}}});
   });

@@ -15,23 +15,23 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPv4AddressSetupMode(ViSession instrumen
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IPVF_ADDR_TYPE, mode, {2, "Mode"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv4IPAddress(ViSession instrumentHandle, ViString address,
-                                                      ViString subnetMask) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4IPAddress(ViSession instrumentHandle, ViConstString address,
+                                                      ViConstString subnetMask) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetString(TOLVANEX_ATTR_IPVF_STAT_IPAD, address, {2, "Address"}).SetString(TOLVANEX_ATTR_IPVF_STAT_SMAS, subnetMask, {3, "Subnet Mask"});
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv4GatewayAddress(ViSession instrumentHandle, ViString gatewayIP) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4GatewayAddress(ViSession instrumentHandle, ViConstString gatewayIP) {
   return tvx::Run(instrumentHandle,
                   [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVF_STAT_GIP, gatewayIP, {2, "Gateway IP"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv4AddressAdd(ViSession instrumentHandle, ViString address) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4AddressAdd(ViSession instrumentHandle, ViConstString address) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVF_STAT_ADDR_ADD, address, {2, "Address"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv4AddressDelete(ViSession instrumentHandle, ViString address) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv4AddressDelete(ViSession instrumentHandle, ViConstString address) {
   return tvx::Run(instrumentHandle,
                   [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVF_STAT_ADDR_DEL, address, {2, "Address"}); });
 }

@@ -16,8 +16,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPv6AddressSetupMode(ViSession instrumen
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IPVS_ADDR_TYPE, mode, {2, "Mode"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv6LANStaticConfiguration(ViSession instrumentHandle, ViString ipv6Address,
-                                                                   ViString defaultRouter) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6LANStaticConfiguration(ViSession instrumentHandle, ViConstString ipv6Address,
+                                                                   ViConstString defaultRouter) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.SetString(TOLVANEX_ATTR_IPVS_STAT_ADDR, ipv6Address, {2, "IPv6 Address"})
         .SetString(TOLVANEX_ATTR_IPVS_STAT_DRO, defaultRouter, {3, "Default Router"});
@@ -41,11 +41,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixPoolEnabled(ViSession instrume
                   [&](tvx::Call& call) { call.SetBoolean(TOLVANEX_ATTR_IPVS_PREF_POOL, prefixPool, {2, "Prefix Pool"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixAdd(ViSession instrumentHandle, ViString prefix) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixAdd(ViSession instrumentHandle, ViConstString prefix) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVS_STAT_PREF_ADD, prefix, {2, "Prefix"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixDelete(ViSession instrumentHandle, ViString prefix) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6PrefixDelete(ViSession instrumentHandle, ViConstString prefix) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVS_STAT_PREF_DEL, prefix, {2, "Prefix"}); });
 }
 
@@ -68,14 +68,14 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingSetupMode(ViSession instrumen
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetInt32(TOLVANEX_ATTR_IPVS_ROUT_TYPE, type, {2, "Type"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingAdd(ViSession instrumentHandle, ViString prefix, ViString router) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingAdd(ViSession instrumentHandle, ViConstString prefix, ViConstString router) {
   // A command, not a query: the instrument sends nothing back to wait for.
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.Send("CONF:DATA:CONT:IPVS:MAN:ROUT:ADD '%s','%s'", {{prefix, {2, "Prefix"}}, {router, {3, "Router"}}});
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingDelete(ViSession instrumentHandle, ViString prefix) {
+TOLVANEX_API ViStatus tolvanex_ConfigureIPv6RoutingDelete(ViSession instrumentHandle, ViConstString prefix) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) { call.SetString(TOLVANEX_ATTR_IPVS_MAN_ROUT_DEL, prefix, {2, "Prefix"}); });
 }
 

@@ -7,16 +7,16 @@
 
 extern "C" {
 
-TOLVANEX_API ViStatus tolvanex_ReadToFileFromInstrument(ViSession instrumentHandle, ViString source,
-                                                        ViString destination) {
+TOLVANEX_API ViStatus tolvanex_ReadToFileFromInstrument(ViSession instrumentHandle, ViConstString source,
+                                                        ViConstString destination) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::utility::Then(call, [&] { return ZrCore_ReadFileFromInstrument(instrumentHandle, source, destination); });
     call.CheckStatus();
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_WriteFromFileToInstrument(ViSession instrumentHandle, ViString source,
-                                                         ViString destination) {
+TOLVANEX_API ViStatus tolvanex_WriteFromFileToInstrument(ViSession instrumentHandle, ViConstString source,
+                                                         ViConstString destination) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::utility::Then(call, [&] { return ZrCore_WriteFileToInstrument(instrumentHandle, source, destination); });
     call.CheckStatus();

@@ -25,7 +25,7 @@ constexpr ViInt32 kIdQueryResponseSize = 256;
 
 // The command and output checks of the typed queries, the query, the status check.
 template <typename T, typename Query>
-ViStatus TypedQuery(ViSession handle, ViString command, T* value, Query query) {
+ViStatus TypedQuery(ViSession handle, ViConstString command, T* value, Query query) {
   return tvx::Run(handle, [&](Call& call) {
     Checked(call, {2, "Command (null string length)"}, [&] { return InvalidStringLength(handle, command, 1, -1); });
     Checked(call, {3, "Value"}, [&] { return InvalidNullPointer(handle, value); });
@@ -48,7 +48,7 @@ TOLVANEX_API ViStatus tolvanex_IDQueryResponse(ViSession instrumentHandle, ViCha
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_WriteInstrData(ViSession instrumentHandle, ViString writeBuffer) {
+TOLVANEX_API ViStatus tolvanex_WriteInstrData(ViSession instrumentHandle, ViConstString writeBuffer) {
   return tvx::Run(instrumentHandle,
                   [&](Call& call) { Then(call, [&] { return ZrCore_Write(instrumentHandle, writeBuffer); }); });
 }
@@ -69,25 +69,25 @@ TOLVANEX_API ViStatus tolvanex_ReadInstrData(ViSession instrumentHandle, ViInt32
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_QueryViBoolean(ViSession instrumentHandle, ViString command, ViBoolean* value) {
+TOLVANEX_API ViStatus tolvanex_QueryViBoolean(ViSession instrumentHandle, ViConstString command, ViBoolean* value) {
   return TypedQuery(instrumentHandle, command, value, ZrCore_QueryViBoolean);
 }
 
-TOLVANEX_API ViStatus tolvanex_QueryViInt32(ViSession instrumentHandle, ViString command, ViInt32* value) {
+TOLVANEX_API ViStatus tolvanex_QueryViInt32(ViSession instrumentHandle, ViConstString command, ViInt32* value) {
   return TypedQuery(instrumentHandle, command, value, ZrCore_QueryViInt32);
 }
 
-TOLVANEX_API ViStatus tolvanex_QueryViReal64(ViSession instrumentHandle, ViString command, ViReal64* value) {
+TOLVANEX_API ViStatus tolvanex_QueryViReal64(ViSession instrumentHandle, ViConstString command, ViReal64* value) {
   return TypedQuery(instrumentHandle, command, value, ZrCore_QueryViReal64);
 }
 
-TOLVANEX_API ViStatus tolvanex_QueryViString(ViSession instrumentHandle, ViString command, ViInt32 bufferSize,
+TOLVANEX_API ViStatus tolvanex_QueryViString(ViSession instrumentHandle, ViConstString command, ViInt32 bufferSize,
                                              ViChar value[]) {
   return tvx::Run(instrumentHandle,
                   [&](Call& call) { tvx::utility::QueryText(call, command, bufferSize, value, {4, "Value"}); });
 }
 
-TOLVANEX_API ViStatus tolvanex_WriteCommandWithOPCSync(ViSession instrumentHandle, ViString writeBuffer,
+TOLVANEX_API ViStatus tolvanex_WriteCommandWithOPCSync(ViSession instrumentHandle, ViConstString writeBuffer,
                                                        ViUInt32 timeout) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
     Then(call, [&] {
@@ -96,7 +96,7 @@ TOLVANEX_API ViStatus tolvanex_WriteCommandWithOPCSync(ViSession instrumentHandl
   });
 }
 
-TOLVANEX_API ViStatus tolvanex_QueryWithOPCSync(ViSession instrumentHandle, ViString writeBuffer, ViUInt32 timeout,
+TOLVANEX_API ViStatus tolvanex_QueryWithOPCSync(ViSession instrumentHandle, ViConstString writeBuffer, ViUInt32 timeout,
                                                 ViInt32 bufferSize, ViChar readBuffer[], ViUInt32* numBytesRead) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
     std::string response;

@@ -20,6 +20,8 @@ GETTERS = {
     "ViReal64*": "realOut",
     "ViChar[]": "chars",
     "ViString": "text",
+    "ViConstString": "text",
+    "ViConstRsrc": "text",
     "ViRsrc": "text",
     "ViReal64[]": "reals",
     "ViInt32[]": "ints",
