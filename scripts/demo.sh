@@ -2,7 +2,7 @@
 # The main job: builds the 64-bit library, the emulator and the examples (no
 # tests, benchmarks or fuzzers), starts the emulator and runs the examples
 # against it over a raw socket: the network scenario in C and from Python
-# (ctypes), then IMS and measurements. The build log goes to build/demo.log.
+# (the tolvanex package), then IMS and measurements. The build log goes to build/demo.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -38,7 +38,7 @@ echo "built in $((SECONDS - start)) s"
 run() { bash "$root/examples/run_example.sh" "$dir/emulator/tolvanex-emulator" "$@"; }
 echo "--- network: unit state, IPv4, DNS entries and FTP users (C) ---"
 run - "$dir/examples/demo"
-echo "--- the same from Python (ctypes) ---"
+echo "--- the same from Python (the tolvanex package) ---"
 if [ -x /usr/bin/python3 ]; then
   run - /usr/bin/python3 "$root/examples/network_demo.py" @RESOURCE@ "$dir/driver/libtolvanex_64.so"
 else
