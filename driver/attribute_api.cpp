@@ -5,6 +5,7 @@
 
 #include "attributes.h"
 #include "boundary.h"
+#include "explained.h"
 #include "errors.h"
 #include "pipeline.h"
 #include "repcap.h"
@@ -25,7 +26,7 @@ struct ScalarHolder {
 // engine's session lookup.
 template <typename Body>
 ViStatus Locked(ViSession instrumentHandle, Body&& body) {
-  return ZrCoreInt_Boundary([&] {
+  return tvx::Boundary(instrumentHandle, [&] {
     ZrSessionGuard guard(instrumentHandle);
     return body();
   });
@@ -175,7 +176,7 @@ TOLVANEX_API ViStatus tolvanex_CheckAttributeViSession(ViSession instrumentHandl
 TOLVANEX_API ViStatus tolvanex_GetAttributeRepCapName(ViSession instrumentHandle, ViUInt32 attributeID,
                                                       ViConstString repcapNameID, ViInt32 index, ViInt32 bufferSize,
                                                       ViChar repcapname[]) {
-  return ZrCoreInt_Boundary([&] {
+  return tvx::Boundary(instrumentHandle, [&] {
     ZrSessionGuard guard(instrumentHandle);
     if (guard.status() < 0) return guard.status();
     return ZrCore_GetAttributeRepCapName(instrumentHandle, attributeID, repcapNameID, index, bufferSize, repcapname);
@@ -185,7 +186,7 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeRepCapName(ViSession instrumentHandle
 TOLVANEX_API ViStatus tolvanex_GetAttributeRepeatedCapabilityIds(ViSession instrumentHandle, ViUInt32 attributeID,
                                                                  ViInt32 bufferSize,
                                                                  ViChar repeatedCapabilityId_s[]) {
-  return ZrCoreInt_Boundary([&] {
+  return tvx::Boundary(instrumentHandle, [&] {
     ViStatus status = CheckListingBuffer(instrumentHandle, bufferSize, 3);
     if (status < 0) return status;
     ZrCoreAttribute* attribute = nullptr;
@@ -200,7 +201,7 @@ TOLVANEX_API ViStatus tolvanex_GetAttributeRepeatedCapabilityIdNames(ViSession i
                                                                      ViConstString repeatedCapabilityId,
                                                                      ViInt32 bufferSize,
                                                                      ViChar repeatedCapabilityIdName_s[]) {
-  return ZrCoreInt_Boundary([&] {
+  return tvx::Boundary(instrumentHandle, [&] {
     const ViStatus status = CheckListingBuffer(instrumentHandle, bufferSize, 4);
     if (status < 0) return status;
     return ZrCore_GetAttributeRepCapValueNames(instrumentHandle, attributeID, repeatedCapabilityId, bufferSize,

@@ -2,6 +2,7 @@
 #include "attribute_table.h"
 #include "attributes.h"
 #include "boundary.h"
+#include "explained.h"
 #include "default_setup.h"
 #include "errors.h"
 #include "identification.h"
@@ -119,7 +120,7 @@ TOLVANEX_API ViStatus tolvanex_InitWithOptions(ViConstRsrc resourceName, ViBoole
 }
 
 TOLVANEX_API ViStatus tolvanex_close(ViSession instrumentHandle) {
-  return ZrCoreInt_Boundary([&] {
+  return tvx::Boundary(instrumentHandle, [&] {
     const ZrSessionGuard guard(instrumentHandle, ZrSessionGuard::ForClose{});
     // Unknown, or another thread's close has it: that close finishes the job.
     if (guard.status() == ZR_ERROR_INVALID_SESSION) return guard.status();

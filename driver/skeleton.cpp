@@ -302,23 +302,14 @@ Call& Call::IncorrectResponse(const std::string& what) {
 }
 
 void Call::RecordUnexplainedFailure() {
-  // An unknown handle records nothing; neither does a call shut out by a close,
-  // whose session still belongs to the call inside it.
-  if (status_ >= 0 || status_ == ZR_ERROR_INVALID_SESSION) return;
-  ViStatus primary = 0;
-  ZrCoreInt_PeekErrorInfo(handle_, &primary, nullptr, nullptr);
-  if (primary < 0) return;
-  std::string text;
-  if (status_ == TVX_ERROR_RESPONSE_INCORRECT) {
-    const char* what = ZrCoreInt_IsSimulated(handle_) && response_.empty() ? "no result data in simulation"
-                                                                            : "the response does not have the fields expected";
-    text = IncorrectResponseText(query_, what, response_);
-  } else {
-    char message[256] = {};
-    ZrCore_StatusMessage(status_, sizeof message, message);
-    text = message;
+  if (status_ != TVX_ERROR_RESPONSE_INCORRECT) {
+    Explained(handle_, status_);
+    return;
   }
-  ZrCore_SetErrorInfo(handle_, VI_FALSE, status_, 0, text.c_str());
+  const char* what = ZrCoreInt_IsSimulated(handle_) && response_.empty()
+                         ? "no result data in simulation"
+                         : "the response does not have the fields expected";
+  Explained(handle_, status_, IncorrectResponseText(query_, what, response_).c_str());
 }
 
 Call& Call::Checked(ViStatus result, Param param) {
@@ -357,6 +348,14 @@ const char* Call::Token(TokenList list, ViInt32 value, Param param) {
   if (value >= 0 && value < TokenCount(list)) return list[value];
   RejectValue(value, param);
   return "";
+}
+
+Call& Call::CheckUnsigned(ViUInt32 value, Param param) {
+  constexpr ViUInt32 kLargest = 0x7FFFFFFF;
+  if (!running_ || value <= kLargest) return *this;
+  return Refused(ZR_ERROR_INVALID_PARAMETER, param,
+                 ZrCore_Format(kZrMessageMax, "InvalidViInt32Range: value %lu is out of allowed range 0..%lu",
+                               static_cast<unsigned long>(value), static_cast<unsigned long>(kLargest)));
 }
 
 Call& Call::Select(const char* valueNames) {
@@ -433,6 +432,10 @@ ViChar* Call::selection() {
 Call& Call::SetInt32(ViAttr attribute, ViInt32 value, Param param) {
   if (!running_) return *this;
   return Checked(tolvanex_SetAttributeViInt32(handle_, selection(), attribute, value), param);
+}
+
+Call& Call::SetUInt32(ViAttr attribute, ViUInt32 value, Param param) {
+  return CheckUnsigned(value, param).SetInt32(attribute, static_cast<ViInt32>(value), param);
 }
 
 Call& Call::SetReal64(ViAttr attribute, ViReal64 value, Param param) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "boundary.h"
+#include "explained.h"
 #include "vitypes.h"
 
 namespace tvx {
@@ -149,6 +150,9 @@ class Call {
   // Parameter checks (skipped by the core while range checking is off).
   Call& CheckRange(ViInt32 value, ViInt32 minimum, ViInt32 maximum, Param param);
   Call& CheckMin(ViInt32 value, ViInt32 minimum, Param param);
+  // A caller's ViUInt32 that goes on as a ViInt32: above 2147483647 it would
+  // turn negative, so it is refused in every mode.
+  Call& CheckUnsigned(ViUInt32 value, Param param);
   // A selector value the function does not handle: fails in every mode.
   Call& RejectValue(ViInt32 value, Param param);
   // The token of an enumeration value for a composed command. A value outside
@@ -172,6 +176,8 @@ class Call {
   Call& Prefix(const char* prefix);
 
   Call& SetInt32(ViAttr attribute, ViInt32 value, Param param);
+  // A ViUInt32 parameter for an integer attribute, after CheckUnsigned.
+  Call& SetUInt32(ViAttr attribute, ViUInt32 value, Param param);
   Call& SetReal64(ViAttr attribute, ViReal64 value, Param param);
   Call& SetBoolean(ViAttr attribute, ViBoolean value, Param param);
   Call& SetString(ViAttr attribute, const char* value, Param param);

@@ -429,7 +429,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberFileTransferChunkSize(V
                                                                                ViUInt32 chunkSize) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     SelectSecondServerVs(call, virtualSubscriber)
-        .SetInt32(TOLVANEX_ATTR_IMS2_VIRT_MTF_CHUN, static_cast<ViInt32>(chunkSize), {3, "Chunk Size"});
+        .SetUInt32(TOLVANEX_ATTR_IMS2_VIRT_MTF_CHUN, chunkSize, {3, "Chunk Size"});
   });
 }
 

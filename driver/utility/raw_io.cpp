@@ -22,6 +22,7 @@ using tvx::utility::FinishWithRequired;
 using tvx::utility::Then;
 
 constexpr ViInt32 kIdQueryResponseSize = 256;
+constexpr tvx::Param kTimeout = {3, "Timeout"};
 
 // The command and output checks of the typed queries, the query, the status check.
 template <typename T, typename Query>
@@ -90,8 +91,9 @@ TOLVANEX_API ViStatus tolvanex_QueryViString(ViSession instrumentHandle, ViConst
 TOLVANEX_API ViStatus tolvanex_WriteCommandWithOPCSync(ViSession instrumentHandle, ViConstString writeBuffer,
                                                        ViUInt32 timeout) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
+    call.CheckUnsigned(timeout, kTimeout);
     Then(call, [&] {
-      return ZrCore_WriteCommandWithOpc(instrumentHandle, writeBuffer, tvx::utility::OpcTimeout(timeout));
+      return ZrCore_WriteCommandWithOpc(instrumentHandle, writeBuffer, static_cast<ViInt32>(timeout));
     });
   });
 }
@@ -100,9 +102,10 @@ TOLVANEX_API ViStatus tolvanex_QueryWithOPCSync(ViSession instrumentHandle, ViCo
                                                 ViInt32 bufferSize, ViChar readBuffer[], ViUInt32* numBytesRead) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
     std::string response;
+    call.CheckUnsigned(timeout, kTimeout);
     Then(call, [&] {
-      return ZrCoreInt_QueryUnknownLengthWithOpc(instrumentHandle, writeBuffer, VI_TRUE,
-                                                 tvx::utility::OpcTimeout(timeout), response, nullptr);
+      return ZrCoreInt_QueryUnknownLengthWithOpc(instrumentHandle, writeBuffer, VI_TRUE, static_cast<ViInt32>(timeout),
+                                                 response, nullptr);
     });
     if (!call.running()) return;
     ZrCore_TrimString(response, ZR_TRIM_WHITESPACE);

@@ -130,12 +130,17 @@ TOLVANEX_API ViStatus tolvanex_ErrorList(ViSession instrumentHandle, ViInt32 buf
 
 TOLVANEX_API ViStatus tolvanex_ReliabilityIndicator(ViSession instrumentHandle, ViInt32 reliabilityCode,
                                                     ViChar reliabilityMessage[]) {
-  (void)instrumentHandle;
   const Reliability* row = FindReliability(reliabilityCode);
   // A caller without a message buffer still gets the verdict.
   if (reliabilityMessage) std::strcpy(reliabilityMessage, row ? row->text : kUnknownReliability);
   if (!row) return ZR_WARN_STATUS_NOT_CHECKED;
-  return row->code == 0 ? VI_SUCCESS : TVX_ERROR_RELIABILITY;
+  if (row->code == 0) return VI_SUCCESS;
+  return tvx::Boundary(instrumentHandle, [&] {
+    return tvx::Explained(instrumentHandle, TVX_ERROR_RELIABILITY,
+                          ZrCore_Format(kZrMessageMax, "Reliability indicator %ld: %s",
+                                        static_cast<long>(reliabilityCode), row->text)
+                              .c_str());
+  });
 }
 
 }  // extern "C"

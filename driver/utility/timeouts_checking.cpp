@@ -22,7 +22,7 @@ using tvx::utility::Then;
 // The three switches take no lock: they only change the session's settings.
 template <typename Body>
 ViStatus Unlocked(ViSession handle, Body&& body) {
-  return ZrCoreInt_Boundary([&] {
+  return tvx::Boundary(handle, [&] {
     ZrSession* session = nullptr;
     const ViStatus status = ZrCore_FindSession(handle, &session);
     if (status < 0) return status;

@@ -52,12 +52,4 @@ void FinishWithRequired(Call& call, ViStatus required);
 // `value` by the required-size rule.
 ViStatus QueryText(Call& call, const char* command, ViInt32 bufferSize, ViChar* value, Param valueParam);
 
-// The core takes the OPC timeout as a ViInt32 where 0 or less means "the OPC
-// timeout attribute": a caller's ViUInt32 above that range is held at the
-// largest wait instead of turning negative.
-constexpr ViUInt32 kOpcTimeoutMax = 0x7FFFFFFF;
-inline ViInt32 OpcTimeout(ViUInt32 timeout) {
-  return static_cast<ViInt32>(timeout > kOpcTimeoutMax ? kOpcTimeoutMax : timeout);
-}
-
 }  // namespace tvx::utility

@@ -60,6 +60,16 @@ ViStatus Sweep(const SweptFunction& function, ViSession session, int profile, bo
     ViChar message[256] = {};
     EXPECT_GE(tolvanex_error_message(session, status, message), 0) << function.name;
     EXPECT_NE(message[0], '\0') << function.name << " returned 0x" << std::hex << static_cast<uint32_t>(status);
+    // ... and leaves its code with an elaboration for GetError (which clears it).
+    ViStatus code = 0;
+    std::vector<ViChar> elaboration(4096, '\0');
+    const ViSession errorSession = OpensSessions(function.name) ? ViSession{VI_NULL} : session;
+    EXPECT_EQ(tolvanex_GetError(errorSession, &code, static_cast<ViInt32>(elaboration.size()), elaboration.data()),
+              VI_SUCCESS);
+    EXPECT_EQ(code, status) << function.name << " profile " << profile << (nullPointers ? " null" : "")
+                            << ": returned 0x" << std::hex << static_cast<uint32_t>(status) << ", GetError 0x"
+                            << static_cast<uint32_t>(code) << " '" << elaboration.data() << "'";
+    EXPECT_NE(elaboration[0], '\0') << function.name << " returned 0x" << std::hex << static_cast<uint32_t>(status);
   }
   if (OpensSessions(function.name) && arguments.opened() != 0) {
     ADD_FAILURE() << function.name << " opened a session from hostile arguments, profile " << profile;
