@@ -24,6 +24,8 @@ namespace {
 
 constexpr size_t kSelectionMax = 127;  // the 128-byte selection buffer
 constexpr ViInt32 kSelectionBufferSize = 128;
+// Simulated queries answer the empty text, so a result has nothing to parse.
+constexpr const char* kNoSimulatedData = "no result data in simulation";
 
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
@@ -296,8 +298,9 @@ Call& Call::Report(Param param) {
 }
 
 Call& Call::IncorrectResponse(const std::string& what) {
+  const bool simulated = ZrCoreInt_IsSimulated(handle_) && response_.empty();
   ZrCore_SetErrorInfo(handle_, VI_FALSE, TVX_ERROR_RESPONSE_INCORRECT, 0,
-                      IncorrectResponseText(query_, what, response_).c_str());
+                      IncorrectResponseText(query_, simulated ? kNoSimulatedData : what, response_).c_str());
   return Step(TVX_ERROR_RESPONSE_INCORRECT, true);
 }
 
@@ -307,7 +310,7 @@ void Call::RecordUnexplainedFailure() {
     return;
   }
   const char* what = ZrCoreInt_IsSimulated(handle_) && response_.empty()
-                         ? "no result data in simulation"
+                         ? kNoSimulatedData
                          : "the response does not have the fields expected";
   Explained(handle_, status_, IncorrectResponseText(query_, what, response_).c_str());
 }
@@ -348,6 +351,13 @@ const char* Call::Token(TokenList list, ViInt32 value, Param param) {
   if (value >= 0 && value < TokenCount(list)) return list[value];
   RejectValue(value, param);
   return "";
+}
+
+Call& Call::CheckBufferSize(ViInt32 size, Param param) {
+  if (!running_ || size >= 1) return *this;
+  return Refused(ZR_ERROR_INVALID_PARAMETER, param,
+                 ZrCore_Format(kZrMessageMax, "InvalidViInt32RangeMin: value %ld is smaller than allowed minimum 1",
+                               static_cast<long>(size)));
 }
 
 Call& Call::CheckUnsigned(ViUInt32 value, Param param) {

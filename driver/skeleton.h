@@ -150,6 +150,9 @@ class Call {
   // Parameter checks (skipped by the core while range checking is off).
   Call& CheckRange(ViInt32 value, ViInt32 minimum, ViInt32 maximum, Param param);
   Call& CheckMin(ViInt32 value, ViInt32 minimum, Param param);
+  // The size of a caller's text output: below 1 it holds no terminator, so
+  // the call is refused in every mode and the output is left alone.
+  Call& CheckBufferSize(ViInt32 size, Param param);
   // A caller's ViUInt32 that goes on as a ViInt32: above 2147483647 it would
   // turn negative, so it is refused in every mode.
   Call& CheckUnsigned(ViUInt32 value, Param param);

@@ -4903,7 +4903,11 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileInfo(ViSession instrumentHandle,
  */
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileList(ViSession instrumentHandle, ViInt32 instance,
                                                      ViInt32 bufferSize, ViChar fileList[]);
-/** Reads a file's layer-4 protocol and up to arraySize packet counts; the address and port outputs receive the first field.
+/** Reads the IP connections of a replay file. The response holds one entry of six fields per connection:
+ * layer-4 protocol, packet count, source address, source port, destination address, destination port.
+ * Up to arraySize entries are read: numberOfPackets[i] is the count of entry i, and each text output
+ * collects its field of the entries read, joined by commas. An incomplete entry fails with
+ * TOLVANEX_ERROR_RESPONSE_INCORRECT.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
@@ -4915,7 +4919,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileList(ViSession instrumentHandle,
  * @param[out] sourcePort Source port.
  * @param[out] destinationAddress Destination address.
  * @param[out] destinationPort Destination port.
- * @param[out] returnedValues Number of values written.
+ * @param[out] returnedValues Number of connection entries read.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayAllIPConnections(ViSession instrumentHandle, ViInt32 instance,

@@ -134,11 +134,23 @@ ViStatus QueryAndParse(ViSession instrumentHandle, ViInt32 instance, const char*
   });
 }
 
+// A text output of fewer than 1 character holds no terminator: such a call is
+// refused (after the instance check) and sends nothing.
+ViStatus RefuseBufferSize(ViSession instrumentHandle, ViInt32 instance, ViInt32 size, tvx::Param param) {
+  return tvx::Run(instrumentHandle,
+                  [&](tvx::Call& call) { tvx::CheckInstance(call, instance).CheckBufferSize(size, param); });
+}
+
+constexpr tvx::Param kBufferSize3 = {3, "Buffer Size"};
+constexpr tvx::Param kBufferSize4 = {4, "Buffer Size"};
+constexpr tvx::Param kDestinationArraySize = {4, "Destination Array Size"};
+
 // Entries of name, data volume and percentage.
 ViStatus FetchDistribution(ViSession instrumentHandle, ViInt32 instance, const char* format,
                            std::initializer_list<tvx::Arg> args, ViInt32 arraySize, ViInt32 bufferSize,
                            ViInt32* reliability, ViChar names[], ViInt32 data[], ViReal64 percent[],
                            ViInt32* returnedValues) {
+  if (bufferSize < 1) return RefuseBufferSize(instrumentHandle, instance, bufferSize, kBufferSize4);
   return QueryAndParse(instrumentHandle, instance, format, args, [&](Tokens& tokens) {
     if (!TakeReliability(tokens, reliability)) return false;
     TextOut list(names, bufferSize);
@@ -180,6 +192,7 @@ ViStatus FetchTriggerPairs(ViSession instrumentHandle, ViInt32 instance, const c
 // Pairs whose second token is a text; returnedValues is the length of the list.
 ViStatus QueryTextPairs(ViSession instrumentHandle, ViInt32 instance, const char* format, bool withReliability,
                         ViInt32 bufferSize, ViInt32* reliability, ViChar results[], ViInt32* returnedValues) {
+  if (bufferSize < 1) return RefuseBufferSize(instrumentHandle, instance, bufferSize, kBufferSize3);
   return QueryAndParse(instrumentHandle, instance, format, {instance}, [&](Tokens& tokens) {
     if (withReliability && !TakeReliability(tokens, reliability)) return false;
     TextOut list(results, bufferSize);
@@ -202,6 +215,8 @@ TOLVANEX_API ViStatus tolvanex_QueryTCPAnalysisResults(ViSession instrumentHandl
                                                        ViInt32 arraySize, ViInt32 destinationArraySize,
                                                        ViInt32 flowID, ViInt32 results[], ViInt32* returnedValues,
                                                        ViChar destination[]) {
+  if (destinationArraySize < 1)
+    return RefuseBufferSize(instrumentHandle, instance, destinationArraySize, kDestinationArraySize);
   static constexpr Kind kRecord[] = {Kind::Int, Kind::Window, Kind::Ok, Kind::Ok, Kind::Int, Kind::Window,
                                      Kind::Ok,  Kind::Ok,     Kind::Ok, Kind::Int, Kind::Int};
   constexpr size_t kDestinationToken = 8;  // 0-based, between the OK tokens
@@ -228,6 +243,8 @@ TOLVANEX_API ViStatus tolvanex_FetchTCPAnalysisAllResults(ViSession instrumentHa
                                                           ViInt32 arraySize, ViInt32 destinationArraySize,
                                                           ViInt32* reliability, ViReal64 results[],
                                                           ViInt32* returnedValues, ViChar destination[]) {
+  if (destinationArraySize < 1)
+    return RefuseBufferSize(instrumentHandle, instance, destinationArraySize, kDestinationArraySize);
   static constexpr Kind kEntry[kEntryValues] = {Kind::Real, Kind::Real,   Kind::Window, Kind::Ok,
                                                 Kind::Ok,   Kind::Real,   Kind::Window, Kind::Ok,
                                                 Kind::Ok,   Kind::Ok,     Kind::Real,   Kind::Real};
@@ -260,6 +277,7 @@ TOLVANEX_API ViStatus tolvanex_QueryTCPAnalysisDetailResults(ViSession instrumen
                                                              ViInt32 arraySize, ViInt32 bufferSize, ViInt32 flowID,
                                                              ViChar ipAddressSource[], ViChar ipAddressDestination[],
                                                              ViReal64 results[], ViInt32* returnedValues) {
+  if (bufferSize < 1) return RefuseBufferSize(instrumentHandle, instance, bufferSize, kBufferSize4);
   return QueryAndParse(
       instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPAN:TCP:DET? %ld", {instance, flowID}, [&](Tokens& tokens) {
         TextOut source(ipAddressSource, bufferSize), target(ipAddressDestination, bufferSize);
@@ -305,6 +323,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPConnectivityResults(ViSession instrumentHa
                                                           ViChar ipAddressSource[], ViChar ipAddressDestination[],
                                                           ViChar application[], ViChar country[],
                                                           ViReal64 results[], ViInt32* returnedValues) {
+  if (bufferSize < 1) return RefuseBufferSize(instrumentHandle, instance, bufferSize, kBufferSize4);
   return QueryAndParse(
       instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPAN:IPC:FLOW? %ld", {instance, flowID}, [&](Tokens& tokens) {
         // Token by token: a text output, or the kind of a value.
@@ -342,6 +361,7 @@ TOLVANEX_API ViStatus tolvanex_FetchIPConnectivityAllResults(ViSession instrumen
                                                              ViChar ipAddressDestination[], ViChar application[],
                                                              ViChar country[], ViReal64 results[],
                                                              ViInt32* returnedValues) {
+  if (bufferSize < 1) return RefuseBufferSize(instrumentHandle, instance, bufferSize, kBufferSize4);
   return QueryAndParse(instrumentHandle, instance, "FETC:DATA:MEAS%ld:IPAN:IPC:ALL?", {instance}, [&](Tokens& tokens) {
     if (!TakeReliability(tokens, reliability)) return false;
     TextOut source(ipAddressSource, bufferSize), target(ipAddressDestination, bufferSize);
@@ -380,6 +400,7 @@ TOLVANEX_API ViStatus tolvanex_FetchIPConnectivityAllResults(ViSession instrumen
 TOLVANEX_API ViStatus tolvanex_QueryIPConnectivityFeatures(ViSession instrumentHandle, ViInt32 instance,
                                                            ViInt32 bufferSize, ViInt32 flowID, ViChar application[],
                                                            ViChar feature[]) {
+  if (bufferSize < 1) return RefuseBufferSize(instrumentHandle, instance, bufferSize, kBufferSize3);
   return QueryAndParse(
       instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPAN:IPC:AFL? %ld", {instance, flowID}, [&](Tokens& tokens) {
         std::string token;

@@ -101,21 +101,33 @@ ViStatus ParseFileInfo(const std::string& response, ViInt32 bufferSize, std::ini
   return 0;
 }
 
-// The layer-4 protocol, then packet counts. The address and port outputs get
-// the first field as well: nothing else in the response is known to hold them.
+// An address or port: the text between double quotes, or the bare token.
+std::string EndpointText(const std::string& token) {
+  return token.find('"') == std::string::npos ? token : InvText(token);
+}
+
+// Entries of six fields, one connection each: layer-4 protocol, packet count,
+// source address, source port, destination address, destination port. Each
+// text output collects its field of the stored entries, joined by ",".
 ViStatus ParseConnections(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* l4Protocol,
-                          ViInt32 numberOfPackets[], std::initializer_list<ViChar*> addresses,
+                          ViInt32 numberOfPackets[], std::initializer_list<ViChar*> endpoints,
                           ViInt32* returnedValues) {
+  constexpr size_t kFields = 6;
   const std::vector<std::string> tokens = tvx::SplitResponse(response);
   if (tokens.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
-  const std::string first = InvText(tokens[0]);
-  CopyOut(first, bufferSize, l4Protocol);
+  std::vector<std::string> columns(1 + endpoints.size());
   ViInt32 stored = 0;
-  for (size_t next = 1; next < tokens.size() && stored < arraySize; ++next) {
-    if (numberOfPackets) numberOfPackets[stored] = ZrCore_ParseViInt32(tokens[next].c_str());
-    ++stored;
+  for (size_t next = 0; next < tokens.size() && stored < arraySize; next += kFields, ++stored) {
+    if (next + kFields > tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
+    const char* separator = stored > 0 ? "," : "";
+    columns[0] += separator + InvText(tokens[next]);
+    if (numberOfPackets) numberOfPackets[stored] = ZrCore_ParseViInt32(tokens[next + 1].c_str());
+    for (size_t field = 0; field < endpoints.size(); ++field)
+      columns[1 + field] += separator + EndpointText(tokens[next + 2 + field]);
   }
-  for (ViChar* out : addresses) CopyOut(first, bufferSize, out);
+  CopyOut(columns[0], bufferSize, l4Protocol);
+  size_t column = 1;
+  for (ViChar* out : endpoints) CopyOut(columns[column++], bufferSize, out);
   Store(returnedValues, stored);
   return 0;
 }

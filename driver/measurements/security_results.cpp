@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr tvx::Param kBufferSize = {3, "Buffer Size"};
+
 void CopyOut(const std::string& text, ViInt32 bufferSize, ViChar* out) {
   if (!out || bufferSize < 1) return;
   const size_t length = std::min(text.size(), static_cast<size_t>(bufferSize) - 1);
@@ -82,7 +84,7 @@ ViStatus FetchHandshakeList(ViSession handle, const char* format, ViInt32 instan
                             ViInt32 entries, ViInt32 bufferSize, tvx::Param bufferSizeParam, ViInt32* reliability,
                             std::initializer_list<ViChar*> outputs, ViInt32* returnedValues) {
   return tvx::Run(handle, [&](tvx::Call& call) {
-    call.CheckMin(bufferSize, 1, bufferSizeParam).Query(format, {instance, flowID});
+    call.CheckBufferSize(bufferSize, bufferSizeParam).Query(format, {instance, flowID});
     tvx::Then(call, [&] {
       return ParseHandshakeList(call.response(), entries, bufferSize, reliability, outputs, returnedValues);
     });
@@ -126,14 +128,17 @@ ViStatus ParseConnectionLine(const std::string& response, ViInt32 bufferSize, Vi
   return 0;
 }
 
-// Reliability, then name and integer entries: the names joined, the last integer kept.
+// Reliability, then distribution entries of name, integer and percentage (the
+// data-per-protocol response): the names joined, the last integer kept.
 ViStatus ParseVersions(const std::string& response, ViInt32 bufferSize, ViInt32* reliability,
                        ViChar* versionString, ViInt32* versionID, ViInt32* returnedValues) {
+  constexpr size_t kEntryFields = 3;
   const std::vector<std::string> tokens = tvx::SplitResponse(response);
   ViStatus status = Reliability(tokens, reliability);
   if (status < 0) return status;
   std::string names;
-  for (size_t next = 1; next < tokens.size() && bufferSize > 0; next += 2) {
+  for (size_t next = 1; next < tokens.size(); next += kEntryFields) {
+    if (next + kEntryFields > tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
     if (next > 1) names += ',';
     const std::string& token = tokens[next];
     if (token.find("INV") != std::string::npos) {
@@ -143,7 +148,6 @@ ViStatus ParseVersions(const std::string& response, ViInt32 bufferSize, ViInt32*
       QuotedText(token, text);
       names += text;
     }
-    if (next + 1 >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
     if (versionID) *versionID = ZrCore_ParseViInt32(tokens[next + 1].c_str());
   }
   CopyOut(names, bufferSize, versionString);
@@ -180,6 +184,7 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityAllConnectionsOfSelectedApplication(
     ViInt32* reliability, ViChar results[], ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance)
+        .CheckBufferSize(bufferSize, kBufferSize)
         .Query("FETC:DATA:MEAS%ld:IPAN:IPCS:CAPP? '%s'\n", {instance, {applicationName, {4, "Application Name"}}})
         .CheckStatus();
     tvx::Then(call, [&] {
@@ -193,7 +198,9 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityAllConnectionsOfAllApplication(ViSes
                                                                            ViInt32* reliability, ViChar results[],
                                                                            ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance).Query("FETC:DATA:MEAS%ld:IPAN:IPCS:CAPP:ALL?", {instance});
+    tvx::CheckInstance(call, instance)
+        .CheckBufferSize(bufferSize, kBufferSize)
+        .Query("FETC:DATA:MEAS%ld:IPAN:IPCS:CAPP:ALL?", {instance});
     tvx::Then(call, [&] { return ParseTextPairs(call.response(), bufferSize, reliability, results, returnedValues); });
     call.CheckStatus();
   });
@@ -204,7 +211,9 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeVersion(ViSession instrumen
                                                              ViChar versionString[], ViInt32* versionID,
                                                              ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance).Query("FETC:DATA:MEAS%ld:IPAN:DPCP:DPPR?", {instance});
+    tvx::CheckInstance(call, instance)
+        .CheckBufferSize(bufferSize, kBufferSize)
+        .Query("FETC:DATA:MEAS%ld:IPAN:DPCP:DPPR?", {instance});
     tvx::Then(call, [&] {
       return ParseVersions(call.response(), bufferSize, reliability, versionString, versionID, returnedValues);
     });
@@ -276,7 +285,7 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeNegotiated(ViSession instru
                                                                 ViInt32 bufferSize, ViInt32 flowID,
                                                                 ViChar results[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance);
+    tvx::CheckInstance(call, instance).CheckBufferSize(bufferSize, kBufferSize);
     tvx::Then(call, [&] {
       const std::string query =
           tvx::MeasurementQuery("FETC:DATA:MEAS%ld:IPAN:IPCS:CAPP:HAND:NEG? %ld", {instance, flowID});
@@ -287,7 +296,6 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeNegotiated(ViSession instru
   });
 }
 
-// A buffer of no characters has no room for the terminator: refused like its siblings do.
 TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeNegotiatedECPFormat(ViSession instrumentHandle,
                                                                          ViInt32 instance, ViInt32 bufferSize,
                                                                          ViInt32 flowID, ViInt32* reliability,

@@ -413,18 +413,41 @@ TEST_F(AnalysisTest, ReplayStateAndFileList) {
   EXPECT_STREQ(list, "a.pcap,b.pcap");
 }
 
-TEST_F(AnalysisTest, ConnectionsGiveTheProtocolAndPacketCounts) {
-  Answer("SENS:DATA:MEAS1:IPR:TRAF? 'a.pcap'", "\"UDP\",10,20,30");
+// Each output from its own field of each connection entry.
+TEST_F(AnalysisTest, ConnectionsGiveEachFieldItsOwnOutput) {
+  Answer("SENS:DATA:MEAS1:IPR:TRAF? 'a.pcap'",
+         "\"UDP\",10,\"10.0.0.1\",5060,\"10.0.0.2\",5070,\"TCP\",20,\"10.0.0.3\",\"80\",\"10.0.0.4\",8080");
+  struct Case {
+    ViInt32 arraySize;
+    ViInt32 bufferSize;
+    const char* outputs;  // protocol|packets|source|source port|destination|destination port|count
+  };
+  const Case cases[] = {
+      {2, 64, "UDP,TCP|10,20|10.0.0.1,10.0.0.3|5060,80|10.0.0.2,10.0.0.4|5070,8080|2"},
+      {1, 64, "UDP|10|10.0.0.1|5060|10.0.0.2|5070|1"},
+      {5, 64, "UDP,TCP|10,20|10.0.0.1,10.0.0.3|5060,80|10.0.0.2,10.0.0.4|5070,8080|2"},
+      {2, 6, "UDP,T|10,20|10.0.|5060,|10.0.|5070,|2"},
+  };
+  for (const Case& c : cases) {
+    ViChar protocol[64], source[64], sourcePort[64], destination[64], destinationPort[64];
+    ViInt32 packets[5] = {-1, -1, -1, -1, -1}, count = -1;
+    EXPECT_EQ(tolvanex_QueryIPReplayAllIPConnections(handle_, 1, c.arraySize, c.bufferSize, Text("a.pcap"), protocol,
+                                                     packets, source, sourcePort, destination, destinationPort,
+                                                     &count),
+              VI_SUCCESS)
+        << Error();
+    EXPECT_EQ(Join({protocol, Ints(packets, count), source, sourcePort, destination, destinationPort,
+                    std::to_string(count)}),
+              c.outputs)
+        << c.arraySize << "/" << c.bufferSize;
+  }
+  // A connection without its destination port is no entry.
+  Answer("SENS:DATA:MEAS1:IPR:TRAF? 'a.pcap'", "\"UDP\",10,\"10.0.0.1\",5060,\"10.0.0.2\"");
   ViChar protocol[8], source[8], sourcePort[8], destination[8], destinationPort[8];
-  ViInt32 packets[2] = {-1, -1}, count = -1;
+  ViInt32 packets[2], count = -1;
   EXPECT_EQ(tolvanex_QueryIPReplayAllIPConnections(handle_, 1, 2, 8, Text("a.pcap"), protocol, packets, source,
                                                    sourcePort, destination, destinationPort, &count),
-            VI_SUCCESS)
-      << Error();
-  EXPECT_STREQ(protocol, "UDP");
-  EXPECT_EQ(Ints(packets, 2), "10,20");
-  EXPECT_EQ(count, 2);
-  EXPECT_STREQ(destinationPort, "UDP");
+            kResponseIncorrect);
 }
 
 constexpr const char* kCipherSuites =
@@ -519,8 +542,10 @@ TEST_F(AnalysisTest, ApplicationsAndTheirConnections) {
   EXPECT_EQ(length, 8);
 }
 
+// Distribution entries of name, integer and percentage: the percentages do
+// not shift the next entry.
 TEST_F(AnalysisTest, VersionsJoinNamesAndKeepTheLastIdentifier) {
-  Answer("FETC:DATA:MEAS1:IPAN:DPCP:DPPR?", "0,\"TLS1.2\",771,\"TLS1.3\",772");
+  Answer("FETC:DATA:MEAS1:IPAN:DPCP:DPPR?", "0,\"TLS1.2\",771,25.5,\"TLS1.3\",772,74.5");
   ViChar versions[32];
   ViInt32 id = -1, count = -1;
   EXPECT_EQ(tolvanex_FetchSecurityHandshakeVersion(handle_, 1, sizeof versions, nullptr, versions, &id, &count),
@@ -529,6 +554,10 @@ TEST_F(AnalysisTest, VersionsJoinNamesAndKeepTheLastIdentifier) {
   EXPECT_STREQ(versions, "TLS1.2,TLS1.3");
   EXPECT_EQ(id, 772);
   EXPECT_EQ(count, 0);
+  // An entry without its percentage is incomplete.
+  Answer("FETC:DATA:MEAS1:IPAN:DPCP:DPPR?", "0,\"TLS1.2\",771,25.5,\"TLS1.3\",772");
+  EXPECT_EQ(tolvanex_FetchSecurityHandshakeVersion(handle_, 1, sizeof versions, nullptr, versions, &id, &count),
+            kResponseIncorrect);
 }
 
 TEST_F(AnalysisTest, AnEmptyHandshakeResponseIsIncorrect) {

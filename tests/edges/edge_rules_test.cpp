@@ -197,8 +197,137 @@ TEST_P(EdgeRules, ACommandOfTheLimitGoesOutWhole) {
   EXPECT_EQ(Sent(), std::vector<std::string>{});
 }
 
+// A text output of 0 characters holds no terminator: the call is refused and
+// the output is left alone.
+TEST_P(EdgeRules, BufferSizesBelowOneAreRefused) {
+  // Runs `call` on an output of 8 bytes that must stay untouched.
+  auto untouched = [](const char* name, std::function<ViStatus(ViChar*)> call) {
+    return [name, call](ViSession) {
+      ViChar out[8] = "XXXXXXX";
+      const ViStatus status = call(out);
+      EXPECT_STREQ(out, "XXXXXXX") << name;
+      return status;
+    };
+  };
+  ExpectEachRefused({
+      {"TCP flow destination",
+       untouched("TCP flow",
+                 [this](ViChar* out) {
+                   ViInt32 results[12], count = 0;
+                   return tolvanex_QueryTCPAnalysisResults(handle_, 1, 12, 0, 1, results, &count, out);
+                 }),
+       kInvalidParameter, kInvalidParameter, 4, "Destination Array Size"},
+      {"IP connectivity features",
+       untouched("features",
+                 [this](ViChar* out) { return tolvanex_QueryIPConnectivityFeatures(handle_, 1, 0, 1, out, out); }),
+       kInvalidParameter, kInvalidParameter, 3, "Buffer Size"},
+      {"data per protocol",
+       untouched("protocol",
+                 [this](ViChar* out) {
+                   ViInt32 reliability = 0, data[2], count = 0;
+                   ViReal64 percent[2];
+                   return tolvanex_FetchDataPerProtocolResults(handle_, 1, 2, -1, &reliability, out, data, percent,
+                                                               &count);
+                 }),
+       kInvalidParameter, kInvalidParameter, 4, "Buffer Size"},
+      {"port scan",
+       untouched("port scan",
+                 [this](ViChar* out) {
+                   ViInt32 reliability = 0, count = 0;
+                   return tolvanex_FetchPortScanResults(handle_, 1, 0, &reliability, out, &count);
+                 }),
+       kInvalidParameter, kInvalidParameter, 3, "Buffer Size"},
+      {"handshake version",
+       untouched("version",
+                 [this](ViChar* out) {
+                   ViInt32 reliability = 0, id = 0, count = 0;
+                   return tolvanex_FetchSecurityHandshakeVersion(handle_, 1, 0, &reliability, out, &id, &count);
+                 }),
+       kInvalidParameter, kInvalidParameter, 3, "Buffer Size"},
+      {"negotiated handshake",
+       untouched("negotiated",
+                 [this](ViChar* out) { return tolvanex_FetchSecurityHandshakeNegotiated(handle_, 1, 0, 1, out); }),
+       kInvalidParameter, kInvalidParameter, 3, "Buffer Size"},
+      {"negotiated point format",
+       untouched("point format",
+                 [this](ViChar* out) {
+                   ViInt32 reliability = 0, count = 0;
+                   return tolvanex_FetchSecurityHandshakeNegotiatedECPFormat(handle_, 1, 0, 1, &reliability, out, out,
+                                                                             &count);
+                 }),
+       kInvalidParameter, kInvalidParameter, 3, "Buffer Size"},
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(RangeChecking, EdgeRules, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+// An incorrect response names the query, the field and the token, and shows
+// the response cut to a readable length.
+class IncorrectResponses : public UnitSession {};
+
+TEST_F(IncorrectResponses, TheElaborationNamesTheQueryTheFieldAndTheToken) {
+  Open(Link::RawSocket);
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::vector<std::string> parts;
+  };
+  const std::vector<Case> cases = {
+      {"unknown token", "SUCC,FAIL,BAD,NONE,SUCC,SUCC",
+       {"Incorrect response to 'SENS:DATA:CONT:DNS:TEST:RES?'", "field 3 (token): unexpected token 'BAD'",
+        "Response (28 characters): 'SUCC,FAIL,BAD,NONE,SUCC,SUCC'"}},
+      {"missing field", "SUCC,SUCC", {"SENS:DATA:CONT:DNS:TEST:RES?", "field 3 (token) is missing"}},
+      {"long response", "X" + std::string(500, 'y'),
+       {"field 1 (token): unexpected token 'Xyyy", "Response (501 characters): 'Xyy", "yyy...'"}},
+  };
+  for (const Case& c : cases) {
+    script().answer("SENS:DATA:CONT:DNS:TEST:RES?", c.answer);
+    ViInt32 v[6];
+    EXPECT_EQ(tolvanex_QueryForeignDNSServerDomainTestResults(handle_, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]),
+              static_cast<ViStatus>(0xBFFC2002))
+        << c.name;
+    ViStatus code = 0;
+    ViChar text[4096] = {};
+    tolvanex_GetError(handle_, &code, sizeof text, text);
+    EXPECT_EQ(code, static_cast<ViStatus>(0xBFFC2002)) << c.name;
+    for (const std::string& part : c.parts)
+      EXPECT_NE(std::string(text).find(part), std::string::npos) << c.name << ": " << text;
+    EXPECT_LT(std::string(text).size(), 600u) << c.name;
+  }
+}
+
+// In simulation a result query has no data to parse; the caller is told so.
+TEST_F(IncorrectResponses, SimulatedResultReadsSayWhy) {
+  Open(Link::Simulation);
+  const std::vector<std::pair<const char*, std::function<ViStatus(ViSession)>>> calls = {
+      {"DNS test results",
+       [](ViSession h) {
+         ViInt32 v[6];
+         return tolvanex_QueryForeignDNSServerDomainTestResults(h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+       }},
+      {"SMS received",
+       [](ViSession h) {
+         ViInt32 type = 0;
+         ViChar text[16];
+         return tolvanex_QueryIMSMobileOriginatedSMS(h, sizeof text, &type, text);
+       }},
+      {"TCP flow",
+       [](ViSession h) {
+         ViInt32 results[12], count = 0;
+         ViChar destination[16];
+         return tolvanex_QueryTCPAnalysisResults(h, 1, 12, sizeof destination, 1, results, &count, destination);
+       }},
+  };
+  for (const auto& [name, call] : calls) {
+    EXPECT_EQ(call(handle_), static_cast<ViStatus>(0xBFFC2002)) << name;
+    ViStatus code = 0;
+    ViChar text[4096] = {};
+    tolvanex_GetError(handle_, &code, sizeof text, text);
+    EXPECT_EQ(code, static_cast<ViStatus>(0xBFFC2002)) << name;
+    EXPECT_NE(std::string(text).find("no result data in simulation"), std::string::npos) << name << ": " << text;
+  }
+}
 
 }  // namespace
 }  // namespace tvx::test

@@ -503,7 +503,8 @@ TEST_F(IpAnalysisTest, AMissingTokenIsAnIncorrectResponse) {
 TEST_F(IpAnalysisTest, TinyBuffersAreNeverOverrun) {
   Answer("SENS:DATA:MEAS1:IPAN:IPC:AFL? 1", "\"Application\",\"Feature\"");
   ViChar guard[4] = {'#', '#', '#', '#'};
-  EXPECT_EQ(tolvanex_QueryIPConnectivityFeatures(handle_, 1, 0, 1, &guard[0], &guard[2]), VI_SUCCESS) << Error();
+  // A size of 0 holds no terminator: refused, the outputs left alone.
+  EXPECT_EQ(tolvanex_QueryIPConnectivityFeatures(handle_, 1, 0, 1, &guard[0], &guard[2]), kInvalidParameter);
   EXPECT_EQ(std::string(guard, 4), "####");
   EXPECT_EQ(tolvanex_QueryIPConnectivityFeatures(handle_, 1, 1, 1, &guard[0], &guard[2]), VI_SUCCESS) << Error();
   EXPECT_EQ(std::string(guard, 4), std::string("\0#\0#", 4));
