@@ -107,7 +107,10 @@ class Vxi11Connection : public Connection {
   ViStatus call(uint32_t procedure, const std::string& args, std::string& result, Deadline deadline);
   // A call whose result is a bare Device_Error, which lands in `error`.
   ViStatus callForError(uint32_t procedure, const std::string& args, Deadline deadline, int32_t& error);
-  ViStatus generic(uint32_t procedure, ViUInt32 timeoutMs, std::string& result);
+  // The hot path: arguments encoded into the client's reused buffer, the result read in place.
+  XdrEncoder& arguments() { return core_.startCall(); }
+  ViStatus finish(uint32_t procedure, XdrDecoder& result, Deadline deadline);
+  ViStatus generic(uint32_t procedure, ViUInt32 timeoutMs, XdrDecoder& result);
   ViStatus startInterruptChannel(Deadline deadline);
   void onServiceRequest(const std::string& handle);
 
@@ -209,6 +212,12 @@ ViStatus Vxi11Connection::call(uint32_t procedure, const std::string& args, std:
   return statusOf(core_.call(procedure, args, result, deadline));
 }
 
+ViStatus Vxi11Connection::finish(uint32_t procedure, XdrDecoder& result, Deadline deadline) {
+  if (aborted_) return VI_ERROR_CONN_LOST;
+  if (!core_.connected()) return VI_ERROR_CONN_LOST;
+  return statusOf(core_.finishCall(procedure, result, deadline));
+}
+
 ViStatus Vxi11Connection::callForError(uint32_t procedure, const std::string& args, Deadline deadline,
                                        int32_t& error) {
   std::string result;
@@ -229,12 +238,10 @@ ViStatus Vxi11Connection::write(const ViByte* data, size_t count, bool end, ViUI
     parms.lid = lid_;
     parms.ioTimeout = parms.lockTimeout = total.remainingMs();
     parms.flags = kVxi11FlagWaitLock | (last && end ? kVxi11FlagEnd : 0u);
-    parms.data.assign(reinterpret_cast<const char*>(data) + written, chunk);
-    std::string result;
-    const ViStatus s = call(kVxi11DeviceWrite, encoded(parms), result,
-                            Deadline::afterMs(parms.ioTimeout, kTcpMarginMs));
+    encode(arguments(), parms, data + written, chunk);
+    XdrDecoder in(nullptr, 0);
+    const ViStatus s = finish(kVxi11DeviceWrite, in, Deadline::afterMs(parms.ioTimeout, kTcpMarginMs));
     if (s != VI_SUCCESS) return s;
-    XdrDecoder in(result);
     Vxi11WriteResp resp;
     if (!decode(in, resp)) return VI_ERROR_IO;
     // A partial write still counts the bytes the device took.
@@ -260,45 +267,46 @@ ViStatus Vxi11Connection::read(ViByte* buffer, size_t count, const ReadSettings&
     parms.ioTimeout = parms.lockTimeout = total.remainingMs();
     parms.flags = kVxi11FlagWaitLock | (settings.termCharEnabled ? kVxi11FlagTermCharSet : 0u);
     parms.termChar = settings.termChar;
-    std::string result;
-    const ViStatus s = call(kVxi11DeviceRead, encoded(parms), result,
-                            Deadline::afterMs(parms.ioTimeout, kTcpMarginMs));
+    encode(arguments(), parms);
+    XdrDecoder in(nullptr, 0);
+    const ViStatus s = finish(kVxi11DeviceRead, in, Deadline::afterMs(parms.ioTimeout, kTcpMarginMs));
     if (s != VI_SUCCESS) return s;
-    XdrDecoder in(result);
-    Vxi11ReadResp resp;
-    if (!decode(in, resp) || resp.data.size() > parms.requestSize) return VI_ERROR_IO;
-    if (!resp.data.empty()) std::memcpy(buffer + received, resp.data.data(), resp.data.size());
-    received += resp.data.size();
-    if (resp.error != kVxi11NoError) return statusOf(resp.error);
-    if (resp.reason & kVxi11ReasonChr) {
+    int32_t error = 0, reason = 0;
+    const char* got = nullptr;
+    size_t size = 0;
+    if (!decode(in, error, reason, got, size) || size > parms.requestSize) return VI_ERROR_IO;
+    if (size > 0) std::memcpy(buffer + received, got, size);
+    received += size;
+    if (error != kVxi11NoError) return statusOf(error);
+    if (reason & kVxi11ReasonChr) {
       why = ReadEnd::TermChar;
       return VI_SUCCESS_TERM_CHAR;
     }
-    if (resp.reason & kVxi11ReasonEnd) {
+    if (reason & kVxi11ReasonEnd) {
       why = ReadEnd::End;
       return VI_SUCCESS;
     }
-    if (resp.data.empty() && ++emptyReads > kMaxEmptyReads) return VI_ERROR_IO;
+    if (size == 0 && ++emptyReads > kMaxEmptyReads) return VI_ERROR_IO;
     if (received < count && total.expired()) return VI_ERROR_TMO;
   }
   why = ReadEnd::MaxCount;
   return VI_SUCCESS_MAX_CNT;
 }
 
-ViStatus Vxi11Connection::generic(uint32_t procedure, ViUInt32 timeoutMs, std::string& result) {
+ViStatus Vxi11Connection::generic(uint32_t procedure, ViUInt32 timeoutMs, XdrDecoder& result) {
   Vxi11GenericParms parms;
   parms.lid = lid_;
   parms.flags = kVxi11FlagWaitLock;
   parms.lockTimeout = parms.ioTimeout = timeoutMs;
-  return call(procedure, encoded(parms), result, Deadline::afterMs(timeoutMs, kTcpMarginMs));
+  encode(arguments(), parms);
+  return finish(procedure, result, Deadline::afterMs(timeoutMs, kTcpMarginMs));
 }
 
 ViStatus Vxi11Connection::readStatusByte(ViUInt16& stb, ViUInt32 timeoutMs) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::string result;
-  const ViStatus s = generic(kVxi11DeviceReadStb, timeoutMs, result);
+  XdrDecoder in(nullptr, 0);
+  const ViStatus s = generic(kVxi11DeviceReadStb, timeoutMs, in);
   if (s != VI_SUCCESS) return s;
-  XdrDecoder in(result);
   Vxi11ReadStbResp resp;
   if (!decode(in, resp)) return VI_ERROR_IO;
   if (resp.error != kVxi11NoError) return statusOf(resp.error);
@@ -308,10 +316,9 @@ ViStatus Vxi11Connection::readStatusByte(ViUInt16& stb, ViUInt32 timeoutMs) {
 
 ViStatus Vxi11Connection::clear(ViUInt32 timeoutMs) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::string result;
-  const ViStatus s = generic(kVxi11DeviceClear, timeoutMs, result);
+  XdrDecoder in(nullptr, 0);
+  const ViStatus s = generic(kVxi11DeviceClear, timeoutMs, in);
   if (s != VI_SUCCESS) return s;
-  XdrDecoder in(result);
   int32_t error = 0;
   return in.getI32(error) ? statusOf(error) : VI_ERROR_IO;
 }

@@ -141,6 +141,28 @@ TEST(RecordMarking, KeepsRecordsApartInOneFeed) {
   EXPECT_TRUE(parser.midRecord());
 }
 
+TEST(RecordMarking, ReusedBufferTakesEachRecordWhole) {
+  // Storage cycles between the taker and the parser: a short record after a
+  // long one, across feeds, must carry nothing of what went before.
+  const std::vector<std::string> payloads = {std::string(300, 'L'), "ab", "", std::string(40, 'x'), "z"};
+  RecordParser parser;
+  std::string into = "left over";
+  for (const std::string& payload : payloads) {
+    const std::string record = encodeRecord(payload, 7);
+    ASSERT_EQ(parser.feed(record.data(), record.size()), RecordParser::State::Ok);
+    ASSERT_TRUE(parser.takeRecord(into));
+    EXPECT_EQ(into, payload);
+  }
+  const std::string two = encodeRecord("one") + encodeRecord(std::string(100, 'b'));
+  ASSERT_EQ(parser.feed(two.data(), two.size()), RecordParser::State::Ok);
+  ASSERT_TRUE(parser.takeRecord(into));
+  EXPECT_EQ(into, "one");
+  ASSERT_TRUE(parser.takeRecord(into));
+  EXPECT_EQ(into, std::string(100, 'b'));
+  EXPECT_FALSE(parser.takeRecord(into));
+  EXPECT_EQ(into, std::string(100, 'b'));
+}
+
 struct OversizedRecord {
   const char* name;
   std::string input;

@@ -53,6 +53,7 @@ RecordParser::State RecordParser::feed(const void* data, size_t size) {
       headerFill_ = 0;
       if (lastFragment_) {
         records_.push_back(std::move(current_));
+        current_.swap(spare_);
         current_.clear();
         inRecord_ = false;
       }
@@ -66,6 +67,14 @@ std::string RecordParser::takeRecord() {
   std::string record = std::move(records_.front());
   records_.pop_front();
   return record;
+}
+
+bool RecordParser::takeRecord(std::string& into) {
+  if (records_.empty()) return false;
+  into.swap(records_.front());
+  spare_.swap(records_.front());
+  records_.pop_front();
+  return true;
 }
 
 }  // namespace tvx::oncrpc

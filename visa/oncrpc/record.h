@@ -28,6 +28,9 @@ class RecordParser {
   State feed(const void* data, size_t size);
   bool hasRecord() const { return !records_.empty(); }
   std::string takeRecord();
+  // The next record swapped into `into`, whose old storage is kept for the
+  // records to come: a steady exchange allocates nothing. False when none.
+  bool takeRecord(std::string& into);
   State state() const { return state_; }
   // True while a record has started but is not complete.
   bool midRecord() const { return headerFill_ > 0 || fragmentLeft_ > 0 || !current_.empty() || inRecord_; }
@@ -41,6 +44,7 @@ class RecordParser {
   bool lastFragment_ = false;
   bool inRecord_ = false;
   std::string current_;
+  std::string spare_;
   std::deque<std::string> records_;
 };
 

@@ -67,8 +67,11 @@ bool decodeReply(XdrDecoder& in, ReplyHeader& header) {
   if (replyStat == kReplyAccepted) {
     header.accepted = true;
     uint32_t verfFlavor = 0, stat = 0;
-    std::string verfBody;
-    if (!in.getU32(verfFlavor) || !in.getOpaque(verfBody, kMaxAuthBody) || !in.getU32(stat)) return false;
+    const char* verfBody = nullptr;
+    size_t verfSize = 0;
+    if (!in.getU32(verfFlavor) || !in.getOpaqueView(verfBody, verfSize, kMaxAuthBody) || !in.getU32(stat)) {
+      return false;
+    }
     if (stat > static_cast<uint32_t>(AcceptStat::SystemErr)) return false;
     header.acceptStat = static_cast<AcceptStat>(stat);
     if (header.acceptStat == AcceptStat::ProgMismatch) {

@@ -26,15 +26,46 @@ CallResult RpcClient::connect(uint32_t addressHostOrder, uint16_t port, uint32_t
   return fail(r == IoResult::Timeout ? CallResult::Timeout : CallResult::ConnLost, error);
 }
 
-CallResult RpcClient::send(uint32_t procedure, const std::string& args, uint32_t& xid, Deadline deadline) {
+namespace {
+
+// Record mark, xid, message type, RPC version, program, version, procedure and
+// two empty AUTH_NONE authenticators.
+constexpr size_t kCallPrefix = 4 + 10 * 4;
+
+void putWord(char* at, uint32_t value) {
+  at[0] = static_cast<char>(value >> 24);
+  at[1] = static_cast<char>(value >> 16);
+  at[2] = static_cast<char>(value >> 8);
+  at[3] = static_cast<char>(value);
+}
+
+}  // namespace
+
+XdrEncoder& RpcClient::startCall() {
+  send_.clear();
+  static const char kRoom[kCallPrefix] = {};
+  send_.putRaw(kRoom, sizeof kRoom);
+  return send_;
+}
+
+CallResult RpcClient::send(uint32_t procedure, uint32_t& xid, Deadline deadline) {
   if (!socket_.valid()) return fail(CallResult::ConnLost, "not connected");
-  CallHeader header;
-  header.xid = xid = ++nextXid_;
-  header.program = program_;
-  header.version = version_;
-  header.procedure = procedure;
-  const std::string record = encodeRecord(encodeCall(header, args));
-  switch (sendAll(socket_.fd(), record.data(), record.size(), deadline)) {
+  xid = ++nextXid_;
+  char* at = send_.data();
+  const uint32_t words[] = {xid, kMsgCall, kRpcVersion, program_, version_, procedure, kAuthNone, 0, kAuthNone, 0};
+  for (size_t i = 0; i < sizeof words / sizeof words[0]; ++i) putWord(at + 4 + 4 * i, words[i]);
+  const size_t payload = send_.size() - 4;
+  std::string split;
+  const char* bytes = at;
+  size_t size = send_.size();
+  if (payload <= kDefaultMaxFragment) {
+    putWord(at, static_cast<uint32_t>(payload) | kLastFragmentBit);
+  } else {
+    split = encodeRecord(send_.bytes().substr(4));
+    bytes = split.data();
+    size = split.size();
+  }
+  switch (sendAll(socket_.fd(), bytes, size, deadline)) {
     case IoResult::Ok: return CallResult::Ok;
     case IoResult::Timeout: return fail(CallResult::Timeout, "sending the call timed out");
     case IoResult::Closed: return fail(CallResult::ConnLost, "connection closed by the peer");
@@ -43,8 +74,9 @@ CallResult RpcClient::send(uint32_t procedure, const std::string& args, uint32_t
 }
 
 CallResult RpcClient::post(uint32_t procedure, const std::string& args, Deadline deadline) {
+  startCall().putRaw(args);
   uint32_t xid = 0;
-  const CallResult sent = send(procedure, args, xid, deadline);
+  const CallResult sent = send(procedure, xid, deadline);
   if (sent != CallResult::Ok) return sent;
   char buffer[4096];
   size_t got = 0;
@@ -57,16 +89,23 @@ CallResult RpcClient::post(uint32_t procedure, const std::string& args, Deadline
 }
 
 CallResult RpcClient::call(uint32_t procedure, const std::string& args, std::string& result, Deadline deadline) {
+  startCall().putRaw(args);
+  XdrDecoder in(nullptr, 0);
+  const CallResult r = finishCall(procedure, in, deadline);
+  if (r == CallResult::Ok) result = in.rest();
+  return r;
+}
+
+CallResult RpcClient::finishCall(uint32_t procedure, XdrDecoder& result, Deadline deadline) {
   uint32_t xid = 0;
-  const CallResult sent = send(procedure, args, xid, deadline);
+  const CallResult sent = send(procedure, xid, deadline);
   if (sent != CallResult::Ok) return sent;
   char buffer[16384];
   for (;;) {
-    while (parser_.hasRecord()) {
-      const std::string reply = parser_.takeRecord();
+    while (parser_.takeRecord(reply_)) {
       // Replies to calls abandoned earlier are skipped.
-      if (peekXid(reply) != xid) continue;
-      XdrDecoder in(reply);
+      if (peekXid(reply_) != xid) continue;
+      XdrDecoder in(reply_);
       ReplyHeader rh;
       if (!decodeReply(in, rh)) return fail(CallResult::Protocol, "malformed reply");
       if (!rh.accepted) return fail(CallResult::Rejected, "call denied by the server");
@@ -74,7 +113,7 @@ CallResult RpcClient::call(uint32_t procedure, const std::string& args, std::str
         error_ = "call not accepted (status " + std::to_string(static_cast<uint32_t>(rh.acceptStat)) + ")";
         return CallResult::Rejected;
       }
-      result = in.rest();
+      result = in;
       return CallResult::Ok;
     }
     size_t got = 0;

@@ -33,6 +33,12 @@ class RpcClient {
   // Sends a call without waiting for its reply (interrupt channels); replies
   // that came back meanwhile are read and dropped.
   CallResult post(uint32_t procedure, const std::string& args, Deadline deadline);
+  // The arguments of the next call, encoded straight into the reused send
+  // buffer behind room for the record mark and call header.
+  XdrEncoder& startCall();
+  // Sends what startCall() collected and waits for the matching reply; on Ok
+  // `result` reads the encoded result, valid until the next call.
+  CallResult finishCall(uint32_t procedure, XdrDecoder& result, Deadline deadline);
   bool connected() const { return socket_.valid(); }
   void close() { socket_.reset(); }
   int fd() const { return socket_.fd(); }
@@ -40,11 +46,13 @@ class RpcClient {
 
  private:
   CallResult fail(CallResult result, std::string text);
-  CallResult send(uint32_t procedure, const std::string& args, uint32_t& xid, Deadline deadline);
+  CallResult send(uint32_t procedure, uint32_t& xid, Deadline deadline);
   Socket socket_;
   uint32_t program_ = 0, version_ = 0;
   uint32_t nextXid_ = 0;
   RecordParser parser_;
+  XdrEncoder send_;
+  std::string reply_;
   int receiveTimeoutMs_ = -2;
   std::string error_;
 };

@@ -41,12 +41,13 @@ bool decode(XdrDecoder& in, Vxi11CreateLinkResp& v) {
   return in.getI32(v.error) && in.getI32(v.lid) && getU16(in, v.abortPort) && in.getU32(v.maxRecvSize);
 }
 
-void encode(XdrEncoder& out, const Vxi11WriteParms& v) {
+void encode(XdrEncoder& out, const Vxi11WriteParms& v) { encode(out, v, v.data.data(), v.data.size()); }
+void encode(XdrEncoder& out, const Vxi11WriteParms& v, const void* data, size_t size) {
   out.putI32(v.lid);
   out.putU32(v.ioTimeout);
   out.putU32(v.lockTimeout);
   out.putU32(v.flags);
-  out.putOpaque(v.data);
+  out.putOpaque(data, size);
 }
 bool decode(XdrDecoder& in, Vxi11WriteParms& v) {
   return in.getI32(v.lid) && in.getU32(v.ioTimeout) && in.getU32(v.lockTimeout) && in.getU32(v.flags) &&
@@ -79,6 +80,9 @@ void encode(XdrEncoder& out, const Vxi11ReadResp& v) {
 }
 bool decode(XdrDecoder& in, Vxi11ReadResp& v) {
   return in.getI32(v.error) && in.getI32(v.reason) && in.getOpaque(v.data);
+}
+bool decode(XdrDecoder& in, int32_t& error, int32_t& reason, const char*& data, size_t& size) {
+  return in.getI32(error) && in.getI32(reason) && in.getOpaqueView(data, size);
 }
 
 void encode(XdrEncoder& out, const Vxi11GenericParms& v) {

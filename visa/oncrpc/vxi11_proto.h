@@ -139,6 +139,8 @@ struct Vxi11RemoteFunc {
 void encode(XdrEncoder& out, const Vxi11CreateLinkParms& v);
 void encode(XdrEncoder& out, const Vxi11CreateLinkResp& v);
 void encode(XdrEncoder& out, const Vxi11WriteParms& v);
+// The same with the data given apart (`v.data` unused), so it is not copied twice.
+void encode(XdrEncoder& out, const Vxi11WriteParms& v, const void* data, size_t size);
 void encode(XdrEncoder& out, const Vxi11WriteResp& v);
 void encode(XdrEncoder& out, const Vxi11ReadParms& v);
 void encode(XdrEncoder& out, const Vxi11ReadResp& v);
@@ -157,6 +159,8 @@ bool decode(XdrDecoder& in, Vxi11WriteParms& v);
 bool decode(XdrDecoder& in, Vxi11WriteResp& v);
 bool decode(XdrDecoder& in, Vxi11ReadParms& v);
 bool decode(XdrDecoder& in, Vxi11ReadResp& v);
+// Device_ReadResp with its data left in the decoder's input.
+bool decode(XdrDecoder& in, int32_t& error, int32_t& reason, const char*& data, size_t& size);
 bool decode(XdrDecoder& in, Vxi11GenericParms& v);
 bool decode(XdrDecoder& in, Vxi11ReadStbResp& v);
 bool decode(XdrDecoder& in, Vxi11LockParms& v);

@@ -37,13 +37,22 @@ bool XdrDecoder::getBool(bool& value) {
   return true;
 }
 
-bool XdrDecoder::getOpaque(std::string& bytes, size_t maxSize) {
+bool XdrDecoder::getOpaqueView(const char*& data, size_t& size, size_t maxSize) {
   uint32_t length = 0;
   if (!getU32(length)) return false;
   const size_t padded = static_cast<size_t>(length) + (4 - length % 4) % 4;
   if (length > maxSize || padded < length || padded > size_ - offset_) return fail();
-  bytes.assign(reinterpret_cast<const char*>(data_ + offset_), length);
+  data = reinterpret_cast<const char*>(data_ + offset_);
+  size = length;
   offset_ += padded;
+  return true;
+}
+
+bool XdrDecoder::getOpaque(std::string& bytes, size_t maxSize) {
+  const char* data = nullptr;
+  size_t size = 0;
+  if (!getOpaqueView(data, size, maxSize)) return false;
+  bytes.assign(data, size);
   return true;
 }
 

@@ -17,6 +17,10 @@ class XdrEncoder {
   void putOpaque(const std::string& bytes) { putOpaque(bytes.data(), bytes.size()); }
   void putString(const std::string& text) { putOpaque(text.data(), text.size()); }
   void putRaw(const std::string& bytes) { bytes_ += bytes; }
+  void putRaw(const void* data, size_t size) { bytes_.append(static_cast<const char*>(data), size); }
+  // Empties the encoder but keeps its storage, for encoders that are reused.
+  void clear() { bytes_.clear(); }
+  char* data() { return bytes_.data(); }
 
   const std::string& bytes() const { return bytes_; }
   std::string take() { return std::move(bytes_); }
@@ -42,6 +46,8 @@ class XdrDecoder {
   // Refuses lengths above `maxSize` or beyond the input before allocating.
   bool getOpaque(std::string& bytes, size_t maxSize = SIZE_MAX);
   bool getString(std::string& text, size_t maxSize = SIZE_MAX) { return getOpaque(text, maxSize); }
+  // The same without a copy: `data` points into the input.
+  bool getOpaqueView(const char*& data, size_t& size, size_t maxSize = SIZE_MAX);
   // What is left, for bodies that are decoded later.
   std::string rest() const;
 
