@@ -610,8 +610,11 @@ class ScriptImpl : public Script {
     setAnswer(query, std::move(a));
   }
   void answerRepeat(const std::string& query, uint64_t count, char fill, bool block) override {
+    answerRepeatAfter(query, block ? definiteBlockHeader(count) : std::string(), count, fill);
+  }
+  void answerRepeatAfter(const std::string& query, const std::string& head, uint64_t count, char fill) override {
     Answer a;
-    if (block) a.segments.push_back(ResponseSegment{.bytes = definiteBlockHeader(count)});
+    if (!head.empty()) a.segments.push_back(ResponseSegment{.bytes = head});
     a.segments.push_back(ResponseSegment{.bytes = {}, .count = count, .fill = fill, .repeated = true});
     setAnswer(query, std::move(a));
   }

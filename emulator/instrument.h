@@ -100,6 +100,9 @@ struct Script {
   // `count` bytes of `fill` (then a line feed), produced as they are read, so
   // the answer can be longer than any buffer; as a definite block if `block`.
   virtual void answerRepeat(const std::string& query, uint64_t count, char fill = 'A', bool block = false) = 0;
+  // `head` as given, then the same repeated bytes and line feed: with "#0" and
+  // a count no read reaches, an indefinite block that never ends.
+  virtual void answerRepeatAfter(const std::string& query, const std::string& head, uint64_t count, char fill = 'A') = 0;
   // What a query gets that no rule, built-in, list or setting answers: `text`
   // and a line feed, in place of -113 and no answer. Cleared by clear().
   virtual void answerOthers(const std::string& text) = 0;

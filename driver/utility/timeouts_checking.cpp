@@ -1,6 +1,7 @@
 // Timeouts, preset, clearing the status, the common synchronisation commands
 // and the switches of error checking.
 #include "attributes.h"
+#include "binblock.h"
 #include "errors.h"
 #include "io.h"
 #include "pipeline.h"
@@ -79,6 +80,9 @@ TOLVANEX_API ViStatus tolvanex_Preset(ViSession instrumentHandle) {
 
 TOLVANEX_API ViStatus tolvanex_ClearStatus(ViSession instrumentHandle) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
+    // The rest of a response refused for its size first: on a raw socket no
+    // device clear stops it.
+    Then(call, [&] { return ZrCoreInt_DiscardRefusedResponse(instrumentHandle); });
     Then(call, [&] { return ZrCore_ClearDeviceAndStatus(instrumentHandle); });
     call.CheckStatus();
   });

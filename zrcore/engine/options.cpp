@@ -20,6 +20,7 @@ enum class Target {
   Attribute,    // an engine attribute, set through the engine
   VisaTimeout,  // VI_ATTR_TMO_VALUE at once
   OpcWaitMode,  // a keyword
+  MaxResponseSize,  // bytes, 1 or more
   Field,        // a field of the session record
 };
 
@@ -77,6 +78,7 @@ constexpr OptionToken kOptionTokens[] = {
     {.name = "allowk0override", .target = Target::Field, .type = ValueType::Boolean,
      .flag = &ZrSession::allowK0Override},
     {.name = "opcwaitmode", .target = Target::OpcWaitMode, .type = ValueType::Keyword},
+    {.name = "maxresponsesize", .target = Target::MaxResponseSize, .type = ValueType::Integer},
 };
 
 struct OpcWaitModeKeyword {
@@ -121,6 +123,20 @@ ViStatus ApplyOpcWaitMode(ViSession handle, ZrSession& session, const std::strin
   return ZR_ERROR_INVALID_VALUE;
 }
 
+// A limit of 0 or less would refuse every answer: it is refused itself.
+ViStatus ApplyMaxResponseSize(ViSession handle, ZrSession& session, const std::string& value, ViInt32 bytes) {
+  if (bytes >= 1) {
+    constexpr ViInt32 kLargest = 2147483646;  // the largest block length
+    session.maxResponseSize = bytes > kLargest ? kLargest : bytes;
+    return VI_SUCCESS;
+  }
+  ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_INVALID_VALUE, 0,
+                       "Option string token 'MaxResponseSize', value '%s' is out of range. Defined values: 1 to "
+                       "2147483646 bytes",
+                       value.c_str());
+  return ZR_ERROR_INVALID_VALUE;
+}
+
 ViStatus ApplyToken(ViSession handle, ZrSession& session, const OptionToken& token, const std::string& value) {
   const ViBoolean flag = token.type == ValueType::Boolean ? ZrCoreInt_OptionBoolean(value.c_str()) : VI_FALSE;
   const ViInt32 number = token.type == ValueType::Integer ? ZrCore_ParseViInt32(value.c_str()) : 0;
@@ -136,6 +152,8 @@ ViStatus ApplyToken(ViSession handle, ZrSession& session, const OptionToken& tok
       return ZrCore_SetVisaTimeout(handle, static_cast<ViUInt32>(number));
     case Target::OpcWaitMode:
       return ApplyOpcWaitMode(handle, session, value);
+    case Target::MaxResponseSize:
+      return ApplyMaxResponseSize(handle, session, value, number);
     case Target::Field:
       if (token.flag) session.*token.flag = flag;
       if (token.number) session.*token.number = number;

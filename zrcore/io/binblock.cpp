@@ -311,6 +311,45 @@ ViStatus ZrCoreInt_ReadDataKnownLength(ViSession handle, ViInt64 length, ViByte*
   return ZrCoreInt_ReadKnownLengthChunks(handle, length, sink, kContextKnownLength, length > 0 ? VI_TRUE : VI_FALSE);
 }
 
+namespace {
+
+// Block data read only to be dropped, a chunk at a time.
+class DiscardSink : public ZrBlockSink {
+ public:
+  explicit DiscardSink(ViByte* chunk) : chunk_(chunk) {}
+  ViByte* room(ViInt64) override { return chunk_; }
+  ViStatus take(ViInt64 got, ViInt64& taken) override {
+    taken = got;
+    return VI_SUCCESS;
+  }
+
+ private:
+  ViByte* chunk_;
+};
+
+}  // namespace
+
+ViStatus ZrCoreInt_DiscardRefusedResponse(ViSession handle) {
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (session == nullptr) return ZR_ERROR_INVALID_SESSION;
+  if (session->refusedResponsePending != VI_TRUE) return VI_SUCCESS;
+  const ViInt64 block = session->refusedBlockLength;
+  session->refusedResponsePending = VI_FALSE;
+  session->refusedBlockLength = 0;
+  // With END framing the device clear itself ends the response.
+  if (session->endTerminatesReads == VI_TRUE || ZrCoreInt_IsSimulated(handle)) return VI_SUCCESS;
+  // A refused text: up to its line feed, within the limit again.
+  if (block <= 0) return Completed(FlushJunkData(handle, VI_TRUE));
+  // A refused block: exactly its length, whatever bytes it holds, then its line feed.
+  ZrTermCharOffGuard termCharOff(handle);
+  if (termCharOff.status() < 0) return termCharOff.status();
+  ZrBuffer chunk;
+  if (!chunk.allocate(static_cast<size_t>(ZrCoreInt_BlockChunkSize(handle))))
+    return AllocationFailed(handle, "ZrCore_ClearDeviceAndStatus: Allocation of a chunk-size buffer");
+  DiscardSink sink(chunk.data());
+  return ZrCoreInt_ReadKnownLengthChunks(handle, block, sink, "ZrCore_ClearDeviceAndStatus", VI_TRUE);
+}
+
 // ---- A whole answer ----
 
 ViStatus ReadBinaryDataBlock(ViSession handle, ViBoolean strict, ViInt32* kind, ZrBuffer& data, ViInt64& length) {
@@ -334,6 +373,9 @@ ViStatus ReadBinaryDataBlock(ViSession handle, ViBoolean strict, ViInt32* kind, 
   if (status < 0) return status;
   status = ZrCoreInt_CheckBlockLength(handle, header.length);
   if (status < 0) return status;
+  // Refused by its header, before anything is allocated; files take any size.
+  if (header.kind == ZR_BLOCK_KIND_DEFINITE && header.length > ZrCoreInt_MaxResponseSize(handle))
+    return ZrCoreInt_ResponseTooLong(handle, "ReadBinaryDataBlock", header.length, true);
 
   switch (header.kind) {
     case ZR_BLOCK_KIND_TEXT: {

@@ -80,6 +80,11 @@ ViStatus ZrCoreInt_ReadKnownLengthChunks(ViSession handle, ViInt64 length, ZrBlo
                                          ViBoolean unlimitedFlush);
 // Reads chunks into `sink` until a read ends with END (indefinite blocks).
 ViStatus ZrCoreInt_ReadChunksUntilEnd(ViSession handle, ZrBlockSink& sink, const char* context);
+// What is left of a response refused for its size (tolvanex_ClearStatus runs
+// it before the device clear), on interfaces where a
+// device clear cannot stop the instrument (raw socket, serial): a refused
+// block is read away by its length, a refused text up to its line feed.
+ViStatus ZrCoreInt_DiscardRefusedResponse(ViSession handle);
 // 0xBFFC006C with its message for a length above kZrBlockMaxLength.
 ViStatus ZrCoreInt_CheckBlockLength(ViSession handle, ViInt64 length);
 

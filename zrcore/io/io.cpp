@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -217,7 +218,66 @@ ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize,
   return status;
 }
 
+ViInt64 ZrCoreInt_MaxResponseSize(ViSession handle) {
+  const ZrSession* session = ZrCoreInt_Session(handle);
+  if (!session || session->maxResponseSize <= 0) return kZrMaxResponseSizeDefault;
+  return session->maxResponseSize;
+}
+
+ViStatus ZrCoreInt_ResponseTooLong(ViSession handle, const char* context, ViInt64 read, bool announced) {
+  ZrSession* session = ZrCoreInt_Session(handle);
+  const ViInt64 limit = ZrCoreInt_MaxResponseSize(handle);
+  if (session) {
+    session->refusedResponsePending = VI_TRUE;
+    session->refusedBlockLength = announced ? read : 0;
+  }
+  const char* prefix = session ? session->driverPrefix.c_str() : "";
+  if (announced) {
+    ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_DATA_TOO_LONG, 0,
+                         "%s: the block of %lld bytes is longer than the maximum response size of %lld bytes and was "
+                         "not read. Clear the device (%s_ClearStatus) before the next query, or raise the option "
+                         "string token MaxResponseSize.",
+                         context, static_cast<long long>(read), static_cast<long long>(limit), prefix);
+  } else {
+    ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_DATA_TOO_LONG, 0,
+                         "%s: the response is longer than the maximum response size of %lld bytes; the %lld bytes "
+                         "read were discarded. Clear the device (%s_ClearStatus) before the next query, or raise the "
+                         "option string token MaxResponseSize.",
+                         context, static_cast<long long>(limit), static_cast<long long>(read), prefix);
+  }
+  return ZR_ERROR_DATA_TOO_LONG;
+}
+
+namespace {
+
+// Bytes of a response as they arrive. It grows by realloc, which moves large
+// buffers by remapping their pages: a response near the limit never needs a
+// second copy of itself in memory, and the pages not yet read into stay untouched.
+class ResponseBuffer {
+ public:
+  ~ResponseBuffer() { std::free(bytes_); }
+  // Room for `size` bytes in all (and a terminator); false when memory is short.
+  bool reserve(size_t size, size_t limit) {
+    if (size + 1 <= capacity_) return true;
+    size_t next = capacity_ * 2 > size + 1 ? capacity_ * 2 : size + 1;
+    if (next > limit + 1) next = limit + 1;
+    void* grown = std::realloc(bytes_, next);
+    if (!grown) return false;
+    bytes_ = static_cast<char*>(grown);
+    capacity_ = next;
+    return true;
+  }
+  char* data() { return bytes_; }
+
+ private:
+  char* bytes_ = nullptr;
+  size_t capacity_ = 0;
+};
+
+}  // namespace
+
 ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, std::string& text, ViInt64& byteCount) {
+  static constexpr char kContext[] = "ZrCore_ReadViStringUnknownLength";
   text.clear();
   byteCount = 0;
   ZrSession* session = nullptr;
@@ -225,14 +285,19 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
   if (status < 0) return status;
   if (Simulated(session)) return 0;
   ViInt32 segment = session->ioSegmentSize;
+  const size_t limit = static_cast<size_t>(ZrCoreInt_MaxResponseSize(handle));
   // A segment size of 0 would read nothing for ever; it counts as no limit.
   ViUInt32 chunk = segment <= 0 ? kUnknownLengthUnlimitedChunk
                                 : (segment > static_cast<ViInt32>(kUnknownLengthFirstChunk) ? kUnknownLengthFirstChunk
                                                                                            : static_cast<ViUInt32>(segment));
-  std::string data;
-  try {
-    data.assign(chunk + 1, '\0');
-  } catch (const std::bad_alloc&) {
+  ResponseBuffer data;
+  const auto room = [&](size_t total, ViUInt32 wanted) {
+    // Never more than the limit: one byte past it could only be refused.
+    const size_t left = limit - total;
+    return static_cast<ViUInt32>(wanted < left ? wanted : left);
+  };
+  chunk = room(0, chunk);
+  if (!data.reserve(chunk, limit)) {
     ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "ZrCore_ReadViStringUnknownLength buffer allocation");
     return ZR_ERROR_ALLOCATION;
   }
@@ -240,14 +305,14 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
   size_t total = 0;
   for (;;) {
     ViUInt32 received = 0;
-    status = tvx::visa::viRead(handle, reinterpret_cast<ViBuf>(&data[total]), chunk, &received);
+    status = tvx::visa::viRead(handle, reinterpret_cast<ViBuf>(data.data() + total), chunk, &received);
     if (status < 0) {
-      if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, "ZrCore_ReadViStringUnknownLength", nullptr);
+      if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, kContext, nullptr);
       return status;
     }
     if (received > chunk) received = chunk;
     total += received;
-    bool endsWithLf = total > 0 && data[total - 1] == '\n';
+    bool endsWithLf = total > 0 && data.data()[total - 1] == '\n';
     // In END mode a plain success means the END indicator came: the response is
     // whole even when it fills the chunk without a line feed, and reading on
     // would only wait for the timeout and lose it.
@@ -255,21 +320,25 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
     bool more = status == VI_SUCCESS_MAX_CNT || (received == chunk && !endsWithLf && !endSeen) ||
                 (checkLf && session->assureResponseEndWithLf && !endsWithLf);
     if (!more) break;
+    // The limit is reached and the response goes on: it is refused whole.
+    if (total >= limit) return ZrCoreInt_ResponseTooLong(handle, kContext, static_cast<ViInt64>(total), false);
     ViUInt64 next = static_cast<ViUInt64>(chunk) * 4;
     if (segment > 0 && next > static_cast<ViUInt64>(segment)) next = static_cast<ViUInt64>(segment);
     if (next > kLargestChunk) next = kLargestChunk;
-    chunk = static_cast<ViUInt32>(next);
-    try {
-      data.resize(total + chunk + 1, '\0');
-    } catch (const std::bad_alloc&) {
+    chunk = room(total, static_cast<ViUInt32>(next));
+    if (!data.reserve(total + chunk, limit)) {
       ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0,
                           "ZrCore_ReadViStringUnknownLength buffer re-allocation");
       return ZR_ERROR_ALLOCATION;
     }
   }
   if (status == VI_SUCCESS_TERM_CHAR) status = 0;
-  data.resize(total);
-  text.swap(data);
+  try {
+    text.assign(data.data(), total);
+  } catch (const std::bad_alloc&) {
+    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "ZrCore_ReadViStringUnknownLength buffer re-allocation");
+    return ZR_ERROR_ALLOCATION;
+  }
   byteCount = static_cast<ViInt64>(total);
   return status;
 }

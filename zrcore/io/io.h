@@ -18,8 +18,19 @@ ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt
 ViStatus ZrCore_Write(ViSession handle, const char* command);
 // The buffer is not terminated. byteCount may be null.
 ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize, char* buffer, ViInt32* byteCount);
-// On failure `text` is empty and the status negative.
+// On failure `text` is empty and the status negative. Every read of unknown
+// length stops at the session's maximum response size (below).
 ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, std::string& text, ViInt64& byteCount);
+
+// The largest response a session takes into memory: text answers, indefinite
+// blocks, definite blocks read into memory (not into files), and what a flush
+// discards.
+ViInt64 ZrCoreInt_MaxResponseSize(ViSession handle);
+// 0xBFFC006C for a response over the maximum. `size` is what was read and
+// discarded, or for a definite block refused by its header (`announced`) its
+// length, of which nothing was read. The session remembers that the rest may
+// still be pending, for the next device clear.
+ViStatus ZrCoreInt_ResponseTooLong(ViSession handle, const char* context, ViInt64 size, bool announced);
 
 ViStatus ZrCore_GetVisaTimeout(ViSession handle, ViUInt32* timeout);
 ViStatus ZrCore_SetVisaTimeout(ViSession handle, ViUInt32 timeout);

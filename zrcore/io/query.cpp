@@ -181,10 +181,14 @@ ViStatus FlushJunkData(ViSession handle, ViBoolean unlimited) {
   std::vector<ViByte> scratch(kScratchSize);
   ZrCoreInt_SleepMs(session->readDelay);
   ViUInt32 chunk = 8;
+  // An instrument that never stops sending cannot hold the flush either.
+  const ViInt64 limit = ZrCoreInt_MaxResponseSize(handle);
+  ViInt64 discarded = 0;
   for (int reads = 1;; ++reads) {
     ViUInt32 received = 0;
     const ViStatus status = ZrCoreInt_ReadRaw(handle, scratch.data(), chunk, &received);
     if (status < 0) return status;
+    discarded += received;
     // As for responses of unknown length, END in END mode ends the data.
     const bool endSeen = session->endTerminatesReads == VI_TRUE && status == VI_SUCCESS;
     const bool pending = status == VI_SUCCESS_MAX_CNT ||
@@ -192,6 +196,7 @@ ViStatus FlushJunkData(ViSession handle, ViBoolean unlimited) {
     // A read that ended on the termination character is an ordinary success here.
     const ViStatus result = status == VI_SUCCESS_TERM_CHAR ? VI_SUCCESS : status;
     if (!pending) return result;
+    if (discarded >= limit) return ZrCoreInt_ResponseTooLong(handle, "FlushJunkData", discarded, false);
     if (!unlimited && reads >= kZrFlushReadLimit) {
       ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
                           "FlushJunkData: data length is too big to be completely read from the instrument.");

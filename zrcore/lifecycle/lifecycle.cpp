@@ -164,6 +164,9 @@ ViStatus ZrCore_CreateSession(const char* resourceName, const char* driverPrefix
   session->selfTestTimeout = defaults.selfTestTimeout;
   session->binaryFloatFormat = defaults.binaryFloatFormat;
   session->binaryIntegerFormat = defaults.binaryIntegerFormat;
+  session->maxResponseSize = kZrMaxResponseSizeDefault;
+  session->refusedResponsePending = VI_FALSE;
+  session->refusedBlockLength = 0;
   session->viReadStbVisaTimeout = 0;
   session->sendOpcQueryInCheckStatus = VI_FALSE;
   session->autoSystemErrorQuery = VI_FALSE;

@@ -17,6 +17,9 @@ struct ZrRepCapTable;  // repcap.h
 constexpr ViInt32 kZrMaxSessions = 50;
 constexpr size_t kZrSessionTextMax = 63;  // resourceName, driverPrefix
 constexpr size_t kZrIdnResponseMax = 254;
+// The largest response a session takes into memory unless the option string's
+// MaxResponseSize says otherwise: far above any answer of the instrument.
+constexpr ViInt32 kZrMaxResponseSizeDefault = 256 << 20;
 
 // Interface kinds.
 enum : ViInt32 {
@@ -87,6 +90,11 @@ struct ZrSession {
   ViBoolean assureResponseEndWithLf = VI_FALSE;
   ViInt32 binaryFloatFormat = 0;
   ViInt32 binaryIntegerFormat = 0;
+  ViInt32 maxResponseSize = kZrMaxResponseSizeDefault;  // bytes; option MaxResponseSize
+  // A response over the maximum was refused; its rest may still be arriving
+  // (a definite block: refusedBlockLength bytes of it).
+  ViBoolean refusedResponsePending = VI_FALSE;
+  ViInt64 refusedBlockLength = 0;
 
   // Status checking
   ViBoolean optionChecking = VI_TRUE;
