@@ -10,9 +10,11 @@
 #include <sstream>
 #include <thread>
 
+#include "command_tree.h"
 #include "scpi_parser.h"
 #include "script.h"
 #include "list_store.h"
+#include "measurements.h"
 #include "settings_store.h"
 #include "status_model.h"
 
@@ -72,6 +74,7 @@ struct Core {
   StatusModel status;
   SettingsStore store;
   ListStore lists;
+  MeasurementStore measurements;
   ScriptRules rules;
   std::deque<LoggedMessage> log;
   size_t logBytes = 0;
@@ -90,8 +93,16 @@ struct Core {
 
   // Completes operations that are due; true if that changed anything.
   bool advance(Clock::time_point now);
-  void addOperation(int ms) {
-    pendingOps.push_back(Clock::now() + std::chrono::milliseconds(ms));
+  void addOperation(int ms) { addOperationAt(Clock::now() + std::chrono::milliseconds(ms)); }
+  void addOperationAt(Clock::time_point due) {
+    pendingOps.push_back(due);
+    newOps = true;
+  }
+  // An operation that ends early (a measurement aborted) is due now.
+  void completeNow(Clock::time_point due) {
+    const auto it = std::find(pendingOps.begin(), pendingOps.end(), due);
+    if (it == pendingOps.end()) return;
+    *it = Clock::now();
     newOps = true;
   }
   bool anyMessageAvailable() const;
@@ -308,7 +319,9 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
         return true;
       }
       const ScriptRule* rule = core().rules.find(unit);
-      bool mustWait = unit.header == "*WAI" || unit.header == "*OPC?";
+      // READ waits for the measurement, as *WAI does.
+      const bool reads = core().config.knownHeadersOnly && unit.query && unit.header.rfind("READ:", 0) == 0;
+      bool mustWait = unit.header == "*WAI" || unit.header == "*OPC?" || reads;
       if (unit.query && rule && rule->delayMs >= 0 && run_.delayedUnitAt != unitAt) {
         core().addOperation(rule->delayMs);
         run_.delayedUnitAt = unitAt;
@@ -355,8 +368,18 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     }
     if (builtinQuery(unit)) return;
     std::string value;
+    if (core().config.knownHeadersOnly &&
+        core().measurements.query(unit.header, core().store, Clock::now(), value)) {
+      respond(textAnswer(value));
+      return;
+    }
     if (core().lists.query(unit.header, value)) {
       respond(textAnswer(value));
+      return;
+    }
+    const CommandNode* node = knownNode(unit);
+    if (node && !node->queryable) {
+      core().status.pushError(kErrUndefinedHeader);
       return;
     }
     if (core().store.lookup(unit.storeHeader(), unit.params, value)) {
@@ -366,6 +389,10 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     if (rule) return;
     if (const std::optional<Answer>& others = core().rules.others()) {
       respond(*others);
+      return;
+    }
+    if (node) {
+      respond(textAnswer(CommandTree::defaultAnswer(*node, unit.params)));
       return;
     }
     core().status.pushError(kErrUndefinedHeader);
@@ -461,6 +488,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       if (h == "*RST") {
         core().store.clear();
         core().lists.clear();
+        core().measurements.clear();
         core().opcArmed = false;
       } else if (h == "*CLS") {
         status.clear();
@@ -497,7 +525,36 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       if (listError) status.pushError(listError);
       return;
     }
-    if (!unit.params.empty()) core().store.configure(h, unit.params);
+    if (!core().config.knownHeadersOnly) {
+      if (!unit.params.empty()) core().store.configure(h, unit.params);
+      return;
+    }
+    const CommandNode* node = knownNode(unit);
+    if (!node || !node->settable) {
+      status.pushError(kErrUndefinedHeader);
+      return;
+    }
+    std::string stored;
+    if (const int error = CommandTree::check(*node, unit.params, stored)) {
+      status.pushError(error);
+      return;
+    }
+    if (node->attribute) {
+      core().store.set(h, stored);
+    } else if (!unit.params.empty()) {
+      core().store.configure(h, unit.params);
+    }
+    const auto now = Clock::now();
+    if (const auto due = core().measurements.command(h, now, core().config.measurementTime)) {
+      if (const auto cancelled = core().measurements.takeCancelled()) core().completeNow(*cancelled);
+      if (*due > now) core().addOperationAt(*due);
+    }
+  }
+
+  // The node of a unit's header; null for a header the instrument does not know.
+  const CommandNode* knownNode(const ProgramUnit& unit) {
+    if (unit.common || !core().config.knownHeadersOnly) return nullptr;
+    return CommandTree::instance().find(unit.storeHeader());
   }
 
   bool builtinQuery(const ProgramUnit& unit) {

@@ -27,6 +27,13 @@ struct InstrumentConfig {
   // still sees every message.
   size_t logLimit = 100000;
   size_t logBytesLimit = 256u << 20;
+  // The instrument's command tree: headers outside it are refused with -113,
+  // parameters are checked against the attribute's range table, and queries
+  // nothing set answer the table default. Off (a bare SCPI engine for tests of
+  // the transport): any header is kept as a setting and read back.
+  bool knownHeadersOnly = false;
+  // How long a measurement runs after INIT before it is ready (*OPC, READ).
+  std::chrono::milliseconds measurementTime{100};
 };
 
 // Result of waiting for response bytes.

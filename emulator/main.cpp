@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   tvx::emu::InstrumentConfig config;
+  config.knownHeadersOnly = true;
   if (options.idnGiven) config.idn = options.idn;
   std::unique_ptr<tvx::emu::Instrument> instrument = tvx::emu::Instrument::create(config);
 

@@ -57,6 +57,7 @@ enum ScpiErrorCode : int {
   kErrBlockData = -160,
   kErrDataOutOfRange = -222,
   kErrTooMuchData = -223,
+  kErrIllegalParameterValue = -224,
   kErrFileNameNotFound = -256,
   kErrQueueOverflow = -350,
   kErrQueryInterrupted = -410,

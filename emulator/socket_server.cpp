@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -23,7 +24,9 @@ constexpr size_t kChunk = 64 * 1024;
 // Long answers go out in large pieces: fewer sends and fewer turns of the lock
 // that the instrument shares with every client.
 constexpr size_t kSendPiece = 1024 * 1024;
-constexpr size_t kMaxConnections = 64;
+// A connection busier than this recently is not taken for idle.
+constexpr auto kEvictableIdle = std::chrono::seconds(1);
+using Clock = std::chrono::steady_clock;
 constexpr auto kWriterSlice = std::chrono::milliseconds(100);
 constexpr int kReapIntervalMs = 200;
 
@@ -48,6 +51,10 @@ struct Connection {
   std::atomic<bool> closed{false};
   std::atomic<int> finished{0};
   std::mutex sendMutex;
+  std::atomic<Clock::rep> lastActive{Clock::now().time_since_epoch().count()};
+
+  void touch() { lastActive = Clock::now().time_since_epoch().count(); }
+  Clock::duration idleFor() const { return Clock::now().time_since_epoch() - Clock::duration(lastActive.load()); }
 
   // Wakes a reader blocked in recv and a writer blocked in send.
   void close() {
@@ -71,6 +78,7 @@ struct Connection {
       if (chunk.dropped) return Pumped::Failed;
       if (chunk.data.empty()) return Pumped::Empty;
       if (!sendAll(fd, chunk.data)) return Pumped::Failed;
+      touch();
     }
     return Pumped::More;
   }
@@ -89,6 +97,7 @@ struct Connection {
         break;
       }
       if (n < 0) break;
+      touch();
       client->write(buffer.substr(0, static_cast<size_t>(n)), false);
       if (client->dropRequested() || pump(16) == Pumped::Failed) break;
     }
@@ -109,6 +118,7 @@ struct SocketServer::Impl {
   Instrument& instrument;
   std::string address;
   uint16_t requestedPort;
+  SocketServerOptions options;
   uint16_t boundPort = 0;
   int listenFd = -1;
   int wake[2] = {-1, -1};
@@ -119,7 +129,8 @@ struct SocketServer::Impl {
   std::list<std::unique_ptr<Connection>> connections;
   unsigned counter = 0;
 
-  Impl(Instrument& i, const std::string& a, uint16_t p) : instrument(i), address(a), requestedPort(p) {}
+  Impl(Instrument& i, const std::string& a, uint16_t p, SocketServerOptions o)
+      : instrument(i), address(a), requestedPort(p), options(o) {}
 
   void closeFds() {
     for (int* fd : {&listenFd, &wake[0], &wake[1]}) {
@@ -147,7 +158,7 @@ struct SocketServer::Impl {
       if (fd < 0) continue;
       const int on = 1;
       ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-      if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, 16) == 0) {
+      if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
         listenFd = fd;
         break;
       }
@@ -169,6 +180,8 @@ struct SocketServer::Impl {
     {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto it = connections.begin(); it != connections.end();) {
+        const bool idle = options.idleTimeout.count() > 0 && (*it)->idleFor() > options.idleTimeout;
+        if (idle) (*it)->close();
         if (all || (*it)->finished == 2) {
           done.push_back(std::move(*it));
           it = connections.erase(it);
@@ -183,6 +196,24 @@ struct SocketServer::Impl {
     }
   }
 
+  // Connections not yet closing; called with `mutex` held.
+  size_t live() const {
+    return static_cast<size_t>(
+        std::count_if(connections.begin(), connections.end(), [](const auto& c) { return !c->closed; }));
+  }
+
+  // Closes the connection idle longest to make room; false when all are busy.
+  bool evictIdlest() {
+    Connection* idlest = nullptr;
+    for (const auto& c : connections) {
+      if (c->closed) continue;
+      if (!idlest || c->idleFor() > idlest->idleFor()) idlest = c.get();
+    }
+    if (!idlest || idlest->idleFor() < kEvictableIdle) return false;
+    idlest->close();
+    return true;
+  }
+
   void acceptLoop() {
     while (!stopping) {
       pollfd fds[2] = {{.fd = listenFd, .events = POLLIN, .revents = 0}, {.fd = wake[0], .events = POLLIN, .revents = 0}};
@@ -193,7 +224,7 @@ struct SocketServer::Impl {
       const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       std::lock_guard<std::mutex> lock(mutex);
-      if (connections.size() >= kMaxConnections) {
+      if (live() >= options.maxConnections && !evictIdlest()) {
         ::close(fd);
         continue;
       }
@@ -210,8 +241,9 @@ struct SocketServer::Impl {
   }
 };
 
-SocketServer::SocketServer(Instrument& instrument, const std::string& address, uint16_t port)
-    : impl_(std::make_unique<Impl>(instrument, address, port)) {}
+SocketServer::SocketServer(Instrument& instrument, const std::string& address, uint16_t port,
+                           SocketServerOptions options)
+    : impl_(std::make_unique<Impl>(instrument, address, port, options)) {}
 
 SocketServer::~SocketServer() { stop(); }
 

@@ -4,6 +4,7 @@
 // instrument has them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,9 +13,18 @@
 
 namespace tvx::emu {
 
+struct SocketServerOptions {
+  // Connections served at once. A client arriving at the limit takes the
+  // place of the connection idle longest; only when every one is busy is it
+  // refused.
+  size_t maxConnections = 1024;
+  // A connection with no traffic either way for this long is closed; 0 never.
+  std::chrono::milliseconds idleTimeout{std::chrono::minutes(30)};
+};
+
 class SocketServer {
  public:
-  SocketServer(Instrument& instrument, const std::string& address, uint16_t port);
+  SocketServer(Instrument& instrument, const std::string& address, uint16_t port, SocketServerOptions options = {});
   ~SocketServer();
   SocketServer(const SocketServer&) = delete;
   SocketServer& operator=(const SocketServer&) = delete;

@@ -24,7 +24,12 @@ namespace {
 constexpr uint32_t kMaxRecvSize = 1024 * 1024;
 // A single device_read never returns more than this, whatever was requested.
 constexpr uint32_t kMaxReadSize = 1024 * 1024;
-constexpr size_t kMaxLinks = 256;
+// Links are counted per client connection, so one client cannot take the
+// links every other client needs; the total only bounds memory.
+constexpr size_t kMaxLinksPerConnection = 16;
+constexpr size_t kMaxLinks = 4096;
+// Idle clients hold connections, not the whole server.
+constexpr size_t kMaxCoreConnections = 1024;
 // Blocking waits are cut into slices so stop and device_abort are noticed.
 constexpr std::chrono::milliseconds kWaitSlice{100};
 constexpr std::chrono::milliseconds kIntrConnectTimeout{2000};
@@ -75,7 +80,8 @@ struct Vxi11Server::Impl {
   std::string address;
   Vxi11ServerOptions options;
 
-  RpcServer core, abortChannel;
+  RpcServer core{RpcServer::Limits{.maxConnections = kMaxCoreConnections}};
+  RpcServer abortChannel{RpcServer::Limits{.maxConnections = kMaxCoreConnections}};
   std::unique_ptr<Portmapper> ownPortmapper;
   uint16_t registeredWith = 0;  // a foreign portmapper's port that holds our mapping
   uint16_t displacedPort = 0;   // the core port our registration replaced there
@@ -241,7 +247,9 @@ struct Vxi11Server::Impl {
         int32_t lid = 0;
         {
           std::lock_guard<std::mutex> lock(mutex);
-          if (links.size() >= kMaxLinks) {
+          const size_t own = static_cast<size_t>(std::count_if(
+              links.begin(), links.end(), [&](const auto& entry) { return entry.second->connection == request.connection; }));
+          if (own >= kMaxLinksPerConnection || links.size() >= kMaxLinks) {
             resp.error = kVxi11OutOfResources;
             encode(result, resp);
             return AcceptStat::Success;
@@ -378,7 +386,7 @@ struct Vxi11Server::Impl {
       case kVxi11CreateIntrChan: {
         Vxi11RemoteFunc parms;
         if (!decode(args, parms)) return AcceptStat::GarbageArgs;
-        result.putI32(createInterruptChannel(request.connection, parms));
+        result.putI32(createInterruptChannel(request, parms));
         return AcceptStat::Success;
       }
       case kVxi11DestroyIntrChan: {
@@ -391,7 +399,11 @@ struct Vxi11Server::Impl {
     }
   }
 
-  int32_t createInterruptChannel(uint64_t connection, const Vxi11RemoteFunc& parms) {
+  int32_t createInterruptChannel(const RpcRequest& request, const Vxi11RemoteFunc& parms) {
+    const uint64_t connection = request.connection;
+    // The channel goes back to the client that asks for it and nowhere else:
+    // the server must not be made to connect to a third host.
+    if (parms.hostAddr != request.peerAddress) return kVxi11ParameterError;
     {
       std::lock_guard<std::mutex> lock(mutex);
       if (interrupts.count(connection) != 0) return kVxi11ChannelAlreadyEstablished;

@@ -428,7 +428,8 @@ TEST_F(NetworkTest, MtuRangeIsTheEnginesAndOffWithRangeChecking) {
 
   ASSERT_EQ(tolvanex_SetAttributeViBoolean(handle_, Text(""), kRangeCheckAttribute, VI_FALSE), VI_SUCCESS) << Error();
   ClearLog();
-  EXPECT_EQ(tolvanex_ConfigureMTU(handle_, 551), VI_SUCCESS) << Error();
+  // Sent as it is; the instrument refuses it and the status check says so.
+  EXPECT_EQ(tolvanex_ConfigureMTU(handle_, 551), TOLVANEX_ERROR_INSTRUMENT_STATUS) << Error();
   EXPECT_EQ(Sent(), Lines{"CONF:DATA:CONT:MTU 551"});
 }
 

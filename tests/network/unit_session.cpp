@@ -44,7 +44,7 @@ void UnitSession::Open(Link link, const std::string& options) {
   if (link == Link::Simulation) {
     all = options.empty() ? "Simulate=1" : "Simulate=1," + options;
   } else {
-    instrument_ = emu::Instrument::create();
+    instrument_ = emu::Instrument::create({.knownHeadersOnly = true});
     std::string error;
     if (link == Link::RawSocket) {
       socketServer_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
@@ -59,6 +59,7 @@ void UnitSession::Open(Link link, const std::string& options) {
       resource = vxi11Server_->resourceString();
     }
   }
+  if (link != Link::Simulation) resource_ = resource;
   const ViStatus status = tolvanex_InitWithOptions(const_cast<ViChar*>(resource.c_str()), VI_FALSE, VI_FALSE,
                                                    const_cast<ViChar*>(all.c_str()), &handle_);
   ASSERT_EQ(status, VI_SUCCESS) << ErrorOf(VI_NULL);

@@ -53,6 +53,8 @@ class UnitSession : public ::testing::Test {
   std::vector<std::string> Sent() const;
   void ClearLog();
   std::string Error() const { return ErrorOf(handle_); }
+  // The resource name Open initialised with (empty in simulation).
+  const std::string& Resource() const { return resource_; }
   std::string Elaboration() const { return ElaborationOf(handle_); }
   emu::Script& script() { return instrument_->script(); }
   // Each case on a fresh script: answers set, the call made, its outputs and
@@ -63,6 +65,7 @@ class UnitSession : public ::testing::Test {
   std::unique_ptr<emu::SocketServer> socketServer_;
   std::unique_ptr<emu::Vxi11Server> vxi11Server_;
   ViSession handle_ = 0;
+  std::string resource_;
 };
 
 // One function call and the program messages it must send.

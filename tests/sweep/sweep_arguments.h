@@ -5,6 +5,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdlib>
 #include <cstddef>
 #include <limits>
 #include <map>
@@ -36,10 +37,13 @@ inline const std::vector<ViReal64> kReals = {
 inline const std::vector<ViStatus> kStatuses = {
     0, -1, static_cast<ViStatus>(0xBFFC0001), static_cast<ViStatus>(0x3FFC2001), INT_MAX, INT_MIN};
 constexpr int kProfiles = 6;
+// The profile of arguments that every function takes: indexes 1, sizes that
+// hold every answer, waits long enough for a measurement, texts of one digit.
+constexpr int kValidProfile = -1;
 
 template <typename T>
 T Pick(const std::vector<T>& values, int profile) {
-  return values[static_cast<size_t>(profile) % values.size()];
+  return values[static_cast<size_t>(profile < 0 ? 0 : profile) % values.size()];
 }
 
 // What a function may write into the caller's buffers: text buffers up to
@@ -74,27 +78,37 @@ inline Limits LimitsOf(const std::string& name) {
 // with a pattern, so that what a call writes past a given size shows.
 class Arguments {
  public:
+  static constexpr ViInt32 kValidTimeoutMs = 3000;
+
   Arguments(ViSession session, int profile, bool nullPointers, Limits limits = {})
       : session_(session), profile_(profile), null_(nullPointers), limits_(limits) {}
 
   ViSession session(int, const char*) { return session_; }
   ViSession* sessionOut(int, const char*) { return null_ ? nullptr : &opened_; }
-  ViInt32 int32(int, const char*) { return Pick(kInt32s, profile_); }
+  ViInt32 int32(int, const char* name) { return Valid(name, Pick(kInt32s, profile_)); }
   ViInt32 size(int, const char* name) {
-    const ViInt32 value = Pick(kSizes, profile_);
+    const ViInt32 value =
+        profile_ == kValidProfile ? Valid(name, static_cast<ViInt32>(kElements)) : Pick(kSizes, profile_);
     sizes_[name] = value;
     return value;
   }
-  ViUInt32 uint32(int, const char*) { return Pick(kUInt32s, profile_); }
-  ViInt32 int32Timeout(int, const char*) { return Pick(kTimeouts, profile_); }
+  ViUInt32 uint32(int, const char* name) { return Valid(name, Pick(kUInt32s, profile_)); }
+  ViInt32 int32Timeout(int, const char*) { return profile_ == kValidProfile ? kValidTimeoutMs : Pick(kTimeouts, profile_); }
   ViUInt32 uint32Timeout(int, const char*) {
-    const ViInt32 ms = Pick(kTimeouts, profile_);
+    const ViInt32 ms = profile_ == kValidProfile ? kValidTimeoutMs : Pick(kTimeouts, profile_);
     return ms < 0 ? 0 : static_cast<ViUInt32>(ms);
   }
-  ViBoolean boolean(int, const char*) { return Pick(kBooleans, profile_); }
-  ViReal64 real(int, const char*) { return Pick(kReals, profile_); }
+  ViBoolean boolean(int, const char* name) { return Valid(name, Pick(kBooleans, profile_)); }
+  ViReal64 real(int, const char* name) { return Valid(name, Pick(kReals, profile_)); }
   ViStatus status(int, const char*) { return Pick(kStatuses, profile_); }
-  ViChar* text(int, const char*) { return null_ ? nullptr : const_cast<ViChar*>(Pick(kTexts, profile_)); }
+  ViChar* text(int, const char* name) {
+    if (null_) return nullptr;
+    if (profile_ != kValidProfile) return const_cast<ViChar*>(Pick(kTexts, profile_));
+    const auto it = valid_.find(name);
+    return const_cast<ViChar*>(it == valid_.end() ? "1" : it->second.c_str());
+  }
+  // In the valid profile, the value a named parameter takes instead of 1.
+  void SetValid(const std::string& name, const std::string& value) { valid_[name] = value; }
 
   ViInt32* int32Out(int index, const char*) { return Scalar<ViInt32>(index); }
   ViUInt32* uint32Out(int index, const char*) { return Scalar<ViUInt32>(index); }
@@ -105,7 +119,10 @@ class Arguments {
 
   ViChar* chars(int index, const char*) { return Filled(charBuffers_, index, kUntouchedChar); }
   ViReal64* reals(int index, const char*) { return Filled(realArrays_, index, kUntouchedReal); }
-  ViInt32* ints(int index, const char*) { return Filled(intArrays_, index, kUntouchedInt); }
+  // In the valid profile input arrays hold 0, which every enumeration knows.
+  ViInt32* ints(int index, const char*) {
+    return Filled(intArrays_, index, profile_ == kValidProfile ? 0 : kUntouchedInt);
+  }
   ViBoolean* booleans(int index, const char*) { return Filled(booleanArrays_, index, ViBoolean{0x5A}); }
 
   ViSession opened() const { return opened_; }
@@ -160,7 +177,15 @@ class Arguments {
     return reinterpret_cast<T*>(slot.data());
   }
 
+  template <typename T>
+  T Valid(const char* name, T fallback) const {
+    if (profile_ != kValidProfile) return fallback;
+    const auto it = valid_.find(name);
+    return it == valid_.end() ? fallback : static_cast<T>(std::strtod(it->second.c_str(), nullptr));
+  }
+
   ViSession session_;
+  std::map<std::string, std::string> valid_;
   int profile_;
   bool null_;
   Limits limits_;

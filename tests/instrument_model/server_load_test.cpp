@@ -1,0 +1,176 @@
+// A server that hostile or careless clients cannot take down: hundreds of
+// idle connections, one client asking for every link, an interrupt channel
+// aimed at another host. Each time a new client still gets served.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emulator_test_support.h"
+#include "instrument.h"
+#include "net.h"
+#include "rpc_client.h"
+#include "socket_server.h"
+#include "tolvanex.h"
+#include "vxi11_client.h"
+#include "vxi11_proto.h"
+#include "vxi11_server.h"
+
+namespace tvx::test {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tvx::oncrpc;
+
+constexpr char kIdn[] = "Orvanta,VQM,123456/789,1.23";
+
+// A driver session opened, asked for its identity and closed.
+void ExpectANewClientIsServed(const std::string& resource) {
+  ViSession handle = 0;
+  ASSERT_EQ(tolvanex_init(const_cast<ViChar*>(resource.c_str()), VI_FALSE, VI_FALSE, &handle), VI_SUCCESS);
+  ViChar idn[256] = {};
+  EXPECT_EQ(tolvanex_IDQueryResponse(handle, idn), VI_SUCCESS);
+  EXPECT_STREQ(idn, kIdn);
+  EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
+}
+
+TEST(SocketServerLoad, FiveHundredIdleConnectionsDoNotLockANewClientOut) {
+  auto instrument = emu::Instrument::create({.knownHeadersOnly = true});
+  emu::SocketServer server(*instrument, "127.0.0.1", 0);
+  std::string error;
+  ASSERT_TRUE(server.start(error)) << error;
+  std::vector<std::unique_ptr<emu::test::SocketClient>> idle;
+  for (int i = 0; i < 500; ++i) {
+    idle.push_back(std::make_unique<emu::test::SocketClient>());
+    ASSERT_TRUE(idle.back()->connect(server.port())) << i;
+  }
+  // They are connections the server holds, not a backlog: each still answers.
+  ASSERT_TRUE(idle.front()->send("*IDN?\n"));
+  EXPECT_EQ(idle.front()->readLine(), std::string(kIdn) + "\n");
+  ExpectANewClientIsServed(server.resourceString());
+  ASSERT_TRUE(idle.back()->send("*IDN?\n"));
+  EXPECT_EQ(idle.back()->readLine(), std::string(kIdn) + "\n");
+}
+
+// At the limit the connection idle longest gives way; connections idle past
+// the idle time are closed.
+TEST(SocketServerLoad, AtTheLimitTheOldestIdleConnectionGivesWay) {
+  auto instrument = emu::Instrument::create();
+  emu::SocketServer server(*instrument, "127.0.0.1", 0, {.maxConnections = 4, .idleTimeout = 0ms});
+  std::string error;
+  ASSERT_TRUE(server.start(error)) << error;
+  std::vector<std::unique_ptr<emu::test::SocketClient>> clients;
+  for (int i = 0; i < 4; ++i) {
+    clients.push_back(std::make_unique<emu::test::SocketClient>());
+    ASSERT_TRUE(clients.back()->connect(server.port()));
+    ASSERT_TRUE(clients.back()->send("*IDN?\n"));
+    ASSERT_EQ(clients.back()->readLine(), std::string(kIdn) + "\n");
+    std::this_thread::sleep_for(20ms);
+  }
+  // All four idle for more than a second; the first one is the oldest.
+  std::this_thread::sleep_for(1200ms);
+  ASSERT_TRUE(clients[2]->send("*IDN?\n"));
+  ASSERT_EQ(clients[2]->readLine(), std::string(kIdn) + "\n");
+  emu::test::SocketClient fresh;
+  ASSERT_TRUE(fresh.connect(server.port()));
+  ASSERT_TRUE(fresh.send("*IDN?\n"));
+  EXPECT_EQ(fresh.readLine(), std::string(kIdn) + "\n");
+  EXPECT_TRUE(clients[0]->closedByPeer(2000ms));
+  ASSERT_TRUE(clients[2]->send("*IDN?\n"));
+  EXPECT_EQ(clients[2]->readLine(), std::string(kIdn) + "\n");
+}
+
+TEST(SocketServerLoad, IdleConnectionsCloseAfterTheIdleTime) {
+  auto instrument = emu::Instrument::create();
+  emu::SocketServer server(*instrument, "127.0.0.1", 0, {.idleTimeout = 300ms});
+  std::string error;
+  ASSERT_TRUE(server.start(error)) << error;
+  emu::test::SocketClient quiet, busy;
+  ASSERT_TRUE(quiet.connect(server.port()));
+  ASSERT_TRUE(busy.connect(server.port()));
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(busy.send("*IDN?\n"));
+    ASSERT_EQ(busy.readLine(), std::string(kIdn) + "\n");
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(quiet.closedByPeer(2000ms));
+  ASSERT_TRUE(busy.send("*IDN?\n"));
+  EXPECT_EQ(busy.readLine(), std::string(kIdn) + "\n");
+}
+
+class Vxi11Load : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    emu::Vxi11ServerOptions options;
+    options.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
+    server_ = std::make_unique<emu::Vxi11Server>(*instrument_, "127.0.0.1", options);
+    std::string error;
+    ASSERT_TRUE(server_->start(error)) << error;
+    visa::vxi11SetPortmapperPort(server_->portmapperPort());
+    ASSERT_EQ(rpc_.connect(0x7F000001u, server_->corePort(), kVxi11CoreProgram, kVxi11Version, Deadline::after(5s)),
+              CallResult::Ok);
+  }
+  void TearDown() override { server_->stop(); }
+
+  template <typename Parms>
+  std::string Call(uint32_t procedure, const Parms& parms) {
+    std::string result;
+    EXPECT_EQ(rpc_.call(procedure, encoded(parms), result, Deadline::after(5s)), CallResult::Ok);
+    return result;
+  }
+
+  std::unique_ptr<emu::Instrument> instrument_ = emu::Instrument::create({.knownHeadersOnly = true});
+  std::unique_ptr<emu::Vxi11Server> server_;
+  RpcClient rpc_;
+};
+
+TEST_F(Vxi11Load, OneConnectionAskingForEveryLinkLeavesLinksForOthers) {
+  int created = 0, refused = 0;
+  for (int i = 0; i < 256; ++i) {
+    const std::string reply = Call(kVxi11CreateLink, Vxi11CreateLinkParms{.clientId = i, .device = "inst0"});
+    XdrDecoder in(reply);
+    Vxi11CreateLinkResp resp;
+    ASSERT_TRUE(decode(in, resp));
+    if (resp.error == kVxi11NoError) ++created;
+    if (resp.error == kVxi11OutOfResources) ++refused;
+  }
+  EXPECT_GT(created, 0);
+  EXPECT_LT(created, 256);
+  EXPECT_EQ(created + refused, 256);
+  ExpectANewClientIsServed(server_->resourceString());
+}
+
+TEST_F(Vxi11Load, AnInterruptChannelGoesToTheClientsOwnAddressOnly) {
+  // A listener on another loopback address: the server must not connect to it.
+  const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(other, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(0x7F000002u);
+  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(other, 4), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(other, reinterpret_cast<sockaddr*>(&address), &length);
+
+  const std::string reply = Call(kVxi11CreateIntrChan, Vxi11RemoteFunc{.hostAddr = 0x7F000002u,
+                                                                       .hostPort = ntohs(address.sin_port),
+                                                                       .progNum = kVxi11InterruptProgram,
+                                                                       .progVers = kVxi11Version});
+  XdrDecoder in(reply);
+  int32_t error = 0;
+  ASSERT_TRUE(in.getI32(error));
+  EXPECT_EQ(error, kVxi11ParameterError);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_LT(::accept(other, nullptr, nullptr), 0) << "the server connected to a host the client named";
+  ::close(other);
+  ExpectANewClientIsServed(server_->resourceString());
+}
+
+}  // namespace
+}  // namespace tvx::test
