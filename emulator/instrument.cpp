@@ -428,6 +428,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       if (!s.repeated) m.materialised += s.bytes.size();
     }
     outputBytes_ += m.materialised;
+    if (core().logSink) core().logSink(LoggedMessage{.text = responseText(m), .client = name_, .response = true});
     output_.push_back(std::move(m));
     core().newOutput = true;
     // A client that never reads must not hold memory without bound.
@@ -437,6 +438,22 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       output_.pop_front();
       core().status.pushError(kErrQueryInterrupted);
     }
+  }
+
+  // A response as the log shows it: repeated bytes by their count, the
+  // terminating line feed left out.
+  static std::string responseText(const OutputMessage& m) {
+    std::string text;
+    for (const ResponseSegment& s : m.segments) {
+      if (text.size() > kPrintableLimit) break;
+      if (s.repeated) {
+        text += "<" + std::to_string(s.count) + " x '" + std::string(1, s.fill) + "'>";
+      } else {
+        text.append(s.bytes, 0, std::min(s.bytes.size(), kPrintableLimit + 1 - text.size()));
+      }
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
   }
 
   bool numericParam(const ProgramUnit& unit, long long min, long long max, long long& value) {
@@ -851,7 +868,7 @@ std::unique_ptr<Instrument> Instrument::create(const InstrumentConfig& config) {
 }
 
 std::string printableMessage(const LoggedMessage& message) {
-  std::string out = message.client + " > ";
+  std::string out = message.client + (message.response ? " < " : " > ");
   const size_t n = std::min(message.text.size(), kPrintableLimit);
   for (size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(message.text[i]);

@@ -79,6 +79,7 @@ class Client {
 struct LoggedMessage {
   std::string text;     // the program message as received, terminator removed
   std::string client;   // "socket:3", "vxi11:1", ...
+  bool response = false;  // a response message the instrument sent (log sinks only)
 };
 
 // Scripted behaviour, set from tests or from a script file. Rules are keyed by
@@ -116,7 +117,8 @@ struct Script {
   virtual void clear() = 0;
 };
 
-// "socket:1 > *IDN?" with unprintable bytes as \xNN and long texts shortened.
+// "socket:1 > *IDN?" (a response: "socket:1 < ...") with unprintable bytes as
+// \xNN and long texts shortened.
 std::string printableMessage(const LoggedMessage& message);
 
 // Front ends (SocketServer, Vxi11Server) must be stopped before their
@@ -138,8 +140,9 @@ class Instrument {
   // reason on error. Directives before a faulty line stay applied.
   virtual bool loadScript(const std::string& path, std::string& error) = 0;
   virtual bool loadScriptText(const std::string& text, std::string& error) = 0;
-  // Called with every program message as it is logged, under the instrument's
-  // lock: it must not call back into the instrument.
+  // Called with every program message as it is logged, and with every response
+  // message as it is queued (`response` set), under the instrument's lock: it
+  // must not call back into the instrument.
   virtual void setLogSink(std::function<void(const LoggedMessage&)> sink) = 0;
   // The settings store and the files of "MMEM:DATA".
   virtual bool setting(const std::string& header, std::string& value) const = 0;

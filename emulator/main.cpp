@@ -1,5 +1,7 @@
 // tolvanex-emulator: the emulated instrument on a raw socket and VXI-11.
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,18 +25,38 @@ struct Options {
   std::string scriptPath;
   std::string idn;
   bool idnGiven = false;
+  long measurementMs = -1;
+  long idleSeconds = -1;
 };
+
+// "2026-12-21T17:03:04.123Z": when a message passed, in UTC.
+std::string timestamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+  return text;
+}
 
 void usage(FILE* out) {
   std::fprintf(out,
                "usage: tolvanex-emulator [--listen ADDR] [--socket-port N] [--no-vxi11] [--log FILE]\n"
-               "                         [--script FILE] [--idn TEXT]\n"
+               "                         [--script FILE] [--idn TEXT] [--measurement-time MS]\n"
+               "                         [--idle-timeout S] [--version]\n"
                "  --listen ADDR      address to listen on (default 127.0.0.1)\n"
                "  --socket-port N    raw socket port (default 5025, 0 picks a free port)\n"
                "  --no-vxi11         no VXI-11 server\n"
-               "  --log FILE         append every program message received to FILE (- for stdout)\n"
+               "  --log FILE         append every message received (>) and sent (<), with its UTC time,\n"
+               "                     to FILE (- for stdout)\n"
                "  --script FILE      load scripted behaviour (see emulator/README.md)\n"
-               "  --idn TEXT         the *IDN? answer\n");
+               "  --idn TEXT         the *IDN? answer\n"
+               "  --measurement-time MS  how long a measurement runs after INIT (default 100)\n"
+               "  --idle-timeout S   close raw-socket connections idle this long (default 1800, 0 never)\n"
+               "  --version          print the version and exit\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -68,6 +90,18 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--idn") {
       if (!value(o.idn)) return false;
       o.idnGiven = true;
+    } else if (a == "--measurement-time" || a == "--idle-timeout") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 0 || n > 24L * 3600 * 1000) {
+        std::fprintf(stderr, "tolvanex-emulator: bad value %s for %s\n", v.c_str(), a.c_str());
+        return false;
+      }
+      (a == "--measurement-time" ? o.measurementMs : o.idleSeconds) = n;
+    } else if (a == "--version") {
+      std::printf("tolvanex-emulator %s\n", TVX_EMULATOR_VERSION);
+      std::exit(0);
     } else if (a == "--help" || a == "-h") {
       usage(stdout);
       std::exit(0);
@@ -103,6 +137,7 @@ int main(int argc, char** argv) {
   tvx::emu::InstrumentConfig config;
   config.knownHeadersOnly = true;
   if (options.idnGiven) config.idn = options.idn;
+  if (options.measurementMs >= 0) config.measurementTime = std::chrono::milliseconds(options.measurementMs);
   std::unique_ptr<tvx::emu::Instrument> instrument = tvx::emu::Instrument::create(config);
 
   std::unique_ptr<FILE, FileCloser> log;
@@ -115,7 +150,7 @@ int main(int argc, char** argv) {
     }
     FILE* f = log.get();
     instrument->setLogSink([f](const tvx::emu::LoggedMessage& m) {
-      std::fprintf(f, "%s\n", tvx::emu::printableMessage(m).c_str());
+      std::fprintf(f, "%s %s\n", timestamp().c_str(), tvx::emu::printableMessage(m).c_str());
       std::fflush(f);
     });
   }
@@ -128,7 +163,10 @@ int main(int argc, char** argv) {
   }
 
   std::string resources;
-  tvx::emu::SocketServer socketServer(*instrument, options.listen, static_cast<uint16_t>(options.socketPort));
+  tvx::emu::SocketServerOptions serverOptions;
+  if (options.idleSeconds >= 0) serverOptions.idleTimeout = std::chrono::seconds(options.idleSeconds);
+  tvx::emu::SocketServer socketServer(*instrument, options.listen, static_cast<uint16_t>(options.socketPort),
+                                      serverOptions);
   std::string error;
   if (!socketServer.start(error)) {
     std::fprintf(stderr, "tolvanex-emulator: raw socket: %s\n", error.c_str());

@@ -340,13 +340,16 @@ TEST(EmulatorLog, PrintableEscapesAndShortens) {
   EXPECT_NE(printed.find("(5000 bytes)"), std::string::npos);
 }
 
-TEST(EmulatorLog, SinkSeesEachMessage) {
+// Both directions, in order: program messages as received, responses as queued.
+TEST(EmulatorLog, SinkSeesEachMessageAndEachResponse) {
   auto instrument = Instrument::create();
   std::vector<std::string> seen;
-  instrument->setLogSink([&](const LoggedMessage& m) { seen.push_back(m.client + ":" + m.text); });
+  instrument->setLogSink([&](const LoggedMessage& m) { seen.push_back(printableMessage(m)); });
   auto client = instrument->connect("c");
-  client->write("*CLS\n*IDN?\n", false);
-  EXPECT_EQ(seen, (std::vector<std::string>{"c:*CLS", "c:*IDN?"}));
+  client->write("*CLS\n*IDN?;*OPC?\n", false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"c > *CLS", "c > *IDN?;*OPC?", "c < Orvanta,VQM,123456/789,1.23;1"}));
+  // The log that tests read keeps the program messages only.
+  EXPECT_EQ(instrument->log().size(), 2u);
 }
 
 // ---- bounds ----

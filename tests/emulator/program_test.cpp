@@ -83,9 +83,22 @@ TEST(Program, IdnScriptAndLogOptions) {
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "socket:1 > *IDN?\nsocket:1 > FETC:DATA:MEAS:PING?\n");
+  // Both directions, each line with its UTC time.
+  const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (.*)\n)");
+  std::vector<std::string> messages;
+  const std::string all = text.str();
+  for (std::sregex_iterator it(all.begin(), all.end(), line), end; it != end; ++it) messages.push_back((*it)[1]);
+  EXPECT_EQ(messages, (std::vector<std::string>{"socket:1 > *IDN?", "socket:1 < Orvanta,VQM,1/2,9.9",
+                                                "socket:1 > FETC:DATA:MEAS:PING?", "socket:1 < 0,1,2"}))
+      << all;
   std::remove(script.c_str());
   std::remove(log.c_str());
+}
+
+TEST(Program, VersionNamesTheRelease) {
+  Program program({"--version"});
+  EXPECT_EQ(program.readLine(), "tolvanex-emulator " TVX_VERSION);
+  EXPECT_EQ(program.waitExit(), 0);
 }
 
 struct BadStart {
@@ -110,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStart{.name = "PortTooBig", .args = {"--socket-port", "70000"}, .exitCode = 2},
                       BadStart{.name = "PortNotNumber", .args = {"--socket-port", "x"}, .exitCode = 2},
                       BadStart{.name = "MissingValue", .args = {"--log"}, .exitCode = 2},
+                      BadStart{.name = "NegativeMeasurementTime", .args = {"--measurement-time", "-5"}, .exitCode = 2},
                       BadStart{.name = "MissingScript", .args = {"--no-vxi11", "--socket-port", "0", "--script",
                                                                   "/nonexistent/script.txt"},
                                .exitCode = 1},

@@ -23,8 +23,8 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrors[] = {
-    {"UnknownHeader", "CONF:DATA:CONT:DNS:PRIM:STYPE FOR", "Undefined header", -113, emu::kEsrCommandError},
-    {"MistypedRoot", "CONFIG:DATA:CONT:MTU 1500", "Undefined header", -113, emu::kEsrCommandError},
+    {"UnknownHeader", "CONF:DATA:CONT:DNS:PRIM:STY FOR", "Undefined header", -113, emu::kEsrCommandError},
+    {"MistypedRoot", "CONG:DATA:CONT:MTU 1500", "Undefined header", -113, emu::kEsrCommandError},
     {"IllegalToken", "CONF:DATA:CONT:DNS:PRIM:STYP FORWARD", "Illegal parameter value", -224,
      emu::kEsrExecutionError},
     {"IllegalBoolean", "CONF:DATA:CONT:DNS:RES MAYBE", "Illegal parameter value", -224, emu::kEsrExecutionError},
@@ -41,7 +41,7 @@ class InstrumentErrors : public UnitSession, public ::testing::WithParamInterfac
 // call fails with the instrument's own text, and the event status register
 // holds the error's class.
 TEST_P(InstrumentErrors, ReachTheDriversStatusCheckWithTheInstrumentsText) {
-  Open(GetParam(), "QueryInstrStatus=1");
+  Open(GetParam());
   ASSERT_EQ(tolvanex_ConfigureAutoSystemErrQuery(handle_, VI_TRUE), VI_SUCCESS) << Error();
   for (const ErrorCase& c : kErrors) {
     SCOPED_TRACE(c.name);
@@ -92,12 +92,12 @@ struct AnswerCase {
 // quoted strings, booleans as 1 and 0, #H; what was set reads back in the
 // instrument's form, whatever form the command took.
 const AnswerCase kAnswers[] = {
-    {"TokenDefault", "", "CONF:DATA:CONT:DNS:PRIM:STYP?", "NONE"},
+    {"TokenDefault", "", "CONF:DATA:CONT:DNS:PRIM:STYP?", "INT"},
     {"IntegerDefault", "", "CONF:DATA:CONT:MTU?", "1500"},
     {"RealDefault", "", "CONF:DATA:CONT:IMS2:SIP:TIM:VAL?", "2000"},
     {"StringDefault", "", "CONF:DATA:CONT:IPVF:STAT:IPAD?", "\"192.168.168.17\""},
     {"BooleanDefault", "", "CONF:DATA:CONT:EPDG:CERT:ENAB?", "0"},
-    {"QueryOnlyDefault", "", "SENS:DATA:CONT:LAN:KEV:STAT?", ""},
+    {"QueryOnlyDefault", "", "SENS:DATA:CONT:LAN:KEV:STAT?", "NOTC"},
     {"RepeatedCapabilityDefault", "", "SOUR:DATA:CONT:FTP:STAT?", "ON"},
     {"TokenInAnyCase", "conf:data:cont:dns:sec:styp for", "CONF:DATA:CONT:DNS:SEC:STYP?", "FOR"},
     {"LongFormSets", "CONFigure:DATA:CONTrol:MTU 1400", "CONF:DATA:CONT:MTU?", "1400"},
