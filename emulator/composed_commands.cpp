@@ -147,7 +147,7 @@ const ComposedCommand kComposedCommands[] = {
     {.header = "FETC:DATA:MEAS{instance}:IPR:FIL", .query = true, .answer = ""},
     {.header = "SENS:DATA:MEAS{instance}:IPR:INF", .query = true, .answer = "0,0,0,0,INV,INV"},
     {.header = "SENS:DATA:MEAS{instance}:IPR:PROG", .query = true, .answer = "\"\",0"},
-    {.header = "SENS:DATA:MEAS{instance}:IPR:TRAF", .query = true, .answer = "\"\",0"},
+    {.header = "SENS:DATA:MEAS{instance}:IPR:TRAF", .query = true, .answer = "TCP,0,\"0.0.0.0\",0,\"0.0.0.0\",0"},
     {},
 };
 
