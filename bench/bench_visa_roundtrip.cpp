@@ -1,6 +1,9 @@
 // Round trips of "*STB?" against the emulator: our VISA layer over raw socket
 // (and VXI-11 when that transport answers) next to a bare blocking socket client
 // doing the same ping-pong. Goal: the raw socket within 10% of the bare client.
+// The driver reaches VISA through its dispatch port; with the I/O trace off
+// that port must cost nothing measurable: its ratio to direct calls is shown,
+// and the traced port's beside it for scale.
 //
 // Besides the usual table, the clients take turns on the same emulator, one
 // round trip each, in rounds; each round compares medians, and the verdict is
@@ -22,6 +25,8 @@
 #include "instrument.h"
 #include "socket_server.h"
 #include "tvx_visa.h"
+#include "visa_library.h"
+#include "visa_trace.h"
 #include "vxi11_client.h"
 #include "vxi11_server.h"
 
@@ -114,6 +119,35 @@ class VisaClient final : public Client {
   ViByte answer_[64];
 };
 
+// The same round trip through the driver's dispatch port.
+class PortClient final : public Client {
+ public:
+  PortClient(const std::string& resource, ZrVisa port) : port_(std::move(port)) {
+    port_.openDefaultRM(&rm_);
+    opened_ = port_.open(rm_, resource.c_str(), VI_NULL, 0, &vi_) >= 0;
+    if (opened_) port_.setAttribute(vi_, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+  }
+  ~PortClient() override { port_.close(rm_); }
+  bool opened() const { return opened_; }
+
+  bool roundTrip() override {
+    ViUInt32 count = 0;
+    return port_.write(vi_, reinterpret_cast<ViConstBuf>(kQuery), sizeof kQuery - 1, &count) >= 0 &&
+           port_.read(vi_, answer_, sizeof answer_, &count) >= 0;
+  }
+
+ private:
+  ZrVisa port_;
+  ViSession rm_ = VI_NULL, vi_ = VI_NULL;
+  bool opened_ = false;
+  ViByte answer_[64];
+};
+
+ZrVisa tracedPort() {
+  std::string error;
+  return ZrVisa(&ZrCoreInt_BuiltInVisa(), ZrVisaTrace::open("/dev/null", ZrCoreInt_BuiltInVisa().viStatusDesc, error));
+}
+
 void runRoundTrips(benchmark::State& state, Client& client) {
   for (auto _ : state) {
     if (!client.roundTrip()) {
@@ -148,7 +182,17 @@ void BM_VisaVxi11(benchmark::State& state) {
   runRoundTrips(state, client);
 }
 
+void BM_PortSocket(benchmark::State& state, bool traced) {
+  Emulator& emu = emulator();
+  if (!emu.socketUp) return state.SkipWithError(emu.error.c_str());
+  PortClient client(emu.socket.resourceString(), traced ? tracedPort() : ZrVisa());
+  if (!client.opened()) return state.SkipWithError("cannot open the raw socket resource");
+  runRoundTrips(state, client);
+}
+
 BENCHMARK(BM_BareSocket)->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_PortSocket, TraceOff, false)->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_PortSocket, TraceOn, true)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VisaSocket)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VisaVxi11)->UseRealTime()->MinTime(1.0);
 
@@ -171,8 +215,10 @@ void printTakingTurns() {
   VisaClient socket(emu.socket.resourceString());
   std::unique_ptr<VisaClient> vxi11;
   if (emu.vxi11Up) vxi11 = std::make_unique<VisaClient>(emu.vxi11.resourceString());
-  if (!bare.connected() || !socket.opened()) return;
-  std::vector<Client*> clients = {&bare, &socket};
+  PortClient port(emu.socket.resourceString(), ZrVisa());
+  PortClient traced(emu.socket.resourceString(), tracedPort());
+  if (!bare.connected() || !socket.opened() || !port.opened() || !traced.opened()) return;
+  std::vector<Client*> clients = {&bare, &socket, &port, &traced};
   if (vxi11 && vxi11->opened()) clients.push_back(vxi11.get());
   std::vector<std::vector<double>> rates(clients.size()), ratios(clients.size());
   std::vector<double> cpu(clients.size(), 0.0);
@@ -204,10 +250,23 @@ void printTakingTurns() {
   std::printf("  VISA raw socket     %8.0f  ratio to bare client %.3f  client CPU %5.1f us per query  "
               "(goal: ratio at least 0.9: %s)\n",
               median(rates[1]), socketRatio, cpuMicroseconds(1), socketRatio >= 0.9 ? "met" : "NOT met");
-  if (clients.size() > 2) {
+  // The port against the direct calls, round by round.
+  std::vector<double> portRatios, tracedRatios;
+  for (int round = 0; round < kRounds; ++round) {
+    portRatios.push_back(rates[2][round] / rates[1][round]);
+    tracedRatios.push_back(rates[3][round] / rates[1][round]);
+  }
+  const double portRatio = median(portRatios);
+  std::printf("  dispatch, trace off %8.0f  ratio to direct VISA %.3f  client CPU %5.1f us per query  "
+              "(goal: no change beyond noise, ratio at least 0.97: %s)\n",
+              median(rates[2]), portRatio, cpuMicroseconds(2), portRatio >= 0.97 ? "met" : "NOT met");
+  std::printf("  dispatch, traced    %8.0f  ratio to direct VISA %.3f  client CPU %5.1f us per query  "
+              "(trace to /dev/null, for scale)\n",
+              median(rates[3]), median(tracedRatios), cpuMicroseconds(3));
+  if (clients.size() > 4) {
     std::printf("  VISA VXI-11         %8.0f  ratio to bare client %.3f  client CPU %5.1f us per query  "
                 "(its goal is set against the VXI-11 peers: bench_vxi11_roundtrip)\n",
-                median(rates[2]), median(ratios[2]), cpuMicroseconds(2));
+                median(rates[4]), median(ratios[4]), cpuMicroseconds(4));
   }
 }
 

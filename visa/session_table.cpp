@@ -4,6 +4,8 @@
 // session's lock so that one session does one thing at a time.
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -23,7 +25,7 @@ constexpr ViVersion kImplementationVersion = 0x00100000;  // 1.0.0 in VISA's maj
 constexpr ViObject kLastHandle = 0x7FFFFFFF;
 constexpr int kMaxDiscardedEvents = 1000;
 
-enum class Kind { ResourceManager, Session, Event };
+enum class Kind { ResourceManager, Session, Event, FindList };
 
 // Which objects an attribute belongs to.
 enum Scope : uint16_t {
@@ -79,7 +81,7 @@ constexpr AttributeRow kAttributes[] = {
     {.id = VI_ATTR_MAX_QUEUE_LENGTH, .type = AttrType::UInt32, .scope = kSession, .access = Access::ReadWrite,
      .computed = false, .defaultValue = 50, .min = 1, .max = 0xFFFFFFFF, .forward = Forward::No},
     {.id = VI_ATTR_RSRC_LOCK_STATE, .type = AttrType::UInt32, .scope = kRm | kSession, .access = Access::ReadOnly,
-     .computed = false, .defaultValue = VI_NO_LOCK, .min = 0, .max = 0, .forward = Forward::No},
+     .computed = true, .defaultValue = VI_NO_LOCK, .min = 0, .max = 0, .forward = Forward::No},
     {.id = VI_ATTR_RSRC_IMPL_VERSION, .type = AttrType::UInt32, .scope = kRm | kSession, .access = Access::ReadOnly,
      .computed = false, .defaultValue = kImplementationVersion, .min = 0, .max = 0, .forward = Forward::No},
     {.id = VI_ATTR_RSRC_SPEC_VERSION, .type = AttrType::UInt32, .scope = kRm | kSession, .access = Access::ReadOnly,
@@ -187,6 +189,118 @@ struct Event final : Object {
   const ViEventType type;
 };
 
+struct FindList final : Object {
+  FindList() : Object(Kind::FindList) {}
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+// The locks of every resource open in this process, by canonical name. A lock
+// held by one session makes the others' I/O fail with VI_ERROR_RSRC_LOCKED.
+class LockTable {
+ public:
+  ViStatus lock(const std::string& resource, ViObject session, ViAccessMode type, ViUInt32 timeoutMs,
+                const std::string& requestedKey, std::string& grantedKey) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    const auto granted = [&] {
+      const State& state = locks_[resource];
+      if (state.exclusiveOwner != VI_NULL && state.exclusiveOwner != session) return false;
+      if (type == VI_EXCLUSIVE_LOCK) {
+        return std::all_of(state.shared.begin(), state.shared.end(),
+                           [&](const auto& holder) { return holder.first == session; });
+      }
+      return state.shared.empty() || state.shared.count(session) != 0 || requestedKey == state.sharedKey;
+    };
+    if (!granted()) {
+      if (timeoutMs == VI_TMO_IMMEDIATE) return VI_ERROR_RSRC_LOCKED;
+      const bool forever = timeoutMs == VI_TMO_INFINITE;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+      while (!granted()) {
+        if (forever) {
+          changed_.wait(guard);
+        } else if (changed_.wait_until(guard, until) == std::cv_status::timeout && !granted()) {
+          return VI_ERROR_TMO;
+        }
+      }
+    }
+    State& state = locks_[resource];
+    if (type == VI_EXCLUSIVE_LOCK) {
+      state.exclusiveOwner = session;
+      return ++state.exclusiveDepth > 1 ? VI_SUCCESS_NESTED_EXCLUSIVE : VI_SUCCESS;
+    }
+    if (state.shared.empty()) state.sharedKey = requestedKey.empty() ? "tvxkey" + std::to_string(++keys_) : requestedKey;
+    grantedKey = state.sharedKey;
+    return ++state.shared[session] > 1 ? VI_SUCCESS_NESTED_SHARED : VI_SUCCESS;
+  }
+
+  // The exclusive lock goes first; a status tells what the session still holds.
+  ViStatus unlock(const std::string& resource, ViObject session) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto it = locks_.find(resource);
+    if (it == locks_.end()) return VI_ERROR_SESN_NLOCKED;
+    State& state = it->second;
+    const auto shared = state.shared.find(session);
+    if (state.exclusiveOwner == session) {
+      if (--state.exclusiveDepth == 0) state.exclusiveOwner = VI_NULL;
+    } else if (shared != state.shared.end()) {
+      if (--shared->second == 0) state.shared.erase(shared);
+    } else {
+      return VI_ERROR_SESN_NLOCKED;
+    }
+    const bool exclusiveLeft = state.exclusiveOwner == session;
+    const bool sharedLeft = state.shared.count(session) != 0;
+    if (state.exclusiveOwner == VI_NULL && state.shared.empty()) locks_.erase(it);
+    changed_.notify_all();
+    return exclusiveLeft ? VI_SUCCESS_NESTED_EXCLUSIVE : sharedLeft ? VI_SUCCESS_NESTED_SHARED : VI_SUCCESS;
+  }
+
+  void releaseAll(const std::string& resource, ViObject session) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto it = locks_.find(resource);
+    if (it == locks_.end()) return;
+    if (it->second.exclusiveOwner == session) {
+      it->second.exclusiveOwner = VI_NULL;
+      it->second.exclusiveDepth = 0;
+    }
+    it->second.shared.erase(session);
+    if (it->second.exclusiveOwner == VI_NULL && it->second.shared.empty()) locks_.erase(it);
+    changed_.notify_all();
+  }
+
+  bool blocks(const std::string& resource, ViObject session) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto it = locks_.find(resource);
+    if (it == locks_.end()) return false;
+    const State& state = it->second;
+    if (state.exclusiveOwner != VI_NULL) return state.exclusiveOwner != session;
+    return !state.shared.empty() && state.shared.count(session) == 0;
+  }
+
+  ViAttrState state(const std::string& resource) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto it = locks_.find(resource);
+    if (it == locks_.end()) return VI_NO_LOCK;
+    return it->second.exclusiveOwner != VI_NULL ? VI_EXCLUSIVE_LOCK : VI_SHARED_LOCK;
+  }
+
+ private:
+  struct State {
+    ViObject exclusiveOwner = VI_NULL;
+    ViUInt32 exclusiveDepth = 0;
+    std::string sharedKey;
+    std::unordered_map<ViObject, ViUInt32> shared;  // holder and depth
+  };
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::unordered_map<std::string, State> locks_;
+  unsigned long keys_ = 0;
+};
+
+LockTable& resourceLocks() {
+  static LockTable* instance = new LockTable;
+  return *instance;
+}
+
 uint16_t sessionScope(const ResourceName& resource) {
   uint16_t scope = kSession;
   if (resource.interfaceType == VI_INTF_ASRL) scope |= kAsrl;
@@ -269,6 +383,16 @@ std::shared_ptr<Session> findSession(ViObject handle, ViStatus& why) {
   return std::static_pointer_cast<Session>(object);
 }
 
+// A session for I/O: also refused while another session holds the resource's lock.
+std::shared_ptr<Session> findUnlockedSession(ViObject handle, ViStatus& why) {
+  std::shared_ptr<Session> session = findSession(handle, why);
+  if (session && resourceLocks().blocks(session->resource.canonical, handle)) {
+    why = VI_ERROR_RSRC_LOCKED;
+    return nullptr;
+  }
+  return session;
+}
+
 // No exception crosses into the caller.
 template <typename F>
 ViStatus guarded(F&& body) {
@@ -296,12 +420,14 @@ std::string textAttribute(const Object& object, ViAttr id) {
 
 ViAttrState computedAttribute(const Object& object, ViAttr id) {
   if (object.kind == Kind::Event) return static_cast<const Event&>(object).type;
+  if (object.kind == Kind::ResourceManager) return VI_NO_LOCK;
   const auto& session = static_cast<const Session&>(object);
   switch (id) {
     case VI_ATTR_RM_SESSION: return session.parent;
     case VI_ATTR_INTF_TYPE: return session.resource.interfaceType;
     case VI_ATTR_INTF_NUM: return session.resource.board;
     case VI_ATTR_TCPIP_PORT: return session.resource.port;
+    case VI_ATTR_RSRC_LOCK_STATE: return resourceLocks().state(session.resource.canonical);
     default: return 0;
   }
 }
@@ -410,7 +536,10 @@ ViStatus viClose(ViObject vi) {
     const auto removed = table().removeTree(vi);
     if (removed.empty()) return VI_ERROR_INV_OBJECT;
     for (const auto& object : removed) {
-      if (object->kind == Kind::Session) static_cast<Session&>(*object).connection->abort();
+      if (object->kind != Kind::Session) continue;
+      auto& session = static_cast<Session&>(*object);
+      session.connection->abort();
+      resourceLocks().releaseAll(session.resource.canonical, session.handle);
     }
     return VI_SUCCESS;
   });
@@ -480,7 +609,7 @@ ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 count, ViPUInt32 written
   return guarded([&]() -> ViStatus {
     if (written != nullptr) *written = 0;
     ViStatus why = VI_SUCCESS;
-    const auto session = findSession(vi, why);
+    const auto session = findUnlockedSession(vi, why);
     if (!session) return why;
     if (buf == nullptr && count > 0) return VI_ERROR_USER_BUF;
     std::lock_guard<std::mutex> guard(session->lock);
@@ -497,7 +626,7 @@ ViStatus viRead(ViSession vi, ViBuf buf, ViUInt32 count, ViPUInt32 received) {
   return guarded([&]() -> ViStatus {
     if (received != nullptr) *received = 0;
     ViStatus why = VI_SUCCESS;
-    const auto session = findSession(vi, why);
+    const auto session = findUnlockedSession(vi, why);
     if (!session) return why;
     if (buf == nullptr && count > 0) return VI_ERROR_USER_BUF;
     std::lock_guard<std::mutex> guard(session->lock);
@@ -523,7 +652,7 @@ ViStatus viRead(ViSession vi, ViBuf buf, ViUInt32 count, ViPUInt32 received) {
 ViStatus viReadSTB(ViSession vi, ViPUInt16 status) {
   return guarded([&]() -> ViStatus {
     ViStatus why = VI_SUCCESS;
-    const auto session = findSession(vi, why);
+    const auto session = findUnlockedSession(vi, why);
     if (!session) return why;
     if (status == nullptr) return VI_ERROR_INV_PARAMETER;
     std::lock_guard<std::mutex> guard(session->lock);
@@ -539,7 +668,7 @@ ViStatus viReadSTB(ViSession vi, ViPUInt16 status) {
 ViStatus viClear(ViSession vi) {
   return guarded([&]() -> ViStatus {
     ViStatus why = VI_SUCCESS;
-    const auto session = findSession(vi, why);
+    const auto session = findUnlockedSession(vi, why);
     if (!session) return why;
     std::lock_guard<std::mutex> guard(session->lock);
     const ViStatus status = session->connection->clear(static_cast<ViUInt32>(session->value(VI_ATTR_TMO_VALUE)));
@@ -640,6 +769,129 @@ ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[]) {
       }
     }
     return result;
+  });
+}
+
+ViStatus viFlush(ViSession vi, ViUInt16 mask) {
+  return guarded([&]() -> ViStatus {
+    ViStatus why = VI_SUCCESS;
+    const auto session = findUnlockedSession(vi, why);
+    if (!session) return why;
+    constexpr ViUInt16 kKnown = VI_READ_BUF | VI_WRITE_BUF | VI_READ_BUF_DISCARD | VI_WRITE_BUF_DISCARD |
+                                VI_IO_IN_BUF | VI_IO_OUT_BUF | VI_IO_IN_BUF_DISCARD | VI_IO_OUT_BUF_DISCARD;
+    if (mask == 0 || (mask & ~kKnown) != 0) return VI_ERROR_INV_MASK;
+    if ((mask & VI_READ_BUF && mask & VI_READ_BUF_DISCARD) || (mask & VI_WRITE_BUF && mask & VI_WRITE_BUF_DISCARD) ||
+        (mask & VI_IO_IN_BUF && mask & VI_IO_IN_BUF_DISCARD) || (mask & VI_IO_OUT_BUF && mask & VI_IO_OUT_BUF_DISCARD)) {
+      return VI_ERROR_INV_MASK;
+    }
+    // Every write goes to the device at once and reads keep no formatted
+    // buffer, so there is nothing to flush.
+    return VI_SUCCESS;
+  });
+}
+
+ViStatus viLock(ViSession vi, ViAccessMode lockType, ViUInt32 timeout, ViConstKeyId requestedKey, ViChar accessKey[]) {
+  return guarded([&]() -> ViStatus {
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
+    if (lockType != VI_EXCLUSIVE_LOCK && lockType != VI_SHARED_LOCK) return VI_ERROR_INV_LOCK_TYPE;
+    std::string requested;
+    if (lockType == VI_SHARED_LOCK) {
+      if (accessKey == nullptr) return VI_ERROR_INV_PARAMETER;
+      if (requestedKey != nullptr) requested.assign(requestedKey, strnlen(requestedKey, VI_FIND_BUFLEN));
+      if (requested.size() >= VI_FIND_BUFLEN) return VI_ERROR_INV_ACCESS_KEY;
+    }
+    std::string granted;
+    const ViStatus status = resourceLocks().lock(session->resource.canonical, vi, lockType, timeout, requested, granted);
+    if (status >= 0 && lockType == VI_SHARED_LOCK) {
+      std::memcpy(accessKey, granted.c_str(), std::min(granted.size() + 1, size_t{VI_FIND_BUFLEN}));
+    }
+    return status;
+  });
+}
+
+ViStatus viUnlock(ViSession vi) {
+  return guarded([&]() -> ViStatus {
+    ViStatus why = VI_SUCCESS;
+    const auto session = findSession(vi, why);
+    if (!session) return why;
+    return resourceLocks().unlock(session->resource.canonical, vi);
+  });
+}
+
+namespace {
+
+void copyName(ViChar* out, const std::string& text) {
+  if (out == nullptr) return;
+  const size_t n = std::min(text.size(), size_t{VI_FIND_BUFLEN - 1});
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+ViStatus findManager(ViSession rm) {
+  if (findAs<ResourceManager>(rm, Kind::ResourceManager)) return VI_SUCCESS;
+  return table().find(rm) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
+}
+
+}  // namespace
+
+ViStatus viFindRsrc(ViSession rm, ViConstString expression, ViPFindList list, ViPUInt32 count, ViChar desc[]) {
+  return guarded([&]() -> ViStatus {
+    if (list != nullptr) *list = VI_NULL;
+    if (count != nullptr) *count = 0;
+    if (desc != nullptr) desc[0] = '\0';
+    const ViStatus found = findManager(rm);
+    if (found < 0) return found;
+    if (expression == nullptr) return VI_ERROR_INV_EXPR;
+    std::vector<std::string> matches;
+    const ViStatus status =
+        matchResources(std::string_view(expression, strnlen(expression, VI_FIND_BUFLEN)), listResources(), matches);
+    if (status < 0) return status;
+    if (matches.empty()) return VI_ERROR_RSRC_NFOUND;
+    copyName(desc, matches.front());
+    if (count != nullptr) *count = static_cast<ViUInt32>(matches.size());
+    if (list == nullptr) return VI_SUCCESS;
+    auto object = std::make_shared<FindList>();
+    object->parent = rm;
+    object->names = std::move(matches);
+    object->next = 1;
+    *list = table().add(object);
+    return *list == VI_NULL ? VI_ERROR_ALLOC : VI_SUCCESS;
+  });
+}
+
+ViStatus viFindNext(ViFindList list, ViChar desc[]) {
+  return guarded([&]() -> ViStatus {
+    const auto object = findAs<FindList>(list, Kind::FindList);
+    if (!object) return table().find(list) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
+    if (desc == nullptr) return VI_ERROR_INV_PARAMETER;
+    std::lock_guard<std::mutex> guard(object->lock);
+    if (object->next >= object->names.size()) return VI_ERROR_RSRC_NFOUND;
+    copyName(desc, object->names[object->next++]);
+    return VI_SUCCESS;
+  });
+}
+
+ViStatus viParseRsrc(ViSession rm, ViConstRsrc name, ViPUInt16 interfaceType, ViPUInt16 interfaceNumber) {
+  return viParseRsrcEx(rm, name, interfaceType, interfaceNumber, nullptr, nullptr, nullptr);
+}
+
+ViStatus viParseRsrcEx(ViSession rm, ViConstRsrc name, ViPUInt16 interfaceType, ViPUInt16 interfaceNumber,
+                       ViChar resourceClass[], ViChar expandedName[], ViChar aliasIfExists[]) {
+  return guarded([&]() -> ViStatus {
+    const ViStatus found = findManager(rm);
+    if (found < 0) return found;
+    if (name == nullptr) return VI_ERROR_INV_RSRC_NAME;
+    ResourceName parsed;
+    const ViStatus status = parseResourceName(std::string_view(name, strnlen(name, VI_FIND_BUFLEN)), parsed);
+    if (status < 0) return status;
+    if (interfaceType != nullptr) *interfaceType = parsed.interfaceType;
+    if (interfaceNumber != nullptr) *interfaceNumber = parsed.board;
+    copyName(resourceClass, parsed.resourceClass);
+    copyName(expandedName, parsed.canonical);
+    copyName(aliasIfExists, std::string());  // no aliases are configured here
+    return VI_SUCCESS;
   });
 }
 

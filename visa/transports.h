@@ -30,6 +30,15 @@ ViStatus parseResourceName(std::string_view text, ResourceName& out);
 // The transport for an interface type and resource class, or nullptr.
 const TransportEntry* findTransport(ViUInt16 interfaceType, std::string_view resourceClass);
 
+// The serial lines (devDirectory/ttyUSB*, ttyACM*) and USBTMC devices
+// (usbmiscDirectory/usbtmc*) there are, as resource names.
+std::vector<std::string> listResources(const std::string& devDirectory = "/dev",
+                                       const std::string& usbmiscDirectory = "/sys/class/usbmisc");
+// The candidates that a VISA search expression matches, case-insensitively;
+// VI_ERROR_INV_EXPR for an expression that is not one.
+ViStatus matchResources(std::string_view expression, const std::vector<std::string>& candidates,
+                        std::vector<std::string>& matches);
+
 // Fills `desc` (at least 256 bytes) with "NAME: description." for a status;
 // VI_WARN_UNKNOWN_STATUS and an "Unknown status value" text for codes it does not know.
 ViStatus describeStatus(ViStatus status, ViChar* desc);

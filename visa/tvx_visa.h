@@ -23,5 +23,15 @@ ViStatus viDisableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism);
 ViStatus viWaitOnEvent(ViSession vi, ViEventType inEvent, ViUInt32 timeout, ViPEventType outEvent, ViPEvent outContext);
 // desc must hold at least 256 characters.
 ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[]);
+ViStatus viFlush(ViSession vi, ViUInt16 mask);
+// Locks are the resource's: every session of it in this process sees them.
+ViStatus viLock(ViSession vi, ViAccessMode lockType, ViUInt32 timeout, ViConstKeyId requestedKey, ViChar accessKey[]);
+ViStatus viUnlock(ViSession vi);
+ViStatus viFindRsrc(ViSession rm, ViConstString expression, ViPFindList list, ViPUInt32 count, ViChar desc[]);
+ViStatus viFindNext(ViFindList list, ViChar desc[]);
+ViStatus viParseRsrc(ViSession rm, ViConstRsrc name, ViPUInt16 interfaceType, ViPUInt16 interfaceNumber);
+// Each text output may be null or must hold at least 256 characters.
+ViStatus viParseRsrcEx(ViSession rm, ViConstRsrc name, ViPUInt16 interfaceType, ViPUInt16 interfaceNumber,
+                       ViChar resourceClass[], ViChar expandedName[], ViChar aliasIfExists[]);
 
 }  // namespace tvx::visa

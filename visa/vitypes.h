@@ -49,10 +49,21 @@ typedef ViChar* ViPChar;
 typedef ViEvent* ViPEvent;
 typedef ViEventType* ViPEventType;
 typedef ViAttr* ViPAttr;
+typedef ViObject ViFindList;
+typedef ViFindList* ViPFindList;
+typedef ViString ViKeyId;
+typedef ViConstString ViConstKeyId;
 #if UINTPTR_MAX > 0xFFFFFFFFu
 typedef ViUInt64 ViAttrState;
 #else
 typedef ViUInt32 ViAttrState;
+#endif
+
+/* The calling convention of VISA functions: stdcall on 32-bit Windows. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define TVX_VISA_CALL __stdcall
+#else
+#define TVX_VISA_CALL
 #endif
 
 #define VI_NULL 0
@@ -70,6 +81,8 @@ typedef ViUInt32 ViAttrState;
 #define VI_SUCCESS_QUEUE_EMPTY ((ViStatus)0x3FFF0004L)
 #define VI_SUCCESS_TERM_CHAR ((ViStatus)0x3FFF0005L)
 #define VI_SUCCESS_MAX_CNT ((ViStatus)0x3FFF0006L)
+#define VI_SUCCESS_NESTED_EXCLUSIVE ((ViStatus)0x3FFF001AL)
+#define VI_SUCCESS_NESTED_SHARED ((ViStatus)0x3FFF0099L)
 #define VI_WARN_QUEUE_OVERFLOW ((ViStatus)0x3FFF000CL)
 #define VI_WARN_NULL_OBJECT ((ViStatus)0x3FFF0082L)
 #define VI_WARN_NSUP_ATTR_STATE ((ViStatus)0x3FFF0084L)
@@ -89,6 +102,8 @@ typedef ViUInt32 ViAttrState;
 #define VI_ERROR_NSUP_ATTR ((ViStatus)0xBFFF001DL)
 #define VI_ERROR_NSUP_ATTR_STATE ((ViStatus)0xBFFF001EL)
 #define VI_ERROR_ATTR_READONLY ((ViStatus)0xBFFF001FL)
+#define VI_ERROR_INV_LOCK_TYPE ((ViStatus)0xBFFF0020L)
+#define VI_ERROR_INV_ACCESS_KEY ((ViStatus)0xBFFF0021L)
 #define VI_ERROR_INV_EVENT ((ViStatus)0xBFFF0026L)
 #define VI_ERROR_INV_MECH ((ViStatus)0xBFFF0027L)
 #define VI_ERROR_HNDLR_NINSTALLED ((ViStatus)0xBFFF0028L)
@@ -117,6 +132,7 @@ typedef ViUInt32 ViAttrState;
 #define VI_ERROR_NIMPL_OPER ((ViStatus)0xBFFF0081L)
 #define VI_ERROR_INV_LENGTH ((ViStatus)0xBFFF0083L)
 #define VI_ERROR_INV_MODE ((ViStatus)0xBFFF0091L)
+#define VI_ERROR_SESN_NLOCKED ((ViStatus)0xBFFF009CL)
 #define VI_ERROR_LIBRARY_NFOUND ((ViStatus)0xBFFF009EL)
 #define VI_ERROR_CONN_LOST ((ViStatus)0xBFFF00A6L)
 

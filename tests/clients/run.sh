@@ -2,10 +2,13 @@
 # Independent clients against the emulator: PyVISA with the PyVISA-py backend
 # and lxi-tools must each get the emulator's "*IDN?" answer over TCPIP SOCKET
 # and over VXI-11 (portmapper on port 111: the system's rpcbind, else the
-# emulator's own). Any miss fails the script.
+# emulator's own). PyVISA's default backend then loads our standalone VISA
+# library and runs the fuller check of pyvisa_library_check.py over both
+# resources. Any miss fails the script.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 emulator=${TVX_EMULATOR:-$root/build/64/emulator/tolvanex-emulator}
+visa_library=${TVX_VISA_LIBRARY:-$root/build/64/visa/libtvxvisa.so}
 expected=${TVX_EXPECTED_IDN:-Orvanta,VQM,123456/789,1.23}
 python=/usr/bin/python3   # Debian's pyvisa imports only under Debian's own interpreter
 
@@ -13,6 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$emulator" ] || fail "emulator not built: $emulator"
 command -v lxi >/dev/null || fail "lxi (lxi-tools) is not installed"
 [ -x "$python" ] || fail "$python is missing"
+[ -f "$visa_library" ] || fail "VISA library not built: $visa_library"
 
 work=$(mktemp -d)
 pid=""
@@ -26,7 +30,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$emulator" --listen 127.0.0.1 --socket-port 0 >"$work/out" 2>"$work/err" &
+cat >"$work/script" <<'SCRIPT'
+delay SLOW => 300
+never NEVER?
+SCRIPT
+"$emulator" --listen 127.0.0.1 --socket-port 0 --script "$work/script" >"$work/out" 2>"$work/err" &
 pid=$!
 for _ in $(seq 100); do
   grep -q '::INSTR' "$work/out" && grep -q '::SOCKET' "$work/out" && break
@@ -72,6 +80,14 @@ check "PyVISA-py TCPIP SOCKET" "$(pyvisa_query "TCPIP0::127.0.0.1::${port}::SOCK
 check "PyVISA-py TCPIP INSTR (VXI-11)" "$(pyvisa_query "TCPIP0::127.0.0.1::INSTR" "")"
 check "lxi scpi raw" "$(timeout 30 lxi scpi -a 127.0.0.1 -r -p "$port" '*IDN?' 2>&1 || echo '<error>')"
 check "lxi scpi VXI-11" "$(timeout 30 lxi scpi -a 127.0.0.1 '*IDN?' 2>&1 || echo '<error>')"
+if timeout 120 "$python" "$root/tests/clients/pyvisa_library_check.py" "$visa_library" "$expected" \
+    "TCPIP0::127.0.0.1::${port}::SOCKET" "TCPIP0::127.0.0.1::INSTR" 2>"$work/pyerr"; then
+  :
+else
+  cat "$work/pyerr" >&2
+  echo "FAIL PyVISA with $visa_library" >&2
+  failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "emulator output:" >&2

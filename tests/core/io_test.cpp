@@ -100,7 +100,10 @@ TEST_F(Transport, OpenFailuresAndTheirMessages) {
       {0, VI_ERROR_INV_RSRC_NAME, VI_ERROR_RSRC_NFOUND,
        "VISA Open error: The entered resource name 'X::y' is invalid or not found. Make sure you enter a valid "
        "resource name."},
-      {0, VI_ERROR_CONN_LOST, VI_ERROR_CONN_LOST, ""},
+      {0, VI_ERROR_CONN_LOST, VI_ERROR_CONN_LOST, ""},  // the library has no description for it
+      {0, VI_ERROR_TMO, VI_ERROR_TMO,
+       "VISA Open error: The resource 'X::y' could not be opened. VI_ERROR_TMO: Timeout expired before operation "
+       "completed."},
   };
   for (const Case& c : cases) {
     fakevisa::reset();
@@ -112,6 +115,20 @@ TEST_F(Transport, OpenFailuresAndTheirMessages) {
     EXPECT_EQ(instrument, 0u);
     EXPECT_EQ(tvx::coretest::Elaboration(VI_NULL), c.message);
   }
+}
+
+TEST_F(Transport, AHandleThatAnotherSessionHasIsRefusedAndClosed) {
+  // Two VISA libraries in one process can hand out the same number.
+  auto first = Open();
+  fakevisa::state().nextSession = first->handle();
+  CoreSession second("TCPIP::other::INSTR", "", table_);
+  EXPECT_EQ(second.status(), ZR_ERROR_INVALID_SESSION);
+  EXPECT_NE(tvx::coretest::Elaboration(VI_NULL).find("which another driver session already uses"), std::string::npos)
+      << ErrorText(VI_NULL);
+  const auto closes = fakevisa::callsOf("close");
+  ASSERT_FALSE(closes.empty());
+  EXPECT_EQ(closes.front().value, first->handle()) << "the new library session is closed again";
+  EXPECT_EQ(ZrCoreInt_Session(first->handle()), &first->record()) << "the first session keeps its record";
 }
 
 TEST_F(Transport, CloseClosesBothVisaSessionsButNotAnExternalOne) {

@@ -148,12 +148,13 @@ TEST_F(Registry, FailedInitsDoNotUseUpSlots) {
   OpenSimulated();
 }
 
-TEST_F(Registry, AnUnknownResourceGivesTheOpenErrorMessage) {
+TEST_F(Registry, AnUnknownResourceGivesTheOpenErrorMessageAndTheLayersReason) {
   ViSession handle = 0;
   ASSERT_EQ(Open("TCPIP::127.0.0.1::4::NOTACLASS", "", &handle), VI_ERROR_RSRC_NFOUND) << ErrorText(VI_NULL);
   EXPECT_EQ(tvx::coretest::Elaboration(VI_NULL),
             "VISA Open error: The entered resource name 'TCPIP::127.0.0.1::4::NOTACLASS' is invalid or not found. "
-            "Make sure you enter a valid resource name.");
+            "Make sure you enter a valid resource name. VI_ERROR_INV_RSRC_NAME: Invalid resource reference "
+            "specified. Parsing error. ('TCPIP::127.0.0.1::4::NOTACLASS' is not a resource name)");
 }
 
 TEST_F(Registry, AnExternalSessionOfZeroIsInvalid) {

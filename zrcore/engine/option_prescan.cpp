@@ -66,6 +66,10 @@ ZrPrescan ZrCore_PrescanOptions(const char* optionString) {
       result.useExternalSession = ZrCoreInt_OptionBoolean(value.c_str());
     else if (name == "additionalflags")
       result.additionalFlags = ZrCore_ParseViInt32(value.c_str());
+    else if (name == "visalibrary")
+      result.visaLibrary = value;
+    else if (name == "visatrace")
+      result.visaTrace = value;
   }
   if (result.useExternalSession) result.reuseSession = VI_TRUE;
   return result;

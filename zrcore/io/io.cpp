@@ -10,7 +10,7 @@
 #include "errors.h"
 #include "session.h"
 #include "status.h"
-#include "tvx_visa.h"
+#include "visa_library.h"
 
 namespace {
 
@@ -30,9 +30,18 @@ std::string TrimmedCommand(const char* command) {
   return text.substr(first);
 }
 
-ViStatus WriteBytes(ViSession handle, const void* data, size_t count) {
+ViStatus WriteBytes(const ZrSession& session, const void* data, size_t count) {
   ViUInt32 written = 0;
-  return tvx::visa::viWrite(handle, static_cast<ViConstBuf>(data), static_cast<ViUInt32>(count), &written);
+  return session.visa.write(session.handle, static_cast<ViConstBuf>(data), static_cast<ViUInt32>(count), &written);
+}
+
+// The description of a failed open, or empty when the library has none.
+std::string OpenFailureDescription(const ZrVisa& visa, ViSession rm, ViStatus status) {
+  char description[VI_FIND_BUFLEN + 1] = {};
+  if (visa.statusDesc(rm, status, description) < 0) return std::string();
+  description[VI_FIND_BUFLEN] = '\0';
+  if (!*description || strstr(description, "Unknown status value")) return std::string();
+  return description;
 }
 
 }  // namespace
@@ -41,13 +50,14 @@ void ZrCoreInt_SleepMs(ViInt32 milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-ViStatus ZrCore_OpenResource(const char* resourceName, ViSession* rmSession, ViSession* instrSession) {
+ViStatus ZrCore_OpenResource(const char* resourceName, ViSession* rmSession, ViSession* instrSession,
+                             const ZrVisa& visa) {
   const char* name = resourceName ? resourceName : "";
   ViSession rm = 0;
   ViSession instrument = 0;
   if (rmSession) *rmSession = 0;
   if (instrSession) *instrSession = 0;
-  ViStatus status = tvx::visa::viOpenDefaultRM(&rm);
+  ViStatus status = visa.openDefaultRM(&rm);
   if (status < 0) {
     ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, status, 0,
                         ZrCore_Format(255,
@@ -57,17 +67,24 @@ ViStatus ZrCore_OpenResource(const char* resourceName, ViSession* rmSession, ViS
                             .c_str());
     return status;
   }
-  status = tvx::visa::viOpen(rm, name, VI_NULL, 0, &instrument);
+  status = visa.open(rm, name, VI_NULL, 0, &instrument);
   if (status < 0) {
-    tvx::visa::viClose(rm);
+    // Asked before the close: the resource manager remembers why its open failed.
+    const std::string why = OpenFailureDescription(visa, rm, status);
+    visa.close(rm);
+    std::string text;
     if (status == VI_ERROR_RSRC_NFOUND || status == VI_ERROR_INV_RSRC_NAME) {
       status = VI_ERROR_RSRC_NFOUND;
-      ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, status, 0,
-                          ZrCore_Format(255,
-                                        "VISA Open error: The entered resource name '%s' is invalid or not found. Make "
-                                        "sure you enter a valid resource name.",
-                                        name)
-                              .c_str());
+      text = ZrCore_Format(255,
+                           "VISA Open error: The entered resource name '%s' is invalid or not found. Make sure you "
+                           "enter a valid resource name.",
+                           name);
+    } else if (!why.empty()) {
+      text = ZrCore_Format(255, "VISA Open error: The resource '%s' could not be opened.", name);
+    }
+    if (!text.empty()) {
+      if (!why.empty()) text += " " + why;
+      ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, status, 0, text.c_str());
     }
     return status;
   }
@@ -80,12 +97,12 @@ ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt
   ZrSession* session = nullptr;
   ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
-  using namespace tvx::visa;
-  if ((status = viSetAttribute(handle, VI_ATTR_USER_DATA, static_cast<ViAttrState>(reinterpret_cast<uintptr_t>(session)))) < 0)
+  const ZrVisa& visa = session->visa;
+  if ((status = visa.setAttribute(handle, VI_ATTR_USER_DATA, static_cast<ViAttrState>(reinterpret_cast<uintptr_t>(session)))) < 0)
     return status;
-  if ((status = viSetAttribute(handle, VI_ATTR_TMO_VALUE, visaTimeout)) < 0) return status;
+  if ((status = visa.setAttribute(handle, VI_ATTR_TMO_VALUE, visaTimeout)) < 0) return status;
   ViUInt16 interfaceType = 0;
-  if ((status = viGetAttribute(handle, VI_ATTR_INTF_TYPE, &interfaceType)) < 0) return status;
+  if ((status = visa.getAttribute(handle, VI_ATTR_INTF_TYPE, &interfaceType)) < 0) return status;
   ViInt32 kind = ZR_INTF_NONE;
   switch (interfaceType) {
     case VI_INTF_GPIB:
@@ -97,7 +114,7 @@ ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt
       break;
     case VI_INTF_TCPIP: {
       char resourceClass[VI_FIND_BUFLEN + 1] = {};
-      if ((status = viGetAttribute(handle, VI_ATTR_RSRC_CLASS, resourceClass)) < 0) return status;
+      if ((status = visa.getAttribute(handle, VI_ATTR_RSRC_CLASS, resourceClass)) < 0) return status;
       kind = strcmp(resourceClass, "SOCKET") == 0 ? ZR_INTF_SOCKET : ZR_INTF_VXI11;
       break;
     }
@@ -108,14 +125,14 @@ ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt
       break;
   }
   session->interfaceKind = kind;
-  if ((status = viSetBuf(handle, VI_READ_BUF | VI_WRITE_BUF, kZrVisaBufferSize)) < 0) return status;
-  if ((status = viSetAttribute(handle, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS)) < 0) return status;
-  if ((status = viSetAttribute(handle, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS)) < 0) return status;
+  if ((status = visa.setBuf(handle, VI_READ_BUF | VI_WRITE_BUF, kZrVisaBufferSize)) < 0) return status;
+  if ((status = visa.setAttribute(handle, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS)) < 0) return status;
+  if ((status = visa.setAttribute(handle, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS)) < 0) return status;
   switch (kind) {
     case ZR_INTF_SERIAL:
       session->endTerminatesReads = VI_FALSE;
-      if ((status = viSetAttribute(handle, VI_ATTR_ASRL_END_IN, VI_ASRL_END_NONE)) < 0) return status;
-      if ((status = viSetAttribute(handle, VI_ATTR_ASRL_END_OUT, VI_ASRL_END_NONE)) < 0) return status;
+      if ((status = visa.setAttribute(handle, VI_ATTR_ASRL_END_IN, VI_ASRL_END_NONE)) < 0) return status;
+      if ((status = visa.setAttribute(handle, VI_ATTR_ASRL_END_OUT, VI_ASRL_END_NONE)) < 0) return status;
       break;
     case ZR_INTF_SOCKET:
       session->endTerminatesReads = VI_FALSE;
@@ -136,14 +153,14 @@ ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt
     }
   }
   if (session->endTerminatesReads == VI_TRUE) {
-    if ((status = viSetAttribute(handle, VI_ATTR_TERMCHAR_EN, VI_FALSE)) < 0) return status;
+    if ((status = visa.setAttribute(handle, VI_ATTR_TERMCHAR_EN, VI_FALSE)) < 0) return status;
     session->assureWriteWithLf = VI_FALSE;
     session->addTermCharToWriteBinBlock = VI_FALSE;
   } else {
     session->assureWriteWithLf = VI_TRUE;
     session->addTermCharToWriteBinBlock = VI_TRUE;
-    if ((status = viSetAttribute(handle, VI_ATTR_TERMCHAR, '\n')) < 0) return status;
-    if ((status = viSetAttribute(handle, VI_ATTR_TERMCHAR_EN, VI_TRUE)) < 0) return status;
+    if ((status = visa.setAttribute(handle, VI_ATTR_TERMCHAR, '\n')) < 0) return status;
+    if ((status = visa.setAttribute(handle, VI_ATTR_TERMCHAR_EN, VI_TRUE)) < 0) return status;
     if (session->opcWaitMode == 3) session->opcWaitMode = 1;
   }
   return 0;
@@ -162,18 +179,18 @@ ViStatus ZrCore_Write(ViSession handle, const char* command) {
       char buffer[4096];
       memcpy(buffer, command, length);
       buffer[length] = '\n';
-      return WriteBytes(handle, buffer, length + 1);
+      return WriteBytes(*session, buffer, length + 1);
     }
-    if ((status = tvx::visa::viSetAttribute(handle, VI_ATTR_SEND_END_EN, VI_FALSE)) < 0) return status;
-    status = WriteBytes(handle, command, length);
+    if ((status = session->visa.setAttribute(handle, VI_ATTR_SEND_END_EN, VI_FALSE)) < 0) return status;
+    status = WriteBytes(*session, command, length);
     // END stays on for later messages even when this write failed: without it
     // an END-terminated instrument would never see another message end.
-    const ViStatus restored = tvx::visa::viSetAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE);
+    const ViStatus restored = session->visa.setAttribute(handle, VI_ATTR_SEND_END_EN, VI_TRUE);
     if (status < 0) return status;
     if ((status = restored) < 0) return status;
-    return WriteBytes(handle, "\n", 1);
+    return WriteBytes(*session, "\n", 1);
   }
-  return WriteBytes(handle, command, length);
+  return WriteBytes(*session, command, length);
 }
 
 ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize, char* buffer, ViInt32* byteCount) {
@@ -196,7 +213,7 @@ ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize,
   }
   ZrCoreInt_SleepMs(session->readDelay);
   ViUInt32 received = 0;
-  status = tvx::visa::viRead(handle, reinterpret_cast<ViBuf>(buffer), static_cast<ViUInt32>(bufferSize), &received);
+  status = session->visa.read(handle, reinterpret_cast<ViBuf>(buffer), static_cast<ViUInt32>(bufferSize), &received);
   if (status == VI_SUCCESS_TERM_CHAR) status = 0;
   if (status < 0) {
     if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, "ZrCoreInt_Read", nullptr);
@@ -205,7 +222,7 @@ ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize,
   if (checkLf && session->assureResponseEndWithLf && received < static_cast<ViUInt32>(bufferSize) &&
       (received == 0 || buffer[received - 1] != '\n')) {
     ViUInt32 more = 0;
-    status = tvx::visa::viRead(handle, reinterpret_cast<ViBuf>(buffer + received),
+    status = session->visa.read(handle, reinterpret_cast<ViBuf>(buffer + received),
                                static_cast<ViUInt32>(bufferSize) - received, &more);
     if (status == VI_SUCCESS_TERM_CHAR) status = 0;
     if (status < 0) {
@@ -305,7 +322,7 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
   size_t total = 0;
   for (;;) {
     ViUInt32 received = 0;
-    status = tvx::visa::viRead(handle, reinterpret_cast<ViBuf>(data.data() + total), chunk, &received);
+    status = session->visa.read(handle, reinterpret_cast<ViBuf>(data.data() + total), chunk, &received);
     if (status < 0) {
       if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, kContext, nullptr);
       return status;
@@ -349,7 +366,7 @@ ViStatus ZrCore_GetVisaTimeout(ViSession handle, ViUInt32* timeout) {
   if (status < 0) return status;
   if (Simulated(session)) return 0;
   ViUInt32 value = 0;
-  status = tvx::visa::viGetAttribute(handle, VI_ATTR_TMO_VALUE, &value);
+  status = session->visa.getAttribute(handle, VI_ATTR_TMO_VALUE, &value);
   if (status >= 0 && timeout) *timeout = value;
   return status;
 }
@@ -359,7 +376,7 @@ ViStatus ZrCore_SetVisaTimeout(ViSession handle, ViUInt32 timeout) {
   ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
   if (Simulated(session)) return 0;
-  return tvx::visa::viSetAttribute(handle, VI_ATTR_TMO_VALUE, timeout);
+  return session->visa.setAttribute(handle, VI_ATTR_TMO_VALUE, timeout);
 }
 
 ViStatus ZrCore_ReportVisaError(ViSession handle, ViStatus status, const char* context, const char* sentCommand) {
@@ -375,7 +392,7 @@ ViStatus ZrCore_ReportVisaError(ViSession handle, ViStatus status, const char* c
     ViUInt32 timeout = kFallbackTimeoutMs;
     if (session && !ZrCoreInt_IsSimulated(handle)) {
       ViUInt32 value = 0;
-      if (tvx::visa::viGetAttribute(handle, VI_ATTR_TMO_VALUE, &value) >= 0) timeout = value;
+      if (session->visa.getAttribute(handle, VI_ATTR_TMO_VALUE, &value) >= 0) timeout = value;
     }
     std::string text = ZrCore_Format(
         kZrElaborationMax,
@@ -399,7 +416,7 @@ ViStatus ZrCore_DeviceClear(ViSession handle) {
   ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
   if (Simulated(session)) return 0;
-  return tvx::visa::viClear(handle);
+  return session->visa.clear(handle);
 }
 
 ViStatus ZrCoreInt_WriteRaw(ViSession handle, const void* data, ViUInt32 count, ViUInt32* written) {
@@ -410,7 +427,7 @@ ViStatus ZrCoreInt_WriteRaw(ViSession handle, const void* data, ViUInt32 count, 
   if (Simulated(session)) return 0;
   if (count > 0 && !data) return ZR_ERROR_NULL_POINTER;
   ViUInt32 done = 0;
-  status = tvx::visa::viWrite(handle, static_cast<ViConstBuf>(data), count, &done);
+  status = session->visa.write(handle, static_cast<ViConstBuf>(data), count, &done);
   if (written) *written = done;
   return status;
 }
@@ -423,7 +440,7 @@ ViStatus ZrCoreInt_ReadRaw(ViSession handle, void* buffer, ViUInt32 count, ViUIn
   if (Simulated(session)) return 0;
   if (count > 0 && !buffer) return ZR_ERROR_NULL_POINTER;
   ViUInt32 done = 0;
-  status = tvx::visa::viRead(handle, static_cast<ViBuf>(buffer), count, &done);
+  status = session->visa.read(handle, static_cast<ViBuf>(buffer), count, &done);
   if (received) *received = done;
   return status;
 }
@@ -433,7 +450,7 @@ ViStatus ZrCoreInt_SetVisaAttribute(ViSession handle, ViAttr attribute, ViAttrSt
   ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
   if (Simulated(session)) return 0;
-  return tvx::visa::viSetAttribute(handle, attribute, value);
+  return session->visa.setAttribute(handle, attribute, value);
 }
 
 ViStatus ZrCoreInt_GetVisaAttribute(ViSession handle, ViAttr attribute, void* value) {
@@ -441,7 +458,7 @@ ViStatus ZrCoreInt_GetVisaAttribute(ViSession handle, ViAttr attribute, void* va
   ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
   if (Simulated(session)) return 0;
-  return tvx::visa::viGetAttribute(handle, attribute, value);
+  return session->visa.getAttribute(handle, attribute, value);
 }
 
 ZrVisaTimeoutOverride::~ZrVisaTimeoutOverride() { restore(); }

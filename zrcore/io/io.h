@@ -6,13 +6,17 @@
 
 #include <string>
 
+#include "visa_library.h"
 #include "vitypes.h"
 
 constexpr ViUInt32 kZrVisaBufferSize = 4000;
 constexpr size_t kZrCommandMax = 4095;
 constexpr size_t kZrLongCommand = 4092;  // from this length the line feed is written separately
 
-ViStatus ZrCore_OpenResource(const char* resourceName, ViSession* rmSession, ViSession* instrSession);
+// A failed viOpen's elaboration ends with the VISA library's description of
+// the failure, which for the built-in layer says why the resource did not open.
+ViStatus ZrCore_OpenResource(const char* resourceName, ViSession* rmSession, ViSession* instrSession,
+                             const ZrVisa& visa = ZrVisa());
 ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt32 additionalFlags);
 
 ViStatus ZrCore_Write(ViSession handle, const char* command);

@@ -14,7 +14,7 @@
 #include "query.h"
 #include "session.h"
 #include "status_check.h"
-#include "tvx_visa.h"
+#include "visa_library.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ ViStatus PollStatusByte(ViSession handle, ZrSession* session, ViInt32 timeout) {
 
 ViStatus WaitForServiceRequest(ViSession handle, ViInt32 timeout) {
   ViStatus result =
-      tvx::visa::viWaitOnEvent(handle, VI_EVENT_SERVICE_REQ, WaitMs(timeout), VI_NULL, VI_NULL);
+      ZrCoreInt_Visa(handle).waitOnEvent(handle, VI_EVENT_SERVICE_REQ, WaitMs(timeout), VI_NULL, VI_NULL);
   bool haveStb = false;
   ViInt32 stb = 0;
   if (result >= 0) {
@@ -118,7 +118,7 @@ ViStatus WaitForServiceRequest(ViSession handle, ViInt32 timeout) {
       haveStb = true;
     }
   }
-  tvx::visa::viDisableEvent(handle, VI_EVENT_SERVICE_REQ, VI_QUEUE);
+  ZrCoreInt_Visa(handle).disableEvent(handle, VI_EVENT_SERVICE_REQ, VI_QUEUE);
   if (haveStb && (stb & ZR_STB_ERROR_QUEUE)) result = ZR_ERROR_INSTRUMENT_STATUS;
   return result;
 }
@@ -126,13 +126,13 @@ ViStatus WaitForServiceRequest(ViSession handle, ViInt32 timeout) {
 // Service-request events stay enabled only while one wait runs.
 class ServiceRequestEvents {
  public:
-  explicit ServiceRequestEvents(ViSession handle) : handle_(handle) {}
+  explicit ServiceRequestEvents(ViSession handle) : handle_(handle), visa_(ZrCoreInt_Visa(handle)) {}
   ~ServiceRequestEvents() {
-    if (enabled_) tvx::visa::viDisableEvent(handle_, VI_EVENT_SERVICE_REQ, VI_QUEUE);
+    if (enabled_) visa_.disableEvent(handle_, VI_EVENT_SERVICE_REQ, VI_QUEUE);
   }
   ViStatus enable() {
-    tvx::visa::viDiscardEvents(handle_, VI_EVENT_SERVICE_REQ, VI_ALL_MECH);
-    const ViStatus status = tvx::visa::viEnableEvent(handle_, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL);
+    visa_.discardEvents(handle_, VI_EVENT_SERVICE_REQ, VI_ALL_MECH);
+    const ViStatus status = visa_.enableEvent(handle_, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL);
     enabled_ = status >= 0;
     return status;
   }
@@ -141,6 +141,7 @@ class ServiceRequestEvents {
 
  private:
   ViSession handle_;
+  ZrVisa visa_;
   bool enabled_ = false;
 };
 

@@ -16,7 +16,7 @@
 #include "opc.h"
 #include "query.h"
 #include "session.h"
-#include "tvx_visa.h"
+#include "visa_library.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ ViStatus ZrCore_ReadStatusByte(ViSession handle, ViInt32* stb, ViBoolean keepTim
     if (status < 0) return status;
   }
   ViUInt16 value = 0;
-  ViStatus status = tvx::visa::viReadSTB(handle, &value);
+  ViStatus status = session->visa.readSTB(handle, &value);
   if (status >= 0) *stb = value;
   const ViStatus restored = pollTimeout.restore();
   if (status >= 0 && restored < 0) status = restored;

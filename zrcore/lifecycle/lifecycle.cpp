@@ -13,7 +13,8 @@
 #include "session.h"
 #include "status.h"
 #include "version.h"
-#include "tvx_visa.h"
+#include "visa_library.h"
+#include "visa_trace.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ void RecordCreationError(ViStatus status, const std::string& text) {
   ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, status, 0, text.c_str());
 }
 
-void CloseVisa(ViSession instrument, ViSession rm) {
-  if (instrument) tvx::visa::viClose(instrument);
-  if (rm && rm != instrument) tvx::visa::viClose(rm);
+void CloseVisa(const ZrVisa& visa, ViSession instrument, ViSession rm) {
+  if (instrument) visa.close(instrument);
+  if (rm && rm != instrument) visa.close(rm);
 }
 
-ViStatus ValidateExternal(ViSession external, ViSession* rm) {
+ViStatus ValidateExternal(const ZrVisa& visa, ViSession external, ViSession* rm) {
   ViSession found = 0;
-  ViStatus status = tvx::visa::viGetAttribute(external, VI_ATTR_RM_SESSION, &found);
+  ViStatus status = visa.getAttribute(external, VI_ATTR_RM_SESSION, &found);
   if (status < 0) {
     RecordCreationError(status, ZrCore_Format(kZrMessageMax,
                                               "The externally entered VISA session is invalid. Session value: %ld (0x%lx).",
@@ -44,11 +45,38 @@ ViStatus ValidateExternal(ViSession external, ViSession* rm) {
   return 0;
 }
 
+// The port that a session's driver-setup tokens ask for: `library` empty or
+// "builtin" is the built-in layer, "system" the installed libvisa.so, anything
+// else a path or file name to load; `tracePath` non-empty turns the trace on.
+// Failures are recorded in the process error information.
+ViStatus MakeVisa(const std::string& library, const std::string& tracePath, ZrVisa& out) {
+  const ZrVisaFunctions* functions = &ZrCoreInt_BuiltInVisa();
+  std::string error;
+  if (!library.empty() && library != "builtin") {
+    const ViStatus status = ZrCoreInt_LoadVisaLibrary(library == "system" ? "libvisa.so" : library, &functions, error);
+    if (status < 0) {
+      ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, status, 0, error.c_str());
+      return status;
+    }
+  }
+  std::shared_ptr<ZrVisaTrace> trace;
+  if (!tracePath.empty()) {
+    trace = ZrVisaTrace::open(tracePath, functions->viStatusDesc, error);
+    if (!trace) {
+      ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, ZR_ERROR_CANNOT_OPEN_FILE, 0,
+                          ("The VISA trace file '" + tracePath + "' cannot be opened: " + error + ".").c_str());
+      return ZR_ERROR_CANNOT_OPEN_FILE;
+    }
+  }
+  out = ZrVisa(functions, std::move(trace));
+  return VI_SUCCESS;
+}
+
 }  // namespace
 
 ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* const* table, ViBoolean simulate,
                            ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle,
-                           ViBoolean* reused) {
+                           ViBoolean* reused, const ZrVisa& visa) {
   if (reused) *reused = VI_FALSE;
   if (!handle) return ZR_ERROR_NULL_POINTER;
   ViSession external = *handle;
@@ -59,7 +87,7 @@ ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* cons
     if (std::shared_ptr<ZrSession> found = ZrCoreInt_FindReusable(name)) {
       if (useExternalSession) {
         ViSession rm = 0;
-        ViStatus status = ValidateExternal(external, &rm);
+        ViStatus status = ValidateExternal(found->visa, external, &rm);
         if (status < 0) return status;
         ZrCoreInt_RehandleSession(*found, external, rm);
       }
@@ -78,21 +106,31 @@ ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* cons
     if (simulate) {
       rm = external;
     } else {
-      ViStatus status = ValidateExternal(external, &rm);
+      ViStatus status = ValidateExternal(visa, external, &rm);
       if (status < 0) return status;
     }
   } else if (simulate) {
     madeUp = true;
   } else {
-    ViStatus status = ZrCore_OpenResource(resourceName ? resourceName : "", &rm, &instrument);
+    ViStatus status = ZrCore_OpenResource(resourceName ? resourceName : "", &rm, &instrument, visa);
     if (status < 0) return status;
   }
   auto abandon = [&](ViStatus status) {
-    if (!madeUp && !useExternalSession) CloseVisa(instrument, rm);
+    if (!madeUp && !useExternalSession) CloseVisa(visa, instrument, rm);
     return status;
   };
 
   if (!madeUp && instrument == 0) return abandon(ZR_ERROR_INVALID_SESSION);  // handle 0 could never be found again
+  if (!madeUp && !useExternalSession && ZrCoreInt_Session(instrument)) {
+    // Two VISA libraries number their sessions independently: a handle that a
+    // registered session already has would make both unreachable.
+    RecordCreationError(ZR_ERROR_INVALID_SESSION,
+                        ZrCore_Format(kZrMessageMax,
+                                      "The VISA library gave session %lu, which another driver session already uses. "
+                                      "Open sessions of different VISA libraries in separate processes.",
+                                      static_cast<unsigned long>(instrument)));
+    return abandon(ZR_ERROR_INVALID_SESSION);
+  }
   std::shared_ptr<ZrSession> session;
   try {
     session = std::make_shared<ZrSession>();
@@ -103,6 +141,7 @@ ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* cons
   }
   session->handle = instrument;
   session->rmSession = rm;
+  session->visa = visa;
   const char* failure = "";
   ViStatus status = session->attributes.load(table, &failure);
   if (status < 0) {
@@ -128,9 +167,18 @@ ViStatus ZrCore_CreateSession(const char* resourceName, const char* driverPrefix
   setlocale(LC_ALL, "C");
   ZrPrescan prescan = ZrCore_PrescanOptions(optionString);
 
+  // Nothing calls VISA in simulation: no library is loaded and nothing traced.
+  ZrVisa visa;
+  if (!prescan.simulate) {
+    ViStatus status = MakeVisa(prescan.visaLibrary, prescan.visaTrace, visa);
+    if (status < 0) {
+      *handle = 0;
+      return status;
+    }
+  }
   ViBoolean wasReused = VI_FALSE;
   ViStatus status = ZrCore_NewSession(resourceName, table, prescan.simulate, prescan.reuseSession,
-                                      prescan.useExternalSession, handle, &wasReused);
+                                      prescan.useExternalSession, handle, &wasReused, visa);
   if (status < 0) {
     *handle = 0;
     return status;
@@ -229,11 +277,11 @@ ViStatus ZrCore_CreateSession(const char* resourceName, const char* driverPrefix
 ViStatus ZrCore_CloseVisaSessions(ViSession handle) {
   ZrSession* session = ZrCoreInt_Session(handle);
   if (!session) {
-    if (handle) tvx::visa::viClose(handle);
+    if (handle) ZrVisa().close(handle);
     return 0;
   }
   if (ZrCoreInt_IsSimulated(handle) || session->useExternalSession == VI_TRUE) return 0;
-  CloseVisa(session->handle, session->rmSession);
+  CloseVisa(session->visa, session->handle, session->rmSession);
   session->rmSession = 0;
   return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "attribute.h"
+#include "visa_library.h"
 #include "vitypes.h"
 
 // The registry part of creation; `handle` carries the external session in
@@ -10,7 +11,7 @@
 // `reused` (may be null) tells whether a registered record was handed back.
 ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* const* table, ViBoolean simulate,
                            ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle,
-                           ViBoolean* reused = nullptr);
+                           ViBoolean* reused = nullptr, const ZrVisa& visa = ZrVisa());
 
 // The numeric defaults the instrument layer passes.
 struct ZrSessionDefaults {

@@ -9,7 +9,7 @@
 
 #include "attributes.h"
 #include "session.h"
-#include "tvx_visa.h"
+#include "visa_library.h"
 
 namespace {
 
@@ -356,7 +356,7 @@ ViStatus ZrCore_StatusMessage(ViStatus status, ViInt32 bufferSize, char* buffer)
     return 0;
   }
   char description[512] = {};
-  ViStatus visaStatus = tvx::visa::viStatusDesc(VI_NULL, status, description);
+  ViStatus visaStatus = ZrCoreInt_BuiltInVisa().viStatusDesc(VI_NULL, status, description);
   description[sizeof description - 1] = '\0';
   if (visaStatus < 0 || strstr(description, "Unknown status value")) {
     CopyCut(buffer, bufferSize, kUnknownStatusText);

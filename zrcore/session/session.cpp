@@ -288,3 +288,8 @@ std::shared_ptr<ZrSession> ZrCoreInt_UnregisterSession(ViSession handle) {
   if (registry.count.load() > 0) registry.count.fetch_sub(1);
   return session;
 }
+
+ZrVisa ZrCoreInt_Visa(ViSession handle) {
+  ZrSession* session = ZrCoreInt_Session(handle);
+  return session ? session->visa : ZrVisa();
+}

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "attributes.h"
+#include "visa_library.h"
 #include "vitypes.h"
 
 struct ZrRepCapTable;  // repcap.h
@@ -69,6 +70,7 @@ struct ZrSession {
   ViBoolean multiThreadLocking = VI_FALSE;
 
   // Connection
+  ZrVisa visa;  // the VISA library and the I/O trace this session uses
   ViInt32 interfaceKind = ZR_INTF_VXI11;
   ViBoolean endTerminatesReads = VI_FALSE;
   ViBoolean clearAtInit = VI_TRUE;
@@ -175,6 +177,10 @@ void ZrCoreInt_RehandleSession(ZrSession& session, ViSession handle, ViSession r
 ViStatus ZrCoreInt_RegisterSession(const std::shared_ptr<ZrSession>& session, bool madeUpHandle);
 // Empties the slot and marks the record disposed; null for an unknown handle.
 std::shared_ptr<ZrSession> ZrCoreInt_UnregisterSession(ViSession handle);
+
+// The VISA port of the session with this handle; the built-in layer,
+// untraced, for unknown handles.
+ZrVisa ZrCoreInt_Visa(ViSession handle);
 
 // Engine switches; VI_TRUE for unknown handles.
 ViBoolean ZrCoreInt_IsSimulated(ViSession handle);
