@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "hislip_server.h"
 #include "instrument.h"
 #include "socket_server.h"
 #if __has_include("vxi11_server.h")
@@ -20,6 +21,7 @@ namespace {
 struct Options {
   std::string listen = "127.0.0.1";
   long socketPort = 5025;
+  long hislipPort = 4880;
   bool vxi11 = true;
   std::string logPath;
   std::string scriptPath;
@@ -44,11 +46,12 @@ std::string timestamp() {
 
 void usage(FILE* out) {
   std::fprintf(out,
-               "usage: tolvanex-emulator [--listen ADDR] [--socket-port N] [--no-vxi11] [--log FILE]\n"
-               "                         [--script FILE] [--idn TEXT] [--measurement-time MS]\n"
+               "usage: tolvanex-emulator [--listen ADDR] [--socket-port N] [--hislip-port N] [--no-vxi11]\n"
+               "                         [--log FILE] [--script FILE] [--idn TEXT] [--measurement-time MS]\n"
                "                         [--idle-timeout S] [--version]\n"
                "  --listen ADDR      address to listen on (default 127.0.0.1)\n"
                "  --socket-port N    raw socket port (default 5025, 0 picks a free port)\n"
+               "  --hislip-port N    HiSLIP port (default 4880, 0 picks a free port)\n"
                "  --no-vxi11         no VXI-11 server\n"
                "  --log FILE         append every message received (>) and sent (<), with its UTC time,\n"
                "                     to FILE (- for stdout)\n"
@@ -73,11 +76,12 @@ bool parse(int argc, char** argv, Options& o) {
     std::string v;
     if (a == "--listen") {
       if (!value(o.listen)) return false;
-    } else if (a == "--socket-port") {
+    } else if (a == "--socket-port" || a == "--hislip-port") {
       if (!value(v)) return false;
       char* end = nullptr;
-      o.socketPort = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || o.socketPort < 0 || o.socketPort > 65535) {
+      long& port = a == "--socket-port" ? o.socketPort : o.hislipPort;
+      port = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || port < 0 || port > 65535) {
         std::fprintf(stderr, "tolvanex-emulator: bad port %s\n", v.c_str());
         return false;
       }
@@ -189,6 +193,13 @@ int main(int argc, char** argv) {
   if (options.vxi11) std::fprintf(stderr, "tolvanex-emulator: VXI-11 not available in this build\n");
 #endif
 
+  tvx::emu::HislipServer hislipServer(*instrument, options.listen, static_cast<uint16_t>(options.hislipPort));
+  if (hislipServer.start(error)) {
+    resources.append(1, ' ').append(hislipServer.resourceString());
+  } else {
+    std::fprintf(stderr, "tolvanex-emulator: HiSLIP not available: %s\n", error.c_str());
+  }
+
   std::printf("tolvanex-emulator ready: %s\n", resources.c_str());
   std::fflush(stdout);
 
@@ -198,6 +209,7 @@ int main(int argc, char** argv) {
 #ifdef TVX_HAVE_VXI11
   if (vxi11) vxi11->stop();
 #endif
+  hislipServer.stop();
   socketServer.stop();
   std::fprintf(stderr, "tolvanex-emulator: stopped (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
   return 0;

@@ -8,7 +8,8 @@ if [ "${1:-}" = demo ]; then
 else
   packages=(cmake make g++ gcc g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
             clang libfuzzer-14-dev libclang-rt-14-dev python3 python3-pyvisa python3-pyvisa-py lxi-tools
-            binutils procps locales ccache python3-pytest python3-pip python3-setuptools libpython3.11-dev:i386 pkg-config doxygen)
+            binutils procps locales ccache python3-pytest python3-pip python3-setuptools libpython3.11-dev:i386 pkg-config doxygen
+            tshark tcpdump)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
+  # tshark decodes the captured HiSLIP and VXI-11 traffic; root captures, so no setuid dumpcap.
+  echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
   # The i386 Python library lets the ctypes check load the i386 build.
   if [ "${1:-}" != demo ]; then
     dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386

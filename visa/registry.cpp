@@ -42,4 +42,9 @@ const TransportEntry* findTransport(ViUInt16 interfaceType, std::string_view res
   return nullptr;
 }
 
+const TransportEntry* findTransport(const ResourceName& resource) {
+  if (resource.hislip) return &kHislipTransport;
+  return findTransport(resource.interfaceType, resource.resourceClass);
+}
+
 }  // namespace tvx::visa

@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kMaxNameLength = VI_FIND_BUFLEN - 1;
 constexpr unsigned long kMaxBoard = 0xFFFF;
 constexpr unsigned long kMaxGpibAddress = 30;
+constexpr unsigned long kHislipPort = 4880;
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -90,6 +91,26 @@ bool isHostName(std::string_view host) {
 
 std::string boardText(const char* keyword, ViUInt16 board) { return keyword + std::to_string(board); }
 
+// "hislipN" or "hislipN,port": the sub-address and, unless it is 4880, the port.
+ViStatus parseHislipDevice(const std::string& prefix, ResourceName& r) {
+  constexpr size_t kKeyword = 6;
+  const std::string_view device(r.deviceName);
+  const size_t comma = device.find(',');
+  unsigned long index = 0, port = kHislipPort;
+  if (!parseDecimal(device.substr(kKeyword, comma == std::string_view::npos ? std::string_view::npos : comma - kKeyword),
+                    kMaxBoard, index)) {
+    return VI_ERROR_INV_RSRC_NAME;
+  }
+  if (comma != std::string_view::npos && (!parseDecimal(device.substr(comma + 1), 0xFFFF, port) || port == 0)) {
+    return VI_ERROR_INV_RSRC_NAME;
+  }
+  r.hislip = true;
+  r.port = static_cast<uint16_t>(port);
+  r.deviceName = "hislip" + std::to_string(index);
+  r.canonical = prefix + r.deviceName + (port == kHislipPort ? "" : "," + std::to_string(port)) + "::INSTR";
+  return VI_SUCCESS;
+}
+
 ViStatus parseTcpip(const std::vector<std::string_view>& t, ResourceName& r) {
   if (t.size() < 2 || !isHostName(t[1])) return VI_ERROR_INV_RSRC_NAME;
   r.interfaceType = VI_INTF_TCPIP;
@@ -110,6 +131,7 @@ ViStatus parseTcpip(const std::vector<std::string_view>& t, ResourceName& r) {
   if (count == 3 && (equalsNoCase(t[2], "SOCKET") || equalsNoCase(t[2], "INSTR"))) return VI_ERROR_INV_RSRC_NAME;
   r.resourceClass = "INSTR";
   r.deviceName = count == 3 ? std::string(t[2]) : "inst0";
+  if (startsWithNoCase(r.deviceName, "hislip")) return parseHislipDevice(prefix, r);
   r.canonical = prefix + r.deviceName + "::INSTR";
   return VI_SUCCESS;
 }

@@ -13,17 +13,6 @@ namespace {
 // The driver opens with an open timeout of 0; a LAN connect still needs a bound.
 constexpr ViUInt32 kDefaultConnectTimeoutMs = 5000;
 
-ViStatus toStatus(oncrpc::IoResult result) {
-  switch (result) {
-    case oncrpc::IoResult::Ok: return VI_SUCCESS;
-    case oncrpc::IoResult::Timeout: return VI_ERROR_TMO;
-    case oncrpc::IoResult::Closed: return VI_ERROR_CONN_LOST;
-    case oncrpc::IoResult::Woken: return VI_ERROR_ABORT;
-    case oncrpc::IoResult::Error: break;
-  }
-  return VI_ERROR_IO;
-}
-
 // The socket blocks: a read is one recv bounded by SO_RCVTIMEO, the same
 // system calls per round trip as the plainest client. Sends stay non-blocking
 // per call and wait in poll. A close from another thread shuts the socket down,
@@ -78,7 +67,7 @@ class SocketConnection final : public StreamConnection {
 
   // A shut-down socket reads as closed: after a close that is the abort.
   ViStatus outcome(oncrpc::IoResult result) const {
-    const ViStatus status = toStatus(result);
+    const ViStatus status = ioStatus(result);
     return status < 0 && aborted_ ? VI_ERROR_ABORT : status;
   }
 

@@ -19,7 +19,8 @@ struct ResourceName {
   ViUInt16 board = 0;           // the [n] after the interface keyword
   std::string resourceClass;    // "INSTR", "SOCKET", ...
   std::string host;             // TCPIP
-  uint16_t port = 0;            // TCPIP SOCKET
+  uint16_t port = 0;            // TCPIP SOCKET, and the HiSLIP port (4880 unless named)
+  bool hislip = false;          // TCPIP INSTR whose device is "hislipN[,port]"
   std::string deviceName;       // TCPIP INSTR, default "inst0"
   std::string devicePath;       // ASRL (/dev/tty...), USB (usbtmc device file)
   int gpibPrimary = -1, gpibSecondary = -1;
@@ -55,6 +56,11 @@ class Connection {
   virtual ViStatus waitForServiceRequest(ViUInt32 timeoutMs) = 0;
   // Serial line settings and similar; transports without them answer VI_ERROR_NSUP_ATTR.
   virtual ViStatus setAttribute(ViAttr attribute, ViAttrState value) { return VI_ERROR_NSUP_ATTR; }
+  // Resource locks held by the device for all its clients (HiSLIP): exclusive,
+  // or shared with every session giving the same key. Transports without
+  // them answer VI_ERROR_NSUP_OPER and the lock stays within this library.
+  virtual ViStatus lock(bool exclusive, const std::string& key, ViUInt32 timeoutMs) { return VI_ERROR_NSUP_OPER; }
+  virtual ViStatus unlock(ViUInt32 timeoutMs) { return VI_ERROR_NSUP_OPER; }
   // Called from another thread when the session closes: blocked calls may end early.
   virtual void abort() {}
 };

@@ -22,6 +22,7 @@ extern const TransportEntry kGpibTransport;
 extern const TransportEntry kUsbInstrTransport;
 extern const TransportEntry kUsbRawTransport;
 extern const TransportEntry kVxi11Transport;
+extern const TransportEntry kHislipTransport;
 
 // Parses a resource string as VISA does (keywords case-insensitive, "::"
 // separators, optional board numbers); VI_ERROR_INV_RSRC_NAME when it is not one.
@@ -29,6 +30,8 @@ ViStatus parseResourceName(std::string_view text, ResourceName& out);
 
 // The transport for an interface type and resource class, or nullptr.
 const TransportEntry* findTransport(ViUInt16 interfaceType, std::string_view resourceClass);
+// The transport for a parsed resource: as above, with HiSLIP devices of TCPIP INSTR apart.
+const TransportEntry* findTransport(const ResourceName& resource);
 
 // The serial lines (devDirectory/ttyUSB*, ttyACM*) and USBTMC devices
 // (usbmiscDirectory/usbtmc*) there are, as resource names.
@@ -42,6 +45,38 @@ ViStatus matchResources(std::string_view expression, const std::vector<std::stri
 // Fills `desc` (at least 256 bytes) with "NAME: description." for a status;
 // VI_WARN_UNKNOWN_STATUS and an "Unknown status value" text for codes it does not know.
 ViStatus describeStatus(ViStatus status, ViChar* desc);
+
+// A network wait's outcome as a VISA status.
+inline ViStatus ioStatus(oncrpc::IoResult result) {
+  switch (result) {
+    case oncrpc::IoResult::Ok: return VI_SUCCESS;
+    case oncrpc::IoResult::Timeout: return VI_ERROR_TMO;
+    case oncrpc::IoResult::Closed: return VI_ERROR_CONN_LOST;
+    case oncrpc::IoResult::Woken: return VI_ERROR_ABORT;
+    case oncrpc::IoResult::Error: break;
+  }
+  return VI_ERROR_IO;
+}
+
+// Opens a connection of type C (with open(resource, timeout, reason)) for a
+// TransportEntry; no exception leaves it.
+template <typename C>
+ViStatus openConnection(const ResourceName& resource, ViUInt32 timeoutMs, std::unique_ptr<Connection>& out,
+                        std::string& reason) {
+  try {
+    auto connection = std::make_unique<C>();
+    const ViStatus s = connection->open(resource, timeoutMs, reason);
+    if (s < VI_SUCCESS) return s;
+    out = std::move(connection);
+    return s;
+  } catch (const std::bad_alloc&) {
+    reason = "out of memory";
+    return VI_ERROR_ALLOC;
+  } catch (...) {
+    reason = "the connection could not be set up";
+    return VI_ERROR_SYSTEM_ERROR;
+  }
+}
 
 // Waits until fd is ready for `events` (VI_SUCCESS, also for hang-ups and errors,
 // which the next call reports), the deadline passes (VI_ERROR_TMO) or the wake

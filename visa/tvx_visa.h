@@ -21,6 +21,9 @@ ViStatus viDiscardEvents(ViSession vi, ViEventType event, ViUInt16 mechanism);
 ViStatus viEnableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism, ViEventFilter context);
 ViStatus viDisableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism);
 ViStatus viWaitOnEvent(ViSession vi, ViEventType inEvent, ViUInt32 timeout, ViPEventType outEvent, ViPEvent outContext);
+// accessKey, when given, receives the shared lock's key (at most 255 characters).
+ViStatus viLock(ViSession vi, ViAccessMode lockType, ViUInt32 timeout, ViConstKeyId requestedKey, ViKeyId accessKey);
+ViStatus viUnlock(ViSession vi);
 // desc must hold at least 256 characters.
 ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[]);
 ViStatus viFlush(ViSession vi, ViUInt16 mask);

@@ -34,6 +34,8 @@ typedef ViChar* ViString;
 typedef const ViChar* ViConstString;
 typedef ViString ViRsrc;
 typedef ViConstString ViConstRsrc;
+typedef ViString ViKeyId;
+typedef ViConstString ViConstKeyId;
 typedef ViByte* ViBuf;
 typedef const ViByte* ViConstBuf;
 typedef ViSession* ViPSession;
@@ -134,6 +136,8 @@ typedef ViUInt32 ViAttrState;
 #define VI_ERROR_INV_MODE ((ViStatus)0xBFFF0091L)
 #define VI_ERROR_SESN_NLOCKED ((ViStatus)0xBFFF009CL)
 #define VI_ERROR_LIBRARY_NFOUND ((ViStatus)0xBFFF009EL)
+#define VI_ERROR_INV_LOCK_TYPE ((ViStatus)0xBFFF0020L)
+#define VI_ERROR_SESN_NLOCKED ((ViStatus)0xBFFF009CL)
 #define VI_ERROR_CONN_LOST ((ViStatus)0xBFFF00A6L)
 
 /* Attributes */

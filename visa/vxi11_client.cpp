@@ -12,6 +12,7 @@
 #include "portmap.h"
 #include "rpc_client.h"
 #include "rpc_server.h"
+#include "transports.h"
 #include "vxi11_proto.h"
 
 namespace tvx::visa {
@@ -401,23 +402,6 @@ ViStatus Vxi11Connection::waitForServiceRequest(ViUInt32 timeoutMs) {
   return VI_SUCCESS;
 }
 
-ViStatus openVxi11(const ResourceName& resource, ViUInt32 timeoutMs, std::unique_ptr<Connection>& out,
-                   std::string& reason) {
-  try {
-    auto connection = std::make_unique<Vxi11Connection>();
-    const ViStatus s = connection->open(resource, timeoutMs, reason);
-    if (s < VI_SUCCESS) return s;
-    out = std::move(connection);
-    return s;
-  } catch (const std::bad_alloc&) {
-    reason = "out of memory";
-    return VI_ERROR_ALLOC;
-  } catch (...) {
-    reason = "VXI-11 open failed";
-    return VI_ERROR_SYSTEM_ERROR;
-  }
-}
-
 }  // namespace
 
 void vxi11SetPortmapperPort(uint16_t port) { gPortmapperPort = port; }
@@ -426,7 +410,7 @@ extern const TransportEntry kVxi11Transport = {
     .name = "vxi11",
     .interfaceType = VI_INTF_TCPIP,
     .resourceClass = "INSTR",
-    .open = openVxi11,
+    .open = openConnection<Vxi11Connection>,
 };
 
 }  // namespace tvx::visa

@@ -353,7 +353,7 @@ TEST_P(InstrumentAccessTest, ANullTextIsSentAsTheEmptyText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InstrumentAccessTest,
-                         ::testing::Values(Transport::RawSocket, Transport::Vxi11), TransportName);
+                         ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip), TransportName);
 
 }  // namespace
 }  // namespace tvx::test

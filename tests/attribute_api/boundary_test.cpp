@@ -180,7 +180,7 @@ TEST_P(InstrumentBoundaryTest, SelectionsThatNameNoValueSelectTheFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InstrumentBoundaryTest,
-                         ::testing::Values(Transport::RawSocket, Transport::Vxi11), TransportName);
+                         ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip), TransportName);
 
 }  // namespace
 }  // namespace tvx::test

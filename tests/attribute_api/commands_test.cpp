@@ -149,7 +149,7 @@ TEST_P(AttributeCommandsTest, EveryWritableAttributeSendsTheCommandOfItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AttributeCommandsTest,
-                         ::testing::Values(Transport::RawSocket, Transport::Vxi11), TransportName);
+                         ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip), TransportName);
 
 }  // namespace
 }  // namespace tvx::test

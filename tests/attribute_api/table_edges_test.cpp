@@ -74,7 +74,7 @@ TEST_P(InstrumentTableEdgesTest, InvReadsAsMinusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InstrumentTableEdgesTest,
-                         ::testing::Values(Transport::RawSocket, Transport::Vxi11), TransportName);
+                         ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip), TransportName);
 
 }  // namespace
 }  // namespace tvx::test

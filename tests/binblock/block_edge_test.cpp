@@ -40,7 +40,7 @@ class BlockEdges : public testing::TestWithParam<Link> {
   }
 
   ViSession handle() const { return emulator.handle(); }
-  bool endTerminated() const { return GetParam() == Link::Vxi11; }
+  bool endTerminated() const { return GetParam() != Link::Socket; }
 
   void expectTermCharRestored(const char* after) {
     ViBoolean termCharOn = 99;
@@ -67,7 +67,7 @@ class BlockEdges : public testing::TestWithParam<Link> {
   EmulatorSession emulator;
 };
 
-INSTANTIATE_TEST_SUITE_P(Links, BlockEdges, testing::Values(Link::Socket, Link::Vxi11), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, BlockEdges, testing::Values(Link::Socket, Link::Vxi11, Link::Hislip), LinkName);
 
 struct ShortBlockCase {
   const char* name;

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "binblock.h"
@@ -45,7 +47,18 @@ class BlockOverLink : public testing::TestWithParam<Link> {
   void SetUp() override { ASSERT_EQ(emulator.open(GetParam()), VI_SUCCESS) << emulator.failure(); }
 
   ViSession handle() const { return emulator.handle(); }
-  bool endTerminated() const { return GetParam() == Link::Vxi11; }
+  bool endTerminated() const { return GetParam() != Link::Socket; }
+
+  // The writes the instrument has seen once the last one with END arrived:
+  // a HiSLIP write returns when sent, a VXI-11 one when the device took it.
+  std::vector<RecordedWrite> settledWrites() {
+    auto writes = emulator.instrument().writes();
+    for (int i = 0; i < 500 && GetParam() == Link::Hislip && (writes.empty() || !writes.back().end); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      writes = emulator.instrument().writes();
+    }
+    return writes;
+  }
 
   // Sends the query and reads the answer as ReadBinaryDataBlock hands it out.
   ViStatus readBlock(ViBoolean strict, ViInt32& kind, std::string& data) {
@@ -361,7 +374,7 @@ TEST_P(BlockOverLink, TenMegabyteFileRoundTrip) {
   emulator.instrument().clearWrites();
 
   ASSERT_EQ(ZrCore_WriteFileToInstrument(handle(), source.c_str(), "big.bin"), VI_SUCCESS) << emulator.failure();
-  const auto writes = emulator.instrument().writes();
+  const auto writes = settledWrites();
   expectInStep();  // a raw socket write is done once a later query is answered
   std::string stored;
   ASSERT_TRUE(emulator.instrument().file("big.bin", stored));
@@ -394,7 +407,7 @@ struct ChunkCase {
 };
 
 TEST_P(BlockOverLink, FileOfTwoAndAHalfSegmentsIsThreeDataWrites) {
-  if (!endTerminated()) GTEST_SKIP() << "write boundaries are visible over VXI-11 only";
+  if (!endTerminated()) GTEST_SKIP() << "write boundaries are visible over VXI-11 and HiSLIP only";
   const std::string bytes = RandomBytes(2500, 3);
   const std::string source = TempPath("source.bin");
   WriteHostFile(source, bytes);
@@ -408,7 +421,7 @@ TEST_P(BlockOverLink, FileOfTwoAndAHalfSegmentsIsThreeDataWrites) {
     emulator.instrument().clearWrites();
     ASSERT_EQ(ZrCore_WriteBinaryDataFromFile(handle(), "MMEM:DATA 'part.bin',", source.c_str()), VI_SUCCESS)
         << emulator.failure();
-    const auto writes = emulator.instrument().writes();
+    const auto writes = settledWrites();
     ASSERT_EQ(writes.size(), c.sizes.size() + 1);
     EXPECT_EQ(writes[0].size, std::strlen("MMEM:DATA 'part.bin',#42500"));
     EXPECT_FALSE(writes[0].end);
@@ -462,7 +475,7 @@ TEST_P(BlockOverLink, EmptyFileIsTheEmptyBlock) {
   emulator.instrument().putFile("empty.bin", "old content");
   emulator.instrument().clearWrites();
   ASSERT_EQ(ZrCore_WriteFileToInstrument(handle(), source.c_str(), "empty.bin"), VI_SUCCESS) << emulator.failure();
-  const auto writes = emulator.instrument().writes();
+  const auto writes = settledWrites();
   expectInStep();
   if (endTerminated()) {
     ASSERT_EQ(writes.size(), 2u);
@@ -546,7 +559,7 @@ TEST_P(BlockOverLink, IndefiniteBlockIntoAFile) {
   std::remove(target.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, BlockOverLink, testing::Values(Link::Socket, Link::Vxi11), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, BlockOverLink, testing::Values(Link::Socket, Link::Vxi11, Link::Hislip), LinkName);
 
 // ---- Simulation: nothing reaches VISA with the made-up handle ----
 

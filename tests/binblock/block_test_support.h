@@ -19,6 +19,7 @@
 
 #include "attributes.h"
 #include "errors.h"
+#include "hislip_server.h"
 #include "instrument.h"
 #include "lifecycle.h"
 #include "session.h"
@@ -28,10 +29,11 @@
 
 namespace tvx::binblock_test {
 
-enum class Link { Socket, Vxi11 };
+enum class Link { Socket, Vxi11, Hislip };
 
 inline std::string LinkName(const testing::TestParamInfo<Link>& info) {
-  return info.param == Link::Socket ? "Socket" : "Vxi11";
+  constexpr const char* kNames[] = {"Socket", "Vxi11", "Hislip"};
+  return kNames[static_cast<int>(info.param)];
 }
 
 struct RecordedWrite {
@@ -156,6 +158,10 @@ class EmulatorSession {
       socket_ = std::make_unique<emu::SocketServer>(instrument_, "127.0.0.1", 0);
       if (!socket_->start(error)) return failStart(error);
       resource_ = socket_->resourceString();
+    } else if (link == Link::Hislip) {
+      hislip_ = std::make_unique<emu::HislipServer>(instrument_, "127.0.0.1", 0);
+      if (!hislip_->start(error)) return failStart(error);
+      resource_ = hislip_->resourceString();
     } else {
       vxi11_ = std::make_unique<emu::Vxi11Server>(
           instrument_, "127.0.0.1",
@@ -180,6 +186,7 @@ class EmulatorSession {
       ZrCore_DisposeSession(handle_);
     }
     if (socket_) socket_->stop();
+    if (hislip_) hislip_->stop();
     if (vxi11_) {
       vxi11_->stop();
       visa::vxi11SetPortmapperPort(0);
@@ -208,6 +215,7 @@ class EmulatorSession {
   RecordingInstrument instrument_{emu::Instrument::create()};
   std::unique_ptr<emu::SocketServer> socket_;
   std::unique_ptr<emu::Vxi11Server> vxi11_;
+  std::unique_ptr<emu::HislipServer> hislip_;
   std::string resource_;
   ViSession handle_ = 0;
 };

@@ -34,6 +34,10 @@ class TransferApi : public testing::TestWithParam<Link> {
       socket_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
       ASSERT_TRUE(socket_->start(error)) << error;
       resource = socket_->resourceString();
+    } else if (GetParam() == Link::Hislip) {
+      hislip_ = std::make_unique<emu::HislipServer>(*instrument_, "127.0.0.1", 0);
+      ASSERT_TRUE(hislip_->start(error)) << error;
+      resource = hislip_->resourceString();
     } else {
       vxi11_ = std::make_unique<emu::Vxi11Server>(
           *instrument_, "127.0.0.1",
@@ -50,6 +54,7 @@ class TransferApi : public testing::TestWithParam<Link> {
       EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS);
     }
     if (socket_) socket_->stop();
+    if (hislip_) hislip_->stop();
     if (vxi11_) {
       vxi11_->stop();
       visa::vxi11SetPortmapperPort(0);
@@ -59,10 +64,11 @@ class TransferApi : public testing::TestWithParam<Link> {
   std::unique_ptr<emu::Instrument> instrument_ = emu::Instrument::create();
   std::unique_ptr<emu::SocketServer> socket_;
   std::unique_ptr<emu::Vxi11Server> vxi11_;
+  std::unique_ptr<emu::HislipServer> hislip_;
   ViSession handle_ = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Links, TransferApi, testing::Values(Link::Socket, Link::Vxi11), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, TransferApi, testing::Values(Link::Socket, Link::Vxi11, Link::Hislip), LinkName);
 
 TEST_P(TransferApi, AnInstrumentErrorDuringAFileWriteIsReportedByIt) {
   const std::string source = TempPath("source.bin");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "emulator_test_support.h"
+#include "hislip_proto.h"
 #include "program_runner.h"
 
 namespace tvx::emu::test {
@@ -41,7 +42,7 @@ TEST_P(ProgramStops, ServesAQueryAndExitsCleanly) {
   ASSERT_EQ(ready.rfind("tolvanex-emulator ready: TCPIP0::127.0.0.1::", 0), 0u) << ready;
   const uint16_t port = socketPortOf(ready);
   ASSERT_NE(port, 0) << ready;
-  EXPECT_EQ(ready.find("INSTR"), std::string::npos) << "VXI-11 was turned off";
+  EXPECT_EQ(ready.find("::inst0::INSTR"), std::string::npos) << "VXI-11 was turned off";
 
   SocketClient client;
   ASSERT_TRUE(client.connect(port));
@@ -101,6 +102,21 @@ TEST(Program, VersionNamesTheRelease) {
   EXPECT_EQ(program.waitExit(), 0);
 }
 
+TEST(Program, HislipPortIsAnnouncedAndServed) {
+  Program program({"--socket-port", "0", "--no-vxi11", "--hislip-port", "0"});
+  const std::string ready = program.readLine();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(ready, m, std::regex("TCPIP0::127\\.0\\.0\\.1::hislip0,([0-9]+)::INSTR"))) << ready;
+  SocketClient client;
+  ASSERT_TRUE(client.connect(static_cast<uint16_t>(std::stoi(m[1]))));
+  ASSERT_TRUE(client.send(hislip::encodeMessage(hislip::Type::Initialize, 0, 0x01005458, "hislip0")));
+  const std::string answer = client.readBytes(hislip::kHeaderSize);
+  ASSERT_EQ(answer.size(), hislip::kHeaderSize);
+  EXPECT_EQ(answer.substr(0, 4), std::string("HS\x01\x00", 4)) << "an InitializeResponse";
+  ::kill(program.pid(), SIGTERM);
+  EXPECT_NE(program.waitExit(), -1);
+}
+
 struct BadStart {
   const char* name;
   std::vector<std::string> args;
@@ -122,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadStart{.name = "UnknownOption", .args = {"--bogus"}, .exitCode = 2},
                       BadStart{.name = "PortTooBig", .args = {"--socket-port", "70000"}, .exitCode = 2},
                       BadStart{.name = "PortNotNumber", .args = {"--socket-port", "x"}, .exitCode = 2},
+                      BadStart{.name = "HislipPortTooBig", .args = {"--hislip-port", "65536"}, .exitCode = 2},
                       BadStart{.name = "MissingValue", .args = {"--log"}, .exitCode = 2},
                       BadStart{.name = "NegativeMeasurementTime", .args = {"--measurement-time", "-5"}, .exitCode = 2},
                       BadStart{.name = "MissingScript", .args = {"--no-vxi11", "--socket-port", "0", "--script",

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "errors.h"
+#include "hislip_server.h"
 #include "socket_server.h"
 #include "vxi11_client.h"
 #include "vxi11_server.h"
@@ -27,6 +28,10 @@ InstrumentServer::InstrumentServer(Transport transport, const emu::InstrumentCon
     socketServer_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
     EXPECT_TRUE(socketServer_->start(error)) << error;
     resource_ = "TCPIP0::127.0.0.1::" + std::to_string(socketServer_->port()) + "::SOCKET";
+  } else if (transport == Transport::Hislip) {
+    hislipServer_ = std::make_unique<emu::HislipServer>(*instrument_, "127.0.0.1", 0);
+    EXPECT_TRUE(hislipServer_->start(error)) << error;
+    resource_ = hislipServer_->resourceString();
   } else {
     emu::Vxi11ServerOptions options;
     options.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
@@ -40,6 +45,7 @@ InstrumentServer::InstrumentServer(Transport transport, const emu::InstrumentCon
 InstrumentServer::~InstrumentServer() {
   if (socketServer_) socketServer_->stop();
   if (vxi11Server_) vxi11Server_->stop();
+  if (hislipServer_) hislipServer_->stop();
 }
 
 std::vector<std::string> InstrumentServer::received() const {

@@ -1,4 +1,4 @@
-// An emulated instrument behind a raw socket or VXI-11 server, opened through
+// An emulated instrument behind a raw socket, VXI-11 or HiSLIP server, opened through
 // the driver's public init.
 #pragma once
 
@@ -32,6 +32,7 @@ class InstrumentServer {
   std::unique_ptr<emu::Instrument> instrument_;
   std::unique_ptr<emu::SocketServer> socketServer_;
   std::unique_ptr<emu::Vxi11Server> vxi11Server_;
+  std::unique_ptr<emu::HislipServer> hislipServer_;
   std::string resource_;
 };
 

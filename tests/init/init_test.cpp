@@ -77,7 +77,7 @@ TEST_P(InitTest, ResetSendsRstAndWaitsBeforeTheDefaultSetup) {
   EXPECT_EQ(Messages(rst, sent.end()), Concat({{"*RST", "*OPC?"}, kDefaultSetup}));
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "*RST"), 1);
   // Line-feed reads clear with "*CLS" and wait for it; END reads poll first.
-  const Messages clearAndCheck = GetParam() == Transport::Vxi11 ? Messages{"*STB?", "*STB?"}
+  const Messages clearAndCheck = GetParam() != Transport::RawSocket ? Messages{"*STB?", "*STB?"}
                                                                 : Messages{"*CLS", "*OPC?", "*STB?", "*STB?"};
   EXPECT_EQ(Messages(sent.begin() + 2, rst), clearAndCheck);
 }
@@ -97,7 +97,7 @@ TEST_P(InitTest, ResetActsOnlyForExactlyTrue) {
 TEST_P(InitTest, ServiceRequestWaitsNeedEndTerminatedReads) {
   InstrumentServer server(GetParam());
   ASSERT_EQ(Init(server, "OpcWaitMode=ServiceRequest", VI_FALSE, VI_FALSE), VI_SUCCESS) << ProcessErrorText();
-  const bool end = GetParam() == Transport::Vxi11;
+  const bool end = GetParam() != Transport::RawSocket;
   const Messages sent = server.received();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), end ? "*SRE 32" : "*SRE 0"), 1);
   EXPECT_EQ(ZrCoreInt_Session(handle_)->opcWaitMode, end ? 3 : 1);
@@ -181,7 +181,7 @@ TEST_P(InitTest, AFailedReuseKeepsTheConnectionOfTheSessionItFound) {
 TEST_P(InitTest, OptionsApplyAfterTheConnectionIsPrepared) {
   InstrumentServer server(GetParam());
   // The opposite of what the interface itself asks for.
-  const ViBoolean lf = GetParam() == Transport::Vxi11 ? VI_TRUE : VI_FALSE;
+  const ViBoolean lf = GetParam() != Transport::RawSocket ? VI_TRUE : VI_FALSE;
   ASSERT_EQ(Init(server, std::string("VisaTimeout=1234,AddTermCharToWriteBinBlock=") + (lf ? "1" : "0"), VI_FALSE,
                  VI_FALSE),
             VI_SUCCESS)
@@ -223,7 +223,7 @@ TEST_P(InitTest, RevisionTextNamesTheVisaLibrary) {
   EXPECT_EQ(text.rfind("Driver: TOLVANEX 3.7.510, Compiler: ", 0), 0u) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, InitTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
+INSTANTIATE_TEST_SUITE_P(Transports, InitTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
                          TransportName);
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST_P(CallbackTest, FailedReadKeepsTheStoredValue) {
   EXPECT_EQ(ZrCoreInt_ValueInt32(record), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, CallbackTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
+INSTANTIATE_TEST_SUITE_P(Transports, CallbackTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
                          TransportName);
 
 // ---- Without an instrument ----

@@ -104,7 +104,7 @@ TEST_P(IdentificationTest, IdQueryCheckIsCaseInsensitive) {
             "*IDN? string 'ORVANTA,VQM500,1,2' does not fit (case insensitive) the required pattern 'Other'");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, IdentificationTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
+INSTANTIATE_TEST_SUITE_P(Transports, IdentificationTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
                          TransportName);
 
 // ---- Model lists and option expressions, in simulation ----

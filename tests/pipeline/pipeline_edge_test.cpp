@@ -382,7 +382,7 @@ TEST_P(CallbackEdgeTest, TypesWithoutWireFormFailWithTheirTexts) {
   EXPECT_THAT(Sent(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, CallbackEdgeTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
+INSTANTIATE_TEST_SUITE_P(Transports, CallbackEdgeTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
                          TransportName);
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST_P(PipelineTest, OpcTimeoutKeepsItsMessage) {
                          "Waiting for OPC resulted in timeout. OPC timeout is set to 300 ms."));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, PipelineTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
+INSTANTIATE_TEST_SUITE_P(Transports, PipelineTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
                          TransportName);
 
 // ---- Simulation: formatting and checks run, nothing is sent ----

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "errors.h"
+#include "hislip_server.h"
 #include "io.h"
 #include "query.h"
 #include "socket_server.h"
@@ -14,7 +15,8 @@
 namespace tvx::test {
 
 std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
-  return info.param == Transport::RawSocket ? "RawSocket" : "Vxi11";
+  constexpr const char* kNames[] = {"RawSocket", "Vxi11", "Hislip"};
+  return kNames[static_cast<int>(info.param)];
 }
 
 // Read from the record: getting the error information would clear it.
@@ -56,6 +58,10 @@ void EmulatorSession::SetUp() {
     socketServer_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
     ASSERT_TRUE(socketServer_->start(error)) << error;
     resource_ = "TCPIP0::127.0.0.1::" + std::to_string(socketServer_->port()) + "::SOCKET";
+  } else if (GetParam() == Transport::Hislip) {
+    hislipServer_ = std::make_unique<emu::HislipServer>(*instrument_, "127.0.0.1", 0);
+    ASSERT_TRUE(hislipServer_->start(error)) << error;
+    resource_ = hislipServer_->resourceString();
   } else {
     emu::Vxi11ServerOptions options;
     options.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
@@ -71,6 +77,7 @@ void EmulatorSession::TearDown() {
   Close();
   if (socketServer_) socketServer_->stop();
   if (vxi11Server_) vxi11Server_->stop();
+  if (hislipServer_) hislipServer_->stop();
 }
 
 void EmulatorSession::Reopen(const std::string& options) {

@@ -1,4 +1,4 @@
-// A driver session on a fresh emulated instrument, over a raw socket or VXI-11.
+// A driver session on a fresh emulated instrument, over a raw socket, VXI-11 or HiSLIP.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +13,12 @@
 namespace tvx::emu {
 class SocketServer;
 class Vxi11Server;
+class HislipServer;
 }  // namespace tvx::emu
 
 namespace tvx::test {
 
-enum class Transport { RawSocket, Vxi11 };
+enum class Transport { RawSocket, Vxi11, Hislip };
 
 std::string TransportName(const ::testing::TestParamInfo<Transport>& info);
 
@@ -44,11 +45,12 @@ class EmulatorSession : public ::testing::TestWithParam<Transport> {
   size_t CountReceived(const std::string& text) const;
   // Returns once the instrument has handled everything sent before.
   void Sync();
-  bool endMode() const { return GetParam() == Transport::Vxi11; }
+  bool endMode() const { return GetParam() != Transport::RawSocket; }
 
   std::unique_ptr<emu::Instrument> instrument_;
   std::unique_ptr<emu::SocketServer> socketServer_;
   std::unique_ptr<emu::Vxi11Server> vxi11Server_;
+  std::unique_ptr<emu::HislipServer> hislipServer_;
   std::string resource_;
   ViSession handle_ = 0;
 };

@@ -213,7 +213,7 @@ TEST_P(OpcTest, LongCommandKeepsEveryCharacter) {
   EXPECT_EQ(CountReceived(command + ";*OPC"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, OpcTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
+INSTANTIATE_TEST_SUITE_P(Transports, OpcTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
                          TransportName);
 
 struct IntervalCase {

@@ -202,7 +202,7 @@ TEST_P(QueryTest, FlushGivesUpAfter101ReadsUnlessUnlimited) {
   EXPECT_STREQ(buffer, "Orvanta,VQM,123456/789,1.23");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, QueryTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
+INSTANTIATE_TEST_SUITE_P(Transports, QueryTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
                          TransportName);
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST_P(StatusTest, SerialPollTimeoutIsAppliedAndRestored) {
   EXPECT_EQ(timeout, 4000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, StatusTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
+INSTANTIATE_TEST_SUITE_P(Transports, StatusTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
                          TransportName);
 
 }  // namespace

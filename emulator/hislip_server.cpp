@@ -1,0 +1,520 @@
+#include "hislip_server.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "hislip_proto.h"
+#include "net.h"
+
+namespace tvx::emu {
+namespace {
+
+using hislip::Message;
+using hislip::Received;
+using hislip::Type;
+using oncrpc::Deadline;
+
+// The largest payload taken from a client; longer messages are refused with Error.
+constexpr uint64_t kServerMaxPayload = 8u << 20;
+// Long responses go out in pieces of at most this, and of at most what the client accepts.
+constexpr size_t kSendPiece = 1024 * 1024;
+constexpr size_t kMaxSessions = 64;
+constexpr auto kInitializeTimeout = std::chrono::seconds(5);
+constexpr auto kSendTimeout = std::chrono::seconds(5);
+constexpr auto kWriterSlice = std::chrono::milliseconds(100);
+constexpr int kReapIntervalMs = 200;
+constexpr uint8_t kMessageAvailable = 0x10;
+// How long a status query waits for the synchronous channel to catch up.
+constexpr auto kHandedTimeout = std::chrono::seconds(1);
+
+// Replies and errors are short: a client that takes none for long is gone.
+bool sent(int fd, Type type, uint8_t control, uint32_t parameter, std::string_view payload = {},
+          Deadline deadline = Deadline::after(kSendTimeout)) {
+  return hislip::sendMessage(fd, type, control, parameter, payload, deadline) == oncrpc::IoResult::Ok;
+}
+
+struct Session {
+  uint16_t id = 0;
+  std::shared_ptr<Client> client;
+  int syncFd = -1;
+  std::atomic<int> asyncFd{-1};  // set when the asynchronous channel attaches
+  std::atomic<bool> closed{false};
+  // Guards what goes out on each channel and the state below it.
+  std::mutex syncSend, asyncSend;
+  uint32_t messageId = hislip::kFirstMessageId;  // of the message the responses answer
+  uint64_t clientMaxPayload = kSendPiece;
+  // Between AsyncDeviceClear and DeviceClearComplete no response goes out.
+  std::atomic<bool> clearing{false};
+  std::atomic<bool> undelivered{false};          // a response went out and its END is not known delivered
+  // The id of the last message handed to the instrument: a status query
+  // naming a later one waits for it, so that MAV covers what the client sent.
+  std::mutex handedMutex;
+  std::condition_variable handedCv;
+  uint32_t handedId = hislip::kFirstMessageId - 2;
+
+  void handed(uint32_t id) {
+    std::lock_guard<std::mutex> lock(handedMutex);
+    handedId = id;
+    handedCv.notify_all();
+  }
+  void awaitHanded(uint32_t id) {
+    std::unique_lock<std::mutex> lock(handedMutex);
+    handedCv.wait_for(lock, kHandedTimeout, [&] { return static_cast<int32_t>(handedId - id) >= 0 || closed; });
+  }
+
+  void close() {
+    if (closed.exchange(true)) return;
+    {
+      std::lock_guard<std::mutex> lock(handedMutex);
+      handedCv.notify_all();
+    }
+    for (int fd : {syncFd, asyncFd.load()}) {
+      if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    }
+  }
+
+  enum class Pumped { Empty, More, Failed };
+
+  // Sends what the instrument has ready, at most `pieces` messages.
+  Pumped pump(int pieces) {
+    std::lock_guard<std::mutex> lock(syncSend);
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(kSendPiece, clientMaxPayload));
+    for (int i = 0; i < pieces; ++i) {
+      if (clearing) return Pumped::Empty;
+      ReadChunk chunk = client->read(piece, std::chrono::milliseconds(0));
+      if (chunk.dropped) return Pumped::Failed;
+      if (chunk.data.empty()) return Pumped::Empty;
+      undelivered = true;
+      // A client may take its time reading a long response, as on a raw socket.
+      if (!sent(syncFd, chunk.end ? Type::DataEnd : Type::Data, 0, messageId, chunk.data, Deadline::never())) {
+        return Pumped::Failed;
+      }
+    }
+    return Pumped::More;
+  }
+};
+
+struct Worker {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  int fd = -1;  // owned; closed once the thread is joined
+};
+
+}  // namespace
+
+struct HislipServer::Impl {
+  Instrument& instrument;
+  std::string address;
+  uint16_t requestedPort;
+  uint16_t boundPort = 0;
+  oncrpc::Socket listener;
+  oncrpc::WakePipe wake;
+  std::atomic<bool> stopping{false};
+  bool started = false;
+  std::thread acceptor;
+
+  std::mutex mutex;
+  std::list<std::unique_ptr<Worker>> workers;
+  std::map<uint16_t, std::shared_ptr<Session>> sessions;
+  uint16_t lastId = 0;
+  unsigned counter = 0;
+
+  // Locks across sessions: one exclusive owner, or shared holders of one key.
+  std::condition_variable lockChanged;
+  uint16_t exclusiveOwner = 0;
+  std::map<uint16_t, std::string> sharedHolders;
+
+  // Service requests are sent from a thread of our own, never from the instrument's.
+  std::mutex srqMutex;
+  std::condition_variable srqCv;
+  uint64_t srqRaised = 0;
+  bool srqClosing = false;
+  uint64_t srqListener = 0;
+  std::thread srqThread;
+
+  Impl(Instrument& i, const std::string& a, uint16_t p) : instrument(i), address(a), requestedPort(p) {}
+
+  std::shared_ptr<Session> newSession(int syncFd) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (sessions.size() >= kMaxSessions) return nullptr;
+    auto session = std::make_shared<Session>();
+    do {
+      lastId = static_cast<uint16_t>(lastId + 1);
+    } while (lastId == 0 || sessions.count(lastId));
+    session->id = lastId;
+    session->syncFd = syncFd;
+    session->client = instrument.connect("hislip:" + std::to_string(++counter));
+    sessions.emplace(session->id, session);
+    return session;
+  }
+
+  std::shared_ptr<Session> attachAsync(uint16_t id, int asyncFd) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = sessions.find(id);
+    if (it == sessions.end() || it->second->asyncFd >= 0 || it->second->closed) return nullptr;
+    it->second->asyncFd = asyncFd;
+    return it->second;
+  }
+
+  void endSession(const std::shared_ptr<Session>& session) {
+    session->close();
+    std::lock_guard<std::mutex> lock(mutex);
+    sessions.erase(session->id);
+    if (exclusiveOwner == session->id) exclusiveOwner = 0;
+    sharedHolders.erase(session->id);
+    lockChanged.notify_all();
+  }
+
+  // Control code of AsyncLockResponse for a request (`timeoutMs` waiting) or a release.
+  uint8_t lock(uint16_t id, bool request, uint32_t timeoutMs, const std::string& key) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!request) {
+      if (exclusiveOwner == id) {
+        exclusiveOwner = 0;
+        lockChanged.notify_all();
+        return hislip::kLockSuccess;
+      }
+      if (sharedHolders.erase(id)) {
+        lockChanged.notify_all();
+        return hislip::kLockSharedReleased;
+      }
+      return hislip::kLockError;
+    }
+    if (exclusiveOwner == id || sharedHolders.count(id)) return hislip::kLockError;
+    const bool exclusive = key.empty();
+    auto grantable = [&] {
+      if (stopping) return true;
+      if (exclusiveOwner != 0) return false;
+      for (const auto& [holder, held] : sharedHolders) {
+        if (exclusive || held != key) return false;
+      }
+      return true;
+    };
+    const bool granted = timeoutMs == 0xFFFFFFFFu
+                             ? (lockChanged.wait(lock, grantable), true)
+                             : lockChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), grantable);
+    if (!granted || stopping) return hislip::kLockFailure;
+    if (exclusive) {
+      exclusiveOwner = id;
+    } else {
+      sharedHolders[id] = key;
+    }
+    return hislip::kLockSuccess;
+  }
+
+  void syncLoop(const std::shared_ptr<Session>& s, hislip::MessageReader& reader) {
+    Session& session = *s;
+    std::thread writer([&session] {
+      while (!session.closed) {
+        if (session.client->waitForOutput(kWriterSlice) && session.pump(16) == Session::Pumped::Failed) {
+          session.close();
+        }
+      }
+    });
+    while (!session.closed) {
+      Message m;
+      const Received r = reader.next(session.syncFd, Deadline::never(), kServerMaxPayload, m);
+      if (r == Received::TooLarge) {
+        std::lock_guard<std::mutex> lock(session.syncSend);
+        sent(session.syncFd, Type::Error, uint8_t(hislip::ErrorCode::MessageTooLarge), 0, "message too large");
+        continue;
+      }
+      if (r == Received::BadHeader) {
+        std::lock_guard<std::mutex> lock(session.syncSend);
+        sent(session.syncFd, Type::FatalError, uint8_t(hislip::FatalCode::BadHeader), 0, "poorly formed message header");
+        break;
+      }
+      if (r != Received::Ok) break;
+      if (!handleSync(session, m)) break;
+    }
+    session.close();
+    writer.join();
+    endSession(s);
+  }
+
+  // False ends the session.
+  bool handleSync(Session& session, const Message& m) {
+    switch (m.header.type) {
+      case Type::Data:
+      case Type::DataEnd: {
+        if (session.asyncFd < 0) {
+          std::lock_guard<std::mutex> lock(session.syncSend);
+          sent(session.syncFd, Type::FatalError, uint8_t(hislip::FatalCode::ChannelsNotEstablished), 0,
+               "the asynchronous channel is not established");
+          return false;
+        }
+        if (m.header.control & hislip::kRmtDelivered) session.undelivered = false;
+        {
+          std::lock_guard<std::mutex> lock(session.syncSend);
+          session.messageId = m.header.parameter;
+        }
+        session.client->write(m.payload, m.header.type == Type::DataEnd);
+        session.handed(m.header.parameter);
+        if (session.client->dropRequested()) return false;
+        return session.pump(16) != Session::Pumped::Failed;
+      }
+      case Type::DeviceClearComplete: {
+        std::lock_guard<std::mutex> lock(session.syncSend);
+        session.client->deviceClear();
+        session.clearing = false;
+        session.undelivered = false;
+        session.messageId = hislip::kFirstMessageId;
+        session.handed(hislip::kFirstMessageId - 2);
+        // Synchronized mode only, whatever the client would prefer.
+        return sent(session.syncFd, Type::DeviceClearAcknowledge, 0, 0);
+      }
+      case Type::Trigger:
+        if (m.header.control & hislip::kRmtDelivered) session.undelivered = false;
+        return true;
+      case Type::FatalError: return false;
+      case Type::Error: return true;
+      default: {
+        std::lock_guard<std::mutex> lock(session.syncSend);
+        return sent(session.syncFd, Type::Error, uint8_t(hislip::ErrorCode::UnrecognizedType), 0,
+                    "unexpected message on the synchronous channel");
+      }
+    }
+  }
+
+  void asyncLoop(const std::shared_ptr<Session>& s, hislip::MessageReader& reader) {
+    Session& session = *s;
+    while (!session.closed) {
+      Message m;
+      const Received r = reader.next(session.asyncFd, Deadline::never(), 64, m);
+      if (r != Received::Ok) break;
+      if (!handleAsync(session, m)) break;
+    }
+    session.close();
+  }
+
+  bool reply(Session& session, Type type, uint8_t control, uint32_t parameter, std::string_view payload = {}) {
+    std::lock_guard<std::mutex> lock(session.asyncSend);
+    return sent(session.asyncFd, type, control, parameter, payload);
+  }
+
+  bool handleAsync(Session& session, const Message& m) {
+    switch (m.header.type) {
+      case Type::AsyncMaximumMessageSize: {
+        uint64_t size = 0;
+        if (!hislip::decodeSize(m.payload, size) || size <= hislip::kHeaderSize) {
+          return reply(session, Type::Error, uint8_t(hislip::ErrorCode::Unidentified), 0, "bad maximum message size");
+        }
+        {
+          std::lock_guard<std::mutex> lock(session.syncSend);
+          session.clientMaxPayload = size - hislip::kHeaderSize;
+        }
+        return reply(session, Type::AsyncMaximumMessageSizeResponse, 0, 0, hislip::encodeSize(kServerMaxPayload));
+      }
+      case Type::AsyncStatusQuery: {
+        session.awaitHanded(m.header.parameter);
+        if (m.header.control & hislip::kRmtDelivered) session.undelivered = false;
+        const uint8_t stb = session.client->statusByte() | (session.undelivered ? kMessageAvailable : 0);
+        return reply(session, Type::AsyncStatusResponse, stb, 0);
+      }
+      case Type::AsyncDeviceClear: {
+        // Not under the send lock: a response piece may be waiting for the client to read.
+        session.clearing = true;
+        session.client->deviceClear();
+        session.undelivered = false;
+        return reply(session, Type::AsyncDeviceClearAcknowledge, 0, 0);
+      }
+      case Type::AsyncLock: {
+        const bool request = m.header.control == hislip::kLockRequest;
+        return reply(session, Type::AsyncLockResponse, lock(session.id, request, m.header.parameter, m.payload), 0);
+      }
+      case Type::AsyncLockInfo: {
+        std::lock_guard<std::mutex> lock(mutex);
+        const uint32_t holders = static_cast<uint32_t>(sharedHolders.size()) + (exclusiveOwner != 0 ? 1 : 0);
+        const uint8_t exclusive = exclusiveOwner != 0 ? 1 : 0;
+        std::lock_guard<std::mutex> send(session.asyncSend);
+        return sent(session.asyncFd, Type::AsyncLockInfoResponse, exclusive, holders);
+      }
+      case Type::AsyncRemoteLocalControl: return reply(session, Type::AsyncRemoteLocalResponse, 0, 0);
+      case Type::FatalError: return false;
+      case Type::Error: return true;
+      default:
+        return reply(session, Type::Error, uint8_t(hislip::ErrorCode::UnrecognizedType), 0,
+                     "unexpected message on the asynchronous channel");
+    }
+  }
+
+  // The first message of a connection says which channel it is.
+  void serve(Worker& worker) {
+    const int fd = worker.fd;
+    hislip::MessageReader reader;
+    Message first;
+    const Received r = reader.next(fd, Deadline::after(kInitializeTimeout), 1024, first);
+    if (r == Received::Ok && first.header.type == Type::Initialize) {
+      const auto session = newSession(fd);
+      if (!session) {
+        sent(fd, Type::FatalError, uint8_t(hislip::FatalCode::TooManyClients), 0, "too many sessions");
+      } else if ((first.header.parameter >> 24) < 1) {
+        sent(fd, Type::FatalError, uint8_t(hislip::FatalCode::InvalidInitialization), 0, "unsupported version");
+        endSession(session);
+      } else {
+        const uint32_t parameter = uint32_t{hislip::kProtocolVersion} << 16 | session->id;
+        if (sent(fd, Type::InitializeResponse, 0, parameter)) {
+          syncLoop(session, reader);
+        } else {
+          endSession(session);
+        }
+      }
+    } else if (r == Received::Ok && first.header.type == Type::AsyncInitialize) {
+      const auto session = attachAsync(static_cast<uint16_t>(first.header.parameter & 0xFFFF), fd);
+      if (!session) {
+        sent(fd, Type::FatalError, uint8_t(hislip::FatalCode::InvalidInitialization), 0, "no such session");
+      } else if (reply(*session, Type::AsyncInitializeResponse, 0, hislip::kVendorId)) {
+        asyncLoop(session, reader);
+      } else {
+        session->close();
+      }
+    } else if (r == Received::Ok || r == Received::BadHeader) {
+      sent(fd, Type::FatalError,
+           r == Received::BadHeader ? uint8_t(hislip::FatalCode::BadHeader)
+                                    : uint8_t(hislip::FatalCode::InvalidInitialization),
+           0, "a connection begins with Initialize or AsyncInitialize");
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    worker.done = true;
+  }
+
+  void reap(bool all) {
+    std::list<std::unique_ptr<Worker>> finished;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (auto it = workers.begin(); it != workers.end();) {
+        if (all || (*it)->done) {
+          if (all) ::shutdown((*it)->fd, SHUT_RDWR);
+          finished.push_back(std::move(*it));
+          it = workers.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (auto& w : finished) {
+      w->thread.join();
+      ::close(w->fd);
+    }
+  }
+
+  void acceptLoop() {
+    while (!stopping) {
+      pollfd fds[2] = {{.fd = listener.fd(), .events = POLLIN, .revents = 0},
+                       {.fd = wake.readFd(), .events = POLLIN, .revents = 0}};
+      const int n = ::poll(fds, 2, kReapIntervalMs);
+      reap(false);
+      if (stopping) break;
+      if (n <= 0 || !(fds[0].revents & POLLIN)) continue;
+      const int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      const int on = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      auto worker = std::make_unique<Worker>();
+      worker->fd = fd;
+      Worker* raw = worker.get();
+      std::lock_guard<std::mutex> lock(mutex);
+      if (workers.size() >= 2 * kMaxSessions + 8) {
+        ::close(fd);
+        continue;
+      }
+      worker->thread = std::thread([this, raw] { serve(*raw); });
+      workers.push_back(std::move(worker));
+    }
+  }
+
+  void srqLoop() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(srqMutex);
+        srqCv.wait(lock, [&] { return srqClosing || srqRaised != seen; });
+        if (srqClosing) return;
+        seen = srqRaised;
+      }
+      std::vector<std::shared_ptr<Session>> targets;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& [id, session] : sessions) {
+          if (session->asyncFd >= 0 && !session->closed) targets.push_back(session);
+        }
+      }
+      for (const auto& session : targets) {
+        reply(*session, Type::AsyncServiceRequest, session->client->statusByte(), 0);
+      }
+    }
+  }
+};
+
+HislipServer::HislipServer(Instrument& instrument, const std::string& address, uint16_t port)
+    : impl_(std::make_unique<Impl>(instrument, address, port)) {}
+
+HislipServer::~HislipServer() { stop(); }
+
+bool HislipServer::start(std::string& error) {
+  Impl& d = *impl_;
+  if (d.started) {
+    error = "the HiSLIP server was started before";
+    return false;
+  }
+  if (!d.wake.valid()) {
+    error = "cannot create a pipe";
+    return false;
+  }
+  const std::string bindAddress = d.address.empty() ? "127.0.0.1" : d.address;
+  if (!oncrpc::listenTcp(bindAddress, d.requestedPort, d.listener, d.boundPort, error)) return false;
+  d.started = true;
+  d.srqListener = d.instrument.addServiceRequestListener([&d] {
+    std::lock_guard<std::mutex> lock(d.srqMutex);
+    ++d.srqRaised;
+    d.srqCv.notify_all();
+  });
+  d.srqThread = std::thread([&d] { d.srqLoop(); });
+  d.acceptor = std::thread([&d] { d.acceptLoop(); });
+  return true;
+}
+
+void HislipServer::stop() {
+  Impl& d = *impl_;
+  if (!d.acceptor.joinable()) return;
+  d.stopping = true;
+  d.instrument.removeServiceRequestListener(d.srqListener);
+  d.wake.fire();
+  d.acceptor.join();
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    for (auto& [id, session] : d.sessions) session->close();
+    d.lockChanged.notify_all();
+  }
+  d.reap(true);
+  {
+    std::lock_guard<std::mutex> lock(d.srqMutex);
+    d.srqClosing = true;
+    d.srqCv.notify_all();
+  }
+  d.srqThread.join();
+  d.listener.reset();
+}
+
+uint16_t HislipServer::port() const { return impl_->boundPort; }
+
+std::string HislipServer::resourceString() const {
+  const std::string& a = impl_->address;
+  const std::string host = a.empty() || a == "0.0.0.0" ? std::string("127.0.0.1") : a;
+  const uint16_t port = impl_->boundPort;
+  return "TCPIP0::" + host + "::hislip0" + (port == hislip::kDefaultPort ? "" : "," + std::to_string(port)) +
+         "::INSTR";
+}
+
+}  // namespace tvx::emu
