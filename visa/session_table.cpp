@@ -180,7 +180,6 @@ struct Session final : Object {
   ResourceName resource;
   std::unique_ptr<Connection> connection;
   bool serviceRequestsQueued = false;
-  int lockCount = 0;  // nested viLock calls
 
   ViAttrState value(ViAttr id) const { return values[static_cast<size_t>(attributeIndex(id))]; }
 };
@@ -757,54 +756,6 @@ ViStatus viWaitOnEvent(ViSession vi, ViEventType inEvent, ViUInt32 timeout, ViPE
   });
 }
 
-ViStatus viLock(ViSession vi, ViAccessMode lockType, ViUInt32 timeout, ViConstKeyId requestedKey, ViKeyId accessKey) {
-  return guarded([&]() -> ViStatus {
-    ViStatus why = VI_SUCCESS;
-    const auto session = findSession(vi, why);
-    if (!session) return why;
-    if (lockType != VI_EXCLUSIVE_LOCK && lockType != VI_SHARED_LOCK) return VI_ERROR_INV_LOCK_TYPE;
-    const bool exclusive = lockType == VI_EXCLUSIVE_LOCK;
-    std::lock_guard<std::mutex> guard(session->lock);
-    if (session->lockCount > 0) {
-      ++session->lockCount;
-      return exclusive ? VI_SUCCESS_NESTED_EXCLUSIVE : VI_SUCCESS_NESTED_SHARED;
-    }
-    std::string key;
-    if (!exclusive) {
-      key = requestedKey != nullptr && *requestedKey != '\0' ? std::string(requestedKey, strnlen(requestedKey, VI_FIND_BUFLEN - 1))
-                                                              : "tvx-lock-" + std::to_string(vi);
-    }
-    ViStatus status = session->connection->lock(exclusive, key, timeout);
-    // Without device locks the lock orders this library's own sessions only.
-    if (status == VI_ERROR_NSUP_OPER) status = VI_SUCCESS;
-    if (status < 0) return status;
-    session->lockCount = 1;
-    session->values[static_cast<size_t>(attributeIndex(VI_ATTR_RSRC_LOCK_STATE))] = lockType;
-    if (accessKey != nullptr) {
-      std::memcpy(accessKey, key.c_str(), key.size() + 1);
-    }
-    return VI_SUCCESS;
-  });
-}
-
-ViStatus viUnlock(ViSession vi) {
-  return guarded([&]() -> ViStatus {
-    ViStatus why = VI_SUCCESS;
-    const auto session = findSession(vi, why);
-    if (!session) return why;
-    std::lock_guard<std::mutex> guard(session->lock);
-    if (session->lockCount == 0) return VI_ERROR_SESN_NLOCKED;
-    const size_t state = static_cast<size_t>(attributeIndex(VI_ATTR_RSRC_LOCK_STATE));
-    if (--session->lockCount > 0) {
-      return session->values[state] == VI_EXCLUSIVE_LOCK ? VI_SUCCESS_NESTED_EXCLUSIVE : VI_SUCCESS_NESTED_SHARED;
-    }
-    session->values[state] = VI_NO_LOCK;
-    const ViStatus status =
-        session->connection->unlock(static_cast<ViUInt32>(session->value(VI_ATTR_TMO_VALUE)));
-    return status == VI_ERROR_NSUP_OPER || status >= 0 ? VI_SUCCESS : status;
-  });
-}
-
 ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[]) {
   return guarded([&]() -> ViStatus {
     if (desc == nullptr) return VI_ERROR_INV_PARAMETER;
@@ -853,7 +804,17 @@ ViStatus viLock(ViSession vi, ViAccessMode lockType, ViUInt32 timeout, ViConstKe
     }
     std::string granted;
     const ViStatus status = resourceLocks().lock(session->resource.canonical, vi, lockType, timeout, requested, granted);
-    if (status >= 0 && lockType == VI_SHARED_LOCK) {
+    if (status < 0) return status;
+    // The first lock of this session is also taken on the device where the
+    // transport has device locks (HiSLIP), so other clients see it too.
+    if (status == VI_SUCCESS) {
+      const ViStatus device = session->connection->lock(lockType == VI_EXCLUSIVE_LOCK, granted, timeout);
+      if (device < 0 && device != VI_ERROR_NSUP_OPER) {
+        resourceLocks().unlock(session->resource.canonical, vi);
+        return device;
+      }
+    }
+    if (lockType == VI_SHARED_LOCK) {
       std::memcpy(accessKey, granted.c_str(), std::min(granted.size() + 1, size_t{VI_FIND_BUFLEN}));
     }
     return status;
@@ -865,7 +826,10 @@ ViStatus viUnlock(ViSession vi) {
     ViStatus why = VI_SUCCESS;
     const auto session = findSession(vi, why);
     if (!session) return why;
-    return resourceLocks().unlock(session->resource.canonical, vi);
+    const ViStatus status = resourceLocks().unlock(session->resource.canonical, vi);
+    if (status != VI_SUCCESS) return status;
+    const ViStatus device = session->connection->unlock(static_cast<ViUInt32>(session->value(VI_ATTR_TMO_VALUE)));
+    return device < 0 && device != VI_ERROR_NSUP_OPER ? device : VI_SUCCESS;
   });
 }
 

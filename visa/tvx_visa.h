@@ -21,13 +21,12 @@ ViStatus viDiscardEvents(ViSession vi, ViEventType event, ViUInt16 mechanism);
 ViStatus viEnableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism, ViEventFilter context);
 ViStatus viDisableEvent(ViSession vi, ViEventType event, ViUInt16 mechanism);
 ViStatus viWaitOnEvent(ViSession vi, ViEventType inEvent, ViUInt32 timeout, ViPEventType outEvent, ViPEvent outContext);
-// accessKey, when given, receives the shared lock's key (at most 255 characters).
-ViStatus viLock(ViSession vi, ViAccessMode lockType, ViUInt32 timeout, ViConstKeyId requestedKey, ViKeyId accessKey);
-ViStatus viUnlock(ViSession vi);
 // desc must hold at least 256 characters.
 ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[]);
 ViStatus viFlush(ViSession vi, ViUInt16 mask);
-// Locks are the resource's: every session of it in this process sees them.
+// Locks are the resource's: every session of it in this process sees them,
+// and the device's where the transport has device locks (HiSLIP). accessKey
+// receives the shared lock's key (at most 255 characters).
 ViStatus viLock(ViSession vi, ViAccessMode lockType, ViUInt32 timeout, ViConstKeyId requestedKey, ViChar accessKey[]);
 ViStatus viUnlock(ViSession vi);
 ViStatus viFindRsrc(ViSession rm, ViConstString expression, ViPFindList list, ViPUInt32 count, ViChar desc[]);
