@@ -14,6 +14,7 @@
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace tvx::emu {
@@ -234,8 +235,16 @@ struct SocketServer::Impl {
       c->fd = fd;
       c->client = instrument.connect("socket:" + std::to_string(++counter));
       Connection* raw = c.get();
-      c->reader = std::thread([raw] { raw->readLoop(); });
-      c->writer = std::thread([raw] { raw->writeLoop(); });
+      try {
+        c->reader = std::thread([raw] { raw->readLoop(); });
+        c->writer = std::thread([raw] { raw->writeLoop(); });
+      } catch (const std::system_error&) {
+        // Out of threads (a small address space): this client is refused,
+        // the others go on being served.
+        c->close();
+        c->join();
+        continue;
+      }
       connections.push_back(std::move(c));
     }
   }
