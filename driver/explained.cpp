@@ -8,9 +8,12 @@ namespace tvx {
 
 ViStatus Explained(ViSession handle, ViStatus status, const char* text) {
   if (status >= 0) return status;
+  // The call's own pin is gone by now: pin the record again, so that a close
+  // on another thread cannot free it while it is read and written here.
+  ZrSessionGuard pinned(handle);
   // A call shut out by a close leaves the session's record to the call inside
   // it; an unknown handle's failure goes to the process's record.
-  if (status == ZR_ERROR_INVALID_SESSION && ZrCoreInt_Session(handle)) return status;
+  if (pinned.status() < 0 && ZrCoreInt_Session(handle)) return status;
   ViStatus primary = 0;
   ZrCoreInt_PeekErrorInfo(handle, &primary, nullptr, nullptr);
   if (primary < 0) return status;

@@ -46,8 +46,14 @@ TEST(SocketServerLoad, FiveHundredIdleConnectionsDoNotLockANewClientOut) {
   std::string error;
   ASSERT_TRUE(server.start(error)) << error;
   // Two threads per connection in this process: an i386 address space holds
-  // a few hundred of their stacks, so it holds fewer connections.
-  const int connections = sizeof(void*) >= 8 ? 500 : 120;
+  // a few hundred of their stacks, and ThreadSanitizer serves a thousand
+  // threads too slowly, so those hold fewer (still more than the old limit of 64).
+#if defined(__SANITIZE_THREAD__)
+  constexpr bool kFewThreads = true;
+#else
+  constexpr bool kFewThreads = sizeof(void*) < 8;
+#endif
+  const int connections = kFewThreads ? 120 : 500;
   std::vector<std::unique_ptr<emu::test::SocketClient>> idle;
   for (int i = 0; i < connections; ++i) {
     idle.push_back(std::make_unique<emu::test::SocketClient>());
