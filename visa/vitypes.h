@@ -53,8 +53,6 @@ typedef ViEventType* ViPEventType;
 typedef ViAttr* ViPAttr;
 typedef ViObject ViFindList;
 typedef ViFindList* ViPFindList;
-typedef ViString ViKeyId;
-typedef ViConstString ViConstKeyId;
 #if UINTPTR_MAX > 0xFFFFFFFFu
 typedef ViUInt64 ViAttrState;
 #else
