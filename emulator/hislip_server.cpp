@@ -37,6 +37,11 @@ constexpr int kReapIntervalMs = 200;
 constexpr uint8_t kMessageAvailable = 0x10;
 // How long a status query waits for the synchronous channel to catch up.
 constexpr auto kHandedTimeout = std::chrono::seconds(1);
+// A message held back by another session's lock looks again this often for a
+// device clear or the end of the session.
+constexpr auto kLockSlice = std::chrono::milliseconds(100);
+
+bool olderThan(uint32_t id, uint32_t than) { return static_cast<int32_t>(id - than) < 0; }
 
 // Replies and errors are short: a client that takes none for long is gone.
 bool sent(int fd, Type type, uint8_t control, uint32_t parameter, std::string_view payload = {},
@@ -54,6 +59,10 @@ struct Session {
   std::mutex syncSend, asyncSend;
   uint32_t messageId = hislip::kFirstMessageId;  // of the message the responses answer
   uint64_t clientMaxPayload = kSendPiece;
+  std::atomic<bool> overlapped{false};  // the mode in force
+  // The last message taken ended a program message (DataEnd or Trigger):
+  // the next one begins a new one. Synchronous channel's thread only.
+  bool messageEnded = true;
   // Between AsyncDeviceClear and DeviceClearComplete no response goes out.
   std::atomic<bool> clearing{false};
   std::atomic<bool> undelivered{false};          // a response went out and its END is not known delivered
@@ -89,6 +98,11 @@ struct Session {
   // Sends what the instrument has ready, at most `pieces` messages.
   Pumped pump(int pieces) {
     std::lock_guard<std::mutex> lock(syncSend);
+    return pumpLocked(pieces);
+  }
+
+  // As pump, with `syncSend` held.
+  Pumped pumpLocked(int pieces) {
     const size_t piece = static_cast<size_t>(std::min<uint64_t>(kSendPiece, clientMaxPayload));
     for (int i = 0; i < pieces; ++i) {
       if (clearing) return Pumped::Empty;
@@ -143,7 +157,10 @@ struct HislipServer::Impl {
   uint64_t srqListener = 0;
   std::thread srqThread;
 
-  Impl(Instrument& i, const std::string& a, uint16_t p) : instrument(i), address(a), requestedPort(p) {}
+  HislipServerOptions options;
+
+  Impl(Instrument& i, const std::string& a, uint16_t p, HislipServerOptions o)
+      : instrument(i), address(a), requestedPort(p), options(o) {}
 
   std::shared_ptr<Session> newSession(int syncFd) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -155,6 +172,7 @@ struct HislipServer::Impl {
     session->id = lastId;
     session->syncFd = syncFd;
     session->client = instrument.connect("hislip:" + std::to_string(++counter));
+    session->overlapped = options.overlapped;
     sessions.emplace(session->id, session);
     return session;
   }
@@ -213,6 +231,50 @@ struct HislipServer::Impl {
     return hislip::kLockSuccess;
   }
 
+  // Whether `id` may have its messages executed: no other session holds the
+  // exclusive lock, and a shared lock, if any, is one it holds as well.
+  bool mayExecute(uint16_t id) const {
+    if (exclusiveOwner != 0) return exclusiveOwner == id;
+    return sharedHolders.empty() || sharedHolders.count(id) != 0;
+  }
+
+  // Holds a session's message back while another session's lock forbids it,
+  // as the instrument would. False when it is not to be executed: the session
+  // ends or a device clear drops it.
+  bool awaitTurn(Session& session) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!mayExecute(session.id)) {
+      if (session.closed || session.clearing || stopping) return false;
+      lockChanged.wait_for(lock, kLockSlice);
+    }
+    return !session.closed;
+  }
+
+  // A message begins a new program message while a response is unread. In
+  // synchronized mode that response is abandoned (Interrupted on both
+  // channels, -410 in the instrument); in overlapped mode what is ready goes
+  // out under its own message id first.
+  void beginMessage(Session& session, uint32_t id) {
+    bool interrupted = false;
+    {
+      std::lock_guard<std::mutex> lock(session.syncSend);
+      if (session.messageEnded) {
+        if (!session.overlapped) {
+          if (session.undelivered || session.client->waitForOutput(std::chrono::milliseconds(0))) {
+            session.client->interruptOutput();
+            session.undelivered = false;
+            interrupted = sent(session.syncFd, Type::Interrupted, 0, id);
+          }
+        } else {
+          while (session.pumpLocked(16) == Session::Pumped::More) {
+          }
+        }
+      }
+      session.messageId = id;
+    }
+    if (interrupted) reply(session, Type::AsyncInterrupted, 0, id);
+  }
+
   void syncLoop(const std::shared_ptr<Session>& s, hislip::MessageReader& reader) {
     Session& session = *s;
     std::thread writer([&session] {
@@ -255,11 +317,14 @@ struct HislipServer::Impl {
           return false;
         }
         if (m.header.control & hislip::kRmtDelivered) session.undelivered = false;
-        {
-          std::lock_guard<std::mutex> lock(session.syncSend);
-          session.messageId = m.header.parameter;
+        if (!awaitTurn(session)) {
+          if (session.closed) return false;
+          session.handed(m.header.parameter);
+          return true;
         }
-        session.client->write(m.payload, m.header.type == Type::DataEnd);
+        beginMessage(session, m.header.parameter);
+        session.messageEnded = m.header.type == Type::DataEnd;
+        session.client->write(m.payload, session.messageEnded);
         session.handed(m.header.parameter);
         if (session.client->dropRequested()) return false;
         return session.pump(16) != Session::Pumped::Failed;
@@ -270,13 +335,20 @@ struct HislipServer::Impl {
         session.clearing = false;
         session.undelivered = false;
         session.messageId = hislip::kFirstMessageId;
+        session.messageEnded = true;
         session.handed(hislip::kFirstMessageId - 2);
-        // Synchronized mode only, whatever the client would prefer.
-        return sent(session.syncFd, Type::DeviceClearAcknowledge, 0, 0);
+        // Overlapped when the client asks for it and it is what this server offers.
+        session.overlapped = (m.header.control & hislip::kOverlapped) != 0 && options.overlapped;
+        return sent(session.syncFd, Type::DeviceClearAcknowledge, session.overlapped ? hislip::kOverlapped : 0, 0);
       }
       case Type::Trigger:
         if (m.header.control & hislip::kRmtDelivered) session.undelivered = false;
-        return true;
+        if (awaitTurn(session)) {
+          beginMessage(session, m.header.parameter);
+          session.messageEnded = true;
+        }
+        session.handed(m.header.parameter);
+        return !session.closed;
       case Type::FatalError: return false;
       case Type::Error: return true;
       default: {
@@ -327,7 +399,12 @@ struct HislipServer::Impl {
         session.clearing = true;
         session.client->deviceClear();
         session.undelivered = false;
-        return reply(session, Type::AsyncDeviceClearAcknowledge, 0, 0);
+        {
+          // A message held back by a lock is dropped by the clear.
+          std::lock_guard<std::mutex> lock(mutex);
+          lockChanged.notify_all();
+        }
+        return reply(session, Type::AsyncDeviceClearAcknowledge, options.overlapped ? hislip::kOverlapped : 0, 0);
       }
       case Type::AsyncLock: {
         const bool request = m.header.control == hislip::kLockRequest;
@@ -364,7 +441,7 @@ struct HislipServer::Impl {
         endSession(session);
       } else {
         const uint32_t parameter = uint32_t{hislip::kProtocolVersion} << 16 | session->id;
-        if (sent(fd, Type::InitializeResponse, 0, parameter)) {
+        if (sent(fd, Type::InitializeResponse, options.overlapped ? hislip::kOverlapped : 0, parameter)) {
           syncLoop(session, reader);
         } else {
           endSession(session);
@@ -457,8 +534,9 @@ struct HislipServer::Impl {
   }
 };
 
-HislipServer::HislipServer(Instrument& instrument, const std::string& address, uint16_t port)
-    : impl_(std::make_unique<Impl>(instrument, address, port)) {}
+HislipServer::HislipServer(Instrument& instrument, const std::string& address, uint16_t port,
+                           HislipServerOptions options)
+    : impl_(std::make_unique<Impl>(instrument, address, port, options)) {}
 
 HislipServer::~HislipServer() { stop(); }
 

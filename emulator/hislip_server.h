@@ -12,10 +12,17 @@
 
 namespace tvx::emu {
 
+struct HislipServerOptions {
+  // The mode offered in InitializeResponse and device clear. Synchronized:
+  // a message that comes while a response is unread interrupts it
+  // (Interrupted, AsyncInterrupted, -410). Overlapped: responses queue in order.
+  bool overlapped = false;
+};
+
 class HislipServer {
  public:
   // Port 0 picks a free port; 4880 is HiSLIP's own.
-  HislipServer(Instrument& instrument, const std::string& address, uint16_t port);
+  HislipServer(Instrument& instrument, const std::string& address, uint16_t port, HislipServerOptions options = {});
   ~HislipServer();
   HislipServer(const HislipServer&) = delete;
   HislipServer& operator=(const HislipServer&) = delete;

@@ -218,6 +218,13 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     waiting_ = false;
   }
 
+  void interruptOutput() override {
+    Transaction t(*core_);
+    output_.clear();
+    outputBytes_ = 0;
+    core().status.pushError(kErrQueryInterrupted);
+  }
+
   bool dropRequested() override {
     std::lock_guard<std::mutex> lock(core_->mutex);
     return dropped_;

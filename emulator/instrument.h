@@ -72,6 +72,10 @@ class Client {
   // Device clear: drops this client's partial input, unread output and any
   // messages waiting behind *WAI / *OPC?. Status registers stay.
   virtual void deviceClear() = 0;
+  // A new program message came while a response was unread (a HiSLIP
+  // session in synchronized mode): unread responses are dropped and -410
+  // "Query INTERRUPTED" is queued, as IEEE 488.2 asks.
+  virtual void interruptOutput() = 0;
   // The script dropped this connection: the front end closes it. Sticky.
   virtual bool dropRequested() = 0;
 };

@@ -22,6 +22,7 @@ struct Options {
   std::string listen = "127.0.0.1";
   long socketPort = 5025;
   long hislipPort = 4880;
+  bool hislipOverlapped = false;
   bool vxi11 = true;
   std::string logPath;
   std::string scriptPath;
@@ -47,11 +48,12 @@ std::string timestamp() {
 void usage(FILE* out) {
   std::fprintf(out,
                "usage: tolvanex-emulator [--listen ADDR] [--socket-port N] [--hislip-port N] [--no-vxi11]\n"
-               "                         [--log FILE] [--script FILE] [--idn TEXT] [--measurement-time MS]\n"
-               "                         [--idle-timeout S] [--version]\n"
+               "                         [--hislip-overlapped] [--log FILE] [--script FILE] [--idn TEXT]\n"
+               "                         [--measurement-time MS] [--idle-timeout S] [--version]\n"
                "  --listen ADDR      address to listen on (default 127.0.0.1)\n"
                "  --socket-port N    raw socket port (default 5025, 0 picks a free port)\n"
                "  --hislip-port N    HiSLIP port (default 4880, 0 picks a free port)\n"
+               "  --hislip-overlapped  offer HiSLIP's overlapped mode (default: synchronized)\n"
                "  --no-vxi11         no VXI-11 server\n"
                "  --log FILE         append every message received (>) and sent (<), with its UTC time,\n"
                "                     to FILE (- for stdout)\n"
@@ -85,6 +87,8 @@ bool parse(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "tolvanex-emulator: bad port %s\n", v.c_str());
         return false;
       }
+    } else if (a == "--hislip-overlapped") {
+      o.hislipOverlapped = true;
     } else if (a == "--no-vxi11") {
       o.vxi11 = false;
     } else if (a == "--log") {
@@ -193,7 +197,8 @@ int main(int argc, char** argv) {
   if (options.vxi11) std::fprintf(stderr, "tolvanex-emulator: VXI-11 not available in this build\n");
 #endif
 
-  tvx::emu::HislipServer hislipServer(*instrument, options.listen, static_cast<uint16_t>(options.hislipPort));
+  tvx::emu::HislipServer hislipServer(*instrument, options.listen, static_cast<uint16_t>(options.hislipPort),
+                                      tvx::emu::HislipServerOptions{.overlapped = options.hislipOverlapped});
   if (hislipServer.start(error)) {
     resources.append(1, ' ').append(hislipServer.resourceString());
   } else {

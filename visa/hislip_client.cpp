@@ -3,6 +3,9 @@
 // device clear, status queries, service requests and locks. Nothing runs in
 // the background: the asynchronous channel is read when an operation waits on
 // it, and service requests met on the way are counted for the next wait.
+// The server chooses the mode. Synchronized: a new program message abandons
+// an unread response, and responses to older messages are dropped.
+// Overlapped: responses queue in order and are all read.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -111,6 +114,7 @@ class HislipConnection final : public Connection {
   ViStatus fail(ViStatus status);
   void dropResponse();
   uint8_t rmtFlag() const { return rmtDelivered_ ? hislip::kRmtDelivered : 0; }
+  static bool olderThan(uint32_t id, uint32_t than) { return static_cast<int32_t>(id - than) < 0; }
 
   oncrpc::Socket sync_, async_;
   hislip::MessageReader syncReader_, asyncReader_;
@@ -119,13 +123,16 @@ class HislipConnection final : public Connection {
   uint64_t serverMaxPayload_ = kCopyLimit;
   uint32_t nextId_ = hislip::kFirstMessageId;
   uint32_t lastSentId_ = hislip::kFirstMessageId - 2;
+  // Id of the first piece of the latest program message, and whether its END is still to be sent.
+  uint32_t messageStart_ = hislip::kFirstMessageId;
+  bool messageOpen_ = false;
   // An END was handed to the caller since the last message sent.
   bool rmtDelivered_ = false;
   // Response bytes received and not yet read; `responseEnd_` when the last is END.
   std::string response_;
   size_t responseAt_ = 0;
   bool responseEnd_ = false;
-  bool interrupted_ = false;  // the bytes read so far belong to an abandoned response
+  uint32_t responseId_ = 0;  // of the message `response_` answers
   bool srqEnabled_ = false;
   uint64_t srqPending_ = 0;
   ViStatus broken_ = VI_SUCCESS;
@@ -256,9 +263,11 @@ bool HislipConnection::handleUnsolicited(const Message& message, ViStatus& statu
       return true;
     case Type::Interrupted:
     case Type::AsyncInterrupted:
-      // The response in progress was abandoned by the server.
-      dropResponse();
-      interrupted_ = true;
+      // The server abandoned what answered messages before this one; the two
+      // notices come on their own channels, so either may come late.
+      if ((responseAt_ < response_.size() || responseEnd_) && olderThan(responseId_, message.header.parameter)) {
+        dropResponse();
+      }
       return true;
     case Type::FatalError:
       status = fail(mapping(kFatalMappings, message.header.control).status);
@@ -292,6 +301,11 @@ void HislipConnection::dropResponse() {
 ViStatus HislipConnection::write(const ViByte* data, size_t count, bool end, ViUInt32 timeoutMs, size_t& written) {
   written = 0;
   const Deadline deadline = Deadline::afterMs(timeoutMs);
+  if (!messageOpen_) {
+    // In synchronized mode what is unread of the last response is stale now.
+    if (!overlapped_) dropResponse();
+    messageStart_ = nextId_;
+  }
   do {
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - written, serverMaxPayload_));
     const bool last = written + chunk == count;
@@ -302,6 +316,7 @@ ViStatus HislipConnection::write(const ViByte* data, size_t count, bool end, ViU
     lastSentId_ = nextId_;
     nextId_ += 2;
     written += chunk;
+    messageOpen_ = !(last && end);
   } while (written < count);
   return VI_SUCCESS;
 }
@@ -310,13 +325,8 @@ ViStatus HislipConnection::read(ViByte* buffer, size_t count, const ReadSettings
                                 ReadEnd& why) {
   received = 0;
   why = ReadEnd::MaxCount;
-  interrupted_ = false;
   const Deadline deadline = Deadline::afterMs(settings.timeoutMs);
   for (;;) {
-    if (interrupted_) {
-      received = 0;
-      interrupted_ = false;
-    }
     if (responseAt_ < response_.size() || responseEnd_) {
       size_t take = std::min(response_.size() - responseAt_, count - received);
       bool termChar = false;
@@ -348,6 +358,9 @@ ViStatus HislipConnection::read(ViByte* buffer, size_t count, const ReadSettings
     if (s != VI_SUCCESS) return s;
     const Type type = message.header.type;
     if (type == Type::Data || type == Type::DataEnd) {
+      // In synchronized mode an answer to an earlier program message was abandoned.
+      if (!overlapped_ && olderThan(message.header.parameter, messageStart_)) continue;
+      responseId_ = message.header.parameter;
       if (response_.empty()) {
         response_ = std::move(message.payload);
       } else {
@@ -390,8 +403,9 @@ ViStatus HislipConnection::clear(ViUInt32 timeoutMs) {
     const Type type = answer.header.type;
     if (type == Type::DeviceClearAcknowledge) {
       overlapped_ = (answer.header.control & hislip::kOverlapped) != 0;
-      nextId_ = hislip::kFirstMessageId;
+      nextId_ = messageStart_ = hislip::kFirstMessageId;
       lastSentId_ = hislip::kFirstMessageId - 2;
+      messageOpen_ = false;
       rmtDelivered_ = false;
       return VI_SUCCESS;
     }

@@ -93,6 +93,7 @@ class RecordingInstrument : public emu::Instrument {
     bool waitForOutput(std::chrono::milliseconds timeout) override { return real_->waitForOutput(timeout); }
     uint8_t statusByte() override { return real_->statusByte(); }
     void deviceClear() override { real_->deviceClear(); }
+    void interruptOutput() override { real_->interruptOutput(); }
     bool dropRequested() override { return real_->dropRequested(); }
 
    private:

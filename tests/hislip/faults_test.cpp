@@ -257,6 +257,41 @@ TEST(HislipFaults, InterruptedResponsesAreDropped) {
   EXPECT_EQ(text, "fresh\n");
 }
 
+// The two notices of an interrupt come on their own channels: one that comes
+// after the next answer has begun must leave that answer alone.
+TEST(HislipFaults, LateInterruptNoticesKeepTheNewAnswer) {
+  ScriptedServer server([](Channels& c) {
+    Message a, b, query;
+    c.next(true, a);
+    c.send(true, Type::Data, 0, a.header.parameter, "sta");
+    c.next(true, b);
+    c.send(true, Type::Data, 0, a.header.parameter, "le\n");  // already on its way
+    c.send(true, Type::DataEnd, 0, b.header.parameter, "fresh\n");
+    c.send(true, Type::Interrupted, 0, b.header.parameter);
+    if (c.next(false, query) && query.header.type == Type::AsyncStatusQuery) {
+      c.send(false, Type::AsyncInterrupted, 0, b.header.parameter);
+      c.send(false, Type::AsyncStatusResponse, 0x10, 0);
+    }
+    c.next(true, a);
+  });
+  std::unique_ptr<Connection> client;
+  std::string reason;
+  ASSERT_EQ(openClient(server, client, reason), VI_SUCCESS) << reason;
+  ASSERT_EQ(send(*client, "A?\n"), VI_SUCCESS);
+  ASSERT_EQ(send(*client, "B?\n"), VI_SUCCESS);
+  std::vector<ViByte> buffer(3);
+  size_t got = 0;
+  ReadEnd why{};
+  ASSERT_EQ(client->read(buffer.data(), buffer.size(), ReadSettings{.timeoutMs = 2000}, got, why), VI_SUCCESS_MAX_CNT);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "fre");
+  ViUInt16 stb = 0;
+  ASSERT_EQ(client->readStatusByte(stb, 2000), VI_SUCCESS);
+  EXPECT_EQ(stb & 0x10, 0x10);
+  std::string text;
+  EXPECT_EQ(receive(*client, text, 2000), VI_SUCCESS);
+  EXPECT_EQ(text, "sh\n");
+}
+
 TEST(HislipFaults, WritesAreSplitToTheServersSizeWithIdsAndRmtDelivered) {
   std::vector<Message> seen;
   std::mutex seenMutex;

@@ -1,5 +1,7 @@
-// The HiSLIP client against the emulator's HiSLIP server over loopback: the
-// read contract, status queries, device clear, service requests and locks.
+// The HiSLIP client against the emulator's HiSLIP server over loopback, in
+// synchronized and in overlapped mode: the read contract, status queries,
+// device clear, service requests, locks and what they hold back, and
+// interrupted responses.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "hislip_proto.h"
 #include "hislip_server.h"
 #include "instrument.h"
 #include "transports.h"
@@ -22,7 +25,8 @@ namespace {
 
 constexpr const char* kIdn = "Orvanta,VQM,123456/789,1.23";
 
-class HislipLoopback : public ::testing::Test {
+// Whether the server offers overlapped mode.
+class HislipLoopback : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     std::string error;
@@ -57,12 +61,13 @@ class HislipLoopback : public ::testing::Test {
   }
 
   std::unique_ptr<emu::Instrument> instrument = emu::Instrument::create();
-  std::unique_ptr<emu::HislipServer> server = std::make_unique<emu::HislipServer>(*instrument, "127.0.0.1", 0);
+  std::unique_ptr<emu::HislipServer> server = std::make_unique<emu::HislipServer>(
+      *instrument, "127.0.0.1", 0, emu::HislipServerOptions{.overlapped = GetParam()});
   std::unique_ptr<Connection> connection;
   std::string reason;
 };
 
-TEST_F(HislipLoopback, ReadsStopAtEndTerminationCharacterOrCount) {
+TEST_P(HislipLoopback, ReadsStopAtEndTerminationCharacterOrCount) {
   struct Case {
     const char* name;
     size_t size;
@@ -95,7 +100,7 @@ TEST_F(HislipLoopback, ReadsStopAtEndTerminationCharacterOrCount) {
   EXPECT_EQ(receive(*connection, got, 16, why, false, '\n', 50), VI_ERROR_TMO);
 }
 
-TEST_F(HislipLoopback, StatusQueryShowsAMessageAvailableUntilItIsRead) {
+TEST_P(HislipLoopback, StatusQueryShowsAMessageAvailableUntilItIsRead) {
   ViUInt16 stb = 0xFF;
   ASSERT_EQ(connection->readStatusByte(stb, 2000), VI_SUCCESS);
   EXPECT_EQ(stb & 0x10, 0);
@@ -117,7 +122,7 @@ TEST_F(HislipLoopback, StatusQueryShowsAMessageAvailableUntilItIsRead) {
   EXPECT_EQ(stb & 0x10, 0);
 }
 
-TEST_F(HislipLoopback, DeviceClearDropsPendingInputAndOutput) {
+TEST_P(HislipLoopback, DeviceClearDropsPendingInputAndOutput) {
   instrument->script().completeAfter("*IDN?", 300);
   ASSERT_EQ(send(*connection, "*OPT?\n"), VI_SUCCESS);  // answered and sent at once
   ASSERT_EQ(send(*connection, "*IDN?\n"), VI_SUCCESS);  // still waiting in the instrument
@@ -135,7 +140,7 @@ TEST_F(HislipLoopback, DeviceClearDropsPendingInputAndOutput) {
   EXPECT_EQ(receive(*connection, got, 256, why, false, '\n', 300), VI_ERROR_TMO) << got;
 }
 
-TEST_F(HislipLoopback, ServiceRequestsArriveOnlyWhileEnabled) {
+TEST_P(HislipLoopback, ServiceRequestsArriveOnlyWhileEnabled) {
   ASSERT_EQ(send(*connection, "*CLS;*ESE 1;*SRE 32\n"), VI_SUCCESS);
   ASSERT_EQ(connection->enableServiceRequests(true, 2000), VI_SUCCESS);
   EXPECT_EQ(connection->waitForServiceRequest(100), VI_ERROR_TMO);
@@ -151,7 +156,7 @@ TEST_F(HislipLoopback, ServiceRequestsArriveOnlyWhileEnabled) {
   EXPECT_EQ(connection->waitForServiceRequest(200), VI_ERROR_TMO);
 }
 
-TEST_F(HislipLoopback, LocksAreExclusiveOrSharedByKeyAcrossSessions) {
+TEST_P(HislipLoopback, LocksAreExclusiveOrSharedByKeyAcrossSessions) {
   std::unique_ptr<Connection> other;
   ASSERT_EQ(open(other), VI_SUCCESS) << reason;
   EXPECT_EQ(connection->unlock(2000), VI_ERROR_SESN_NLOCKED);
@@ -174,7 +179,7 @@ TEST_F(HislipLoopback, LocksAreExclusiveOrSharedByKeyAcrossSessions) {
   EXPECT_EQ(connection->lock(true, "", 2000), VI_SUCCESS);
 }
 
-TEST_F(HislipLoopback, VisaSessionsOpenLockAndReadThroughTheResourceName) {
+TEST_P(HislipLoopback, VisaSessionsOpenLockAndReadThroughTheResourceName) {
   ViSession rm = 0, vi = 0;
   ASSERT_EQ(visa::viOpenDefaultRM(&rm), VI_SUCCESS);
   ASSERT_EQ(visa::viOpen(rm, server->resourceString().c_str(), VI_NULL, 0, &vi), VI_SUCCESS);
@@ -199,7 +204,153 @@ TEST_F(HislipLoopback, VisaSessionsOpenLockAndReadThroughTheResourceName) {
   EXPECT_EQ(visa::viClose(rm), VI_SUCCESS);
 }
 
-TEST_F(HislipLoopback, MissingServersFailToOpenWithAReason) {
+// A message that comes while a response is unread abandons it in synchronized
+// mode only, with -410 in the error queue; in overlapped mode both are read.
+TEST_P(HislipLoopback, UnreadResponsesAreInterruptedInSynchronizedModeOnly) {
+  const bool overlapped = GetParam();
+  ASSERT_EQ(send(*connection, "*IDN?\n"), VI_SUCCESS);
+  ASSERT_EQ(send(*connection, "*OPT?\n"), VI_SUCCESS);
+  std::string got;
+  ReadEnd why{};
+  if (overlapped) {
+    ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS);
+    EXPECT_EQ(got, std::string(kIdn) + "\n");
+  }
+  ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS);
+  EXPECT_EQ(got, "0\n");
+  EXPECT_EQ(receive(*connection, got, 256, why, false, '\n', 100), VI_ERROR_TMO) << got;
+  ASSERT_EQ(send(*connection, "SYST:ERR?\n"), VI_SUCCESS);
+  ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS);
+  EXPECT_EQ(got.rfind(overlapped ? "0," : "-410,", 0), 0u) << got;
+  // A partly read answer is abandoned as well, and what is left of it never shows.
+  ASSERT_EQ(send(*connection, "*IDN?\n"), VI_SUCCESS);
+  ASSERT_EQ(receive(*connection, got, 4, why), VI_SUCCESS_MAX_CNT);
+  ASSERT_EQ(send(*connection, "*OPT?\n"), VI_SUCCESS);
+  ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS);
+  EXPECT_EQ(got, overlapped ? std::string(kIdn).substr(4) + "\n" : "0\n");
+}
+
+// What the server sends, message by message, seen by a bare protocol client.
+TEST_P(HislipLoopback, ServerTagsResponsesAndInterruptsOnBothChannelsByMode) {
+  const bool overlapped = GetParam();
+  visa::ResourceName name;
+  ASSERT_EQ(visa::parseResourceName(server->resourceString(), name), VI_SUCCESS);
+  oncrpc::Socket sync, async;
+  hislip::MessageReader syncReader, asyncReader;
+  const auto deadline = [] { return oncrpc::Deadline::after(std::chrono::seconds(2)); };
+  const auto put = [&](oncrpc::Socket& channel, hislip::Type type, uint8_t control, uint32_t parameter,
+                       std::string_view payload = {}) {
+    ASSERT_EQ(hislip::sendMessage(channel.fd(), type, control, parameter, payload, deadline()), oncrpc::IoResult::Ok);
+  };
+  struct Expect {
+    hislip::Type type;
+    uint8_t control;
+    uint32_t parameter;
+    std::string payload;
+  };
+  const auto expect = [&](bool onSync, const Expect& e, const char* step) {
+    hislip::Message m;
+    ASSERT_EQ((onSync ? syncReader : asyncReader).next(onSync ? sync.fd() : async.fd(), deadline(), 1 << 20, m),
+              hislip::Received::Ok)
+        << step;
+    EXPECT_EQ(hislip::typeName(m.header.type), std::string(hislip::typeName(e.type))) << step;
+    EXPECT_EQ(m.header.control, e.control) << step;
+    EXPECT_EQ(m.header.parameter, e.parameter) << step;
+    EXPECT_EQ(m.payload, e.payload) << step;
+  };
+  std::string error;
+  for (oncrpc::Socket* channel : {&sync, &async}) {
+    ASSERT_EQ(oncrpc::connectTcpHost(name.host, name.port, deadline(), *channel, error), oncrpc::IoResult::Ok) << error;
+    ASSERT_TRUE(oncrpc::setBlocking(channel->fd()));
+  }
+  using hislip::Type;
+  const uint8_t mode = overlapped ? hislip::kOverlapped : 0;
+  put(sync, Type::Initialize, 0, uint32_t{hislip::kProtocolVersion} << 16 | hislip::kVendorId, "hislip0");
+  hislip::Message m;
+  ASSERT_EQ(syncReader.next(sync.fd(), deadline(), 64, m), hislip::Received::Ok);
+  ASSERT_EQ(m.header.type, Type::InitializeResponse);
+  EXPECT_EQ(m.header.control, mode) << "the mode offered";
+  put(async, Type::AsyncInitialize, 0, m.header.parameter & 0xFFFF);
+  expect(false, {Type::AsyncInitializeResponse, 0, hislip::kVendorId, ""}, "async initialize");
+
+  const uint32_t id = hislip::kFirstMessageId;
+  const std::string idn = std::string(kIdn) + "\n";
+  put(sync, Type::DataEnd, 0, id, "*IDN?\n");
+  expect(true, {Type::DataEnd, 0, id, idn}, "answer under its message id");
+  // Read, but not said to be delivered: in synchronized mode it is abandoned.
+  put(sync, Type::DataEnd, 0, id + 2, "*OPT?\n");
+  if (!overlapped) expect(true, {Type::Interrupted, 0, id + 2, ""}, "interrupted");
+  expect(true, {Type::DataEnd, 0, id + 2, "0\n"}, "next answer");
+  put(async, Type::AsyncStatusQuery, 0, id + 2);
+  if (!overlapped) expect(false, {Type::AsyncInterrupted, 0, id + 2, ""}, "async interrupted");
+  // MAV: the answer is not known to be delivered; in synchronized mode the error queue holds -410.
+  expect(false, {Type::AsyncStatusResponse, static_cast<uint8_t>(overlapped ? 0x10 : 0x14), 0, ""}, "status");
+  put(sync, Type::DataEnd, hislip::kRmtDelivered, id + 4, "*OPT?\n");
+  expect(true, {Type::DataEnd, 0, id + 4, "0\n"}, "delivered: nothing interrupted");
+  if (overlapped) {
+    put(sync, Type::DataEnd, hislip::kRmtDelivered, id + 6, "*IDN?\n");
+    put(sync, Type::DataEnd, 0, id + 8, "*OPT?\n");
+    expect(true, {Type::DataEnd, 0, id + 6, idn}, "first of two queued");
+    expect(true, {Type::DataEnd, 0, id + 8, "0\n"}, "second of two queued");
+  }
+  // Device clear: the server offers its mode and grants overlapped only where it offers it.
+  for (const uint8_t asked : {hislip::kOverlapped, uint8_t{0}}) {
+    put(async, Type::AsyncDeviceClear, 0, 0);
+    expect(false, {Type::AsyncDeviceClearAcknowledge, mode, 0, ""}, "clear acknowledged");
+    put(sync, Type::DeviceClearComplete, asked, 0);
+    expect(true, {Type::DeviceClearAcknowledge, static_cast<uint8_t>(asked & mode), 0, ""}, "clear complete");
+  }
+}
+
+// While one session holds the lock, another's messages wait in the server
+// until it is released; a lock request and a device clear still go through.
+TEST_P(HislipLoopback, LocksHoldBackOtherSessionsMessagesUntilReleased) {
+  std::unique_ptr<Connection> other, third;
+  ASSERT_EQ(open(other), VI_SUCCESS) << reason;
+  ASSERT_EQ(open(third), VI_SUCCESS) << reason;
+  const auto executed = [&](const std::string& text) {
+    int n = 0;
+    for (const emu::LoggedMessage& m : instrument->log()) n += !m.response && m.text == text;
+    return n;
+  };
+  std::string got;
+  ReadEnd why{};
+  ASSERT_EQ(connection->lock(true, "", 1000), VI_SUCCESS);
+  ASSERT_EQ(send(*other, "*IDN?\n"), VI_SUCCESS);
+  EXPECT_EQ(receive(*other, got, 256, why, false, '\n', 300), VI_ERROR_TMO);
+  EXPECT_EQ(other->lock(true, "", 100), VI_ERROR_TMO) << "its lock request times out";
+  ASSERT_EQ(send(*connection, "*OPT?\n"), VI_SUCCESS);
+  ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS) << "the holder goes on";
+  EXPECT_EQ(executed("*IDN?"), 0);
+  ASSERT_EQ(connection->unlock(2000), VI_SUCCESS);
+  ASSERT_EQ(receive(*other, got, 256, why), VI_SUCCESS);
+  EXPECT_EQ(got, std::string(kIdn) + "\n");
+
+  // A device clear drops the held message.
+  ASSERT_EQ(connection->lock(true, "", 1000), VI_SUCCESS);
+  ASSERT_EQ(send(*other, "*IDN?\n"), VI_SUCCESS);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(other->clear(2000), VI_SUCCESS);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  ASSERT_EQ(connection->unlock(2000), VI_SUCCESS);
+  EXPECT_EQ(receive(*other, got, 256, why, false, '\n', 300), VI_ERROR_TMO) << got;
+  EXPECT_EQ(executed("*IDN?"), 1);
+
+  // A shared lock holds back only the sessions without it.
+  ASSERT_EQ(connection->lock(false, "key", 1000), VI_SUCCESS);
+  ASSERT_EQ(send(*other, "*OPT?\n"), VI_SUCCESS);
+  ASSERT_EQ(third->lock(false, "key", 1000), VI_SUCCESS);
+  ASSERT_EQ(send(*third, "*IDN?\n"), VI_SUCCESS);
+  ASSERT_EQ(receive(*third, got, 256, why), VI_SUCCESS);
+  EXPECT_EQ(receive(*other, got, 256, why, false, '\n', 200), VI_ERROR_TMO);
+  ASSERT_EQ(connection->unlock(2000), VI_SUCCESS);
+  EXPECT_EQ(receive(*other, got, 256, why, false, '\n', 200), VI_ERROR_TMO) << "still one holder";
+  ASSERT_EQ(third->unlock(2000), VI_SUCCESS);
+  ASSERT_EQ(receive(*other, got, 256, why), VI_SUCCESS);
+  EXPECT_EQ(got, "0\n");
+}
+
+TEST_P(HislipLoopback, MissingServersFailToOpenWithAReason) {
   std::string why;
   std::unique_ptr<Connection> out;
   visa::ResourceName name;
@@ -207,5 +358,10 @@ TEST_F(HislipLoopback, MissingServersFailToOpenWithAReason) {
   EXPECT_EQ(visa::kHislipTransport.open(name, 1000, out, why), VI_ERROR_RSRC_NFOUND);
   EXPECT_NE(why.find("connect"), std::string::npos) << why;
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, HislipLoopback, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Overlapped" : "Synchronized";
+                         });
 
 }  // namespace
