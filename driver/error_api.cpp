@@ -11,21 +11,6 @@
 
 namespace {
 
-struct TvxStatusRow {
-  ViStatus code;
-  const char* message;
-};
-
-// The instrument layer's messages, searched after the core table and VISA.
-constexpr TvxStatusRow kDriverStatusTable[] = {
-    {.code = TVX_WARN_UNCALIBRATED, .message = "Uncalibrated measurement"},
-    {.code = TVX_WARN_OVERRANGE, .message = "Measurement overrange"},
-    {.code = TVX_ERROR_INSTRUMENT_STATE, .message = "Instrument in incorrect state"},
-    {.code = TVX_ERROR_RESPONSE_INCORRECT, .message = "Response incorrect; report problem to Orvanta support!"},
-    {.code = TVX_ERROR_MAX_TIME_EXCEEDED, .message = "Max Time Exceeded"},
-    {.code = TVX_ERROR_RELIABILITY, .message = "Reliability Indicator error"},
-};
-
 constexpr ViInt32 kMessageSize = 256;
 constexpr size_t kDescriptionMax = 4096;
 
@@ -44,7 +29,7 @@ ViStatus ErrorMessage(ViSession handle, ViStatus errorCode, ViChar* errorMessage
   }
   status = ZrCore_StatusMessage(errorCode, kMessageSize, errorMessage);
   if (status == VI_WARN_UNKNOWN_STATUS) {
-    for (const TvxStatusRow& row : kDriverStatusTable) {
+    for (const ZrStatusRow& row : kZrDriverStatusRows) {
       if (row.code == errorCode) {
         CopyCut(errorMessage, kMessageSize, row.message);
         return 0;

@@ -30,48 +30,26 @@
 #define TOLVANEX_API
 #endif
 
-/* Status codes of the driver core (errors 0xBFFCxxxx, warnings 0x3FFCxxxx).
- * VISA's own codes (VI_ERROR_TMO, ...) pass through unchanged. */
-#define TOLVANEX_SUCCESS ((ViStatus)0) /**< Success. */
-#define TOLVANEX_ERROR_UNRECOVERABLE ((ViStatus)0xBFFC0000L) /**< Unrecoverable failure. */
-#define TOLVANEX_ERROR_PARAMETER1 ((ViStatus)0xBFFC0001L) /**< Parameter 1 out of range, or error trying to set it. */
-#define TOLVANEX_ERROR_PARAMETER2 ((ViStatus)0xBFFC0002L) /**< Parameter 2 out of range, or error trying to set it. */
-#define TOLVANEX_ERROR_PARAMETER3 ((ViStatus)0xBFFC0003L) /**< Parameter 3 out of range, or error trying to set it. */
-#define TOLVANEX_ERROR_PARAMETER4 ((ViStatus)0xBFFC0004L) /**< Parameter 4 out of range, or error trying to set it. */
-#define TOLVANEX_ERROR_PARAMETER5 ((ViStatus)0xBFFC0005L) /**< Parameter 5 out of range, or error trying to set it. */
-#define TOLVANEX_ERROR_PARAMETER6 ((ViStatus)0xBFFC0006L) /**< Parameter 6 out of range, or error trying to set it. */
-#define TOLVANEX_ERROR_PARAMETER7 ((ViStatus)0xBFFC0007L) /**< Parameter 7 out of range, or error trying to set it. */
-#define TOLVANEX_ERROR_PARAMETER8 ((ViStatus)0xBFFC0008L) /**< Parameter 8 out of range, or error trying to set it. */
-#define TOLVANEX_ERROR_INVALID_ATTRIBUTE ((ViStatus)0xBFFC000CL) /**< Attribute ID not recognized. */
-#define TOLVANEX_ERROR_ATTR_NOT_WRITABLE ((ViStatus)0xBFFC000DL) /**< Attribute is read-only. */
-#define TOLVANEX_ERROR_ATTR_NOT_READABLE ((ViStatus)0xBFFC000EL) /**< Attribute is write-only. */
-#define TOLVANEX_ERROR_INVALID_PARAMETER ((ViStatus)0xBFFC000FL) /**< Invalid parameter. */
-#define TOLVANEX_ERROR_INVALID_VALUE ((ViStatus)0xBFFC0010L) /**< Invalid value for parameter or property. */
-#define TOLVANEX_ERROR_ID_QUERY_FAILED ((ViStatus)0xBFFC0011L) /**< Instrument failed the ID Query. */
-#define TOLVANEX_ERROR_INVALID_RESPONSE ((ViStatus)0xBFFC0012L) /**< Invalid response from instrument. */
-#define TOLVANEX_ERROR_INVALID_TYPE ((ViStatus)0xBFFC0014L) /**< Invalid Type. */
-#define TOLVANEX_ERROR_INVALID_RANGE_TABLE ((ViStatus)0xBFFC001CL) /**< The range table is invalid. */
-#define TOLVANEX_ERROR_INVALID_REPCAP_NAME ((ViStatus)0xBFFC0020L) /**< Channel or repeated capability name specified is not valid for the instrument. */
-#define TOLVANEX_ERROR_NULL_POINTER ((ViStatus)0xBFFC0058L) /**< NULL pointer passed for parameter or property. */
-#define TOLVANEX_ERROR_UNEXPECTED_RESPONSE ((ViStatus)0xBFFC0059L) /**< Unexpected response from the instrument. */
-#define TOLVANEX_ERROR_DATA_TOO_LONG ((ViStatus)0xBFFC006CL) /**< The length of the data exceeded the allowed maximum */
-#define TOLVANEX_ERROR_MAX_SESSIONS ((ViStatus)0xBFFC006DL) /**< The maximum allowed number of active sessions (50) have been reached */
-#define TOLVANEX_ERROR_ALLOCATION ((ViStatus)0xBFFC006EL) /**< Allocation or re-allocation of memory resource failed */
-#define TOLVANEX_ERROR_INSTRUMENT_STATUS ((ViStatus)0xBFFC0101L) /**< Instrument error detected. */
-#define TOLVANEX_ERROR_NOT_SUPPORTED ((ViStatus)0xBFFC0112L) /**< Attribute or property not supported. */
-#define TOLVANEX_ERROR_OPTION_NOT_PRESENT ((ViStatus)0xBFFC09F1L) /**< Required instrument option(s) not present. */
-#define TOLVANEX_ERROR_MODEL_NOT_PRESENT ((ViStatus)0xBFFC09F2L) /**< Required instrument model(s) not present. */
-#define TOLVANEX_ERROR_INVALID_SESSION ((ViStatus)0xBFFC1190L) /**< The session handle is not valid. */
-#define TOLVANEX_ERROR_REPCAP_TABLE_EXISTS ((ViStatus)0xBFFC6002L) /**< The repeated capability table cannot be built because it already exists. */
-#define TOLVANEX_WARN_STATUS_NOT_CHECKED ((ViStatus)0x3FFC006AL) /**< Instrument status not checked. */
+#include "tolvanex_status.h"
 
-/* Status codes of the instrument layer. */
-#define TOLVANEX_WARN_UNCALIBRATED ((ViStatus)0x3FFC2001L) /**< Uncalibrated. */
-#define TOLVANEX_WARN_OVERRANGE ((ViStatus)0x3FFC2002L) /**< Overrange. */
-#define TOLVANEX_ERROR_MAX_TIME_EXCEEDED ((ViStatus)0xBFFC2001L) /**< Exceeded. */
-#define TOLVANEX_ERROR_RESPONSE_INCORRECT ((ViStatus)0xBFFC2002L) /**< Incorrect. */
-#define TOLVANEX_ERROR_INSTRUMENT_STATE ((ViStatus)0xBFFC2003L) /**< State. */
-#define TOLVANEX_ERROR_RELIABILITY ((ViStatus)0xBFFC4004L) /**< Reliability. */
+/** @cond */
+#define TOLVANEX_STATUS_ENUMERATOR(NAME, code, message) TOLVANEX_##NAME = (ViStatus)code,
+#define TOLVANEX_STATUS_UNNAMED_ROW(code, message)
+/** @endcond */
+
+/** The driver's status codes by name (errors 0xBFFCxxxx, warnings 0x3FFCxxxx),
+ * each TOLVANEX_ followed by the name of its row in tolvanex_status.h, which
+ * also gives its message. VISA's own codes (VI_ERROR_TMO, ...) pass through
+ * unchanged. */
+enum TolvanexStatusCode {
+  TOLVANEX_CORE_STATUS_LIST(TOLVANEX_STATUS_ENUMERATOR, TOLVANEX_STATUS_UNNAMED_ROW)
+  TOLVANEX_DRIVER_STATUS_LIST(TOLVANEX_STATUS_ENUMERATOR)
+};
+
+/** @cond */
+#undef TOLVANEX_STATUS_ENUMERATOR
+#undef TOLVANEX_STATUS_UNNAMED_ROW
+/** @endcond */
 
 /* Identifier bases of the engine's and the driver's public attributes. */
 #ifndef ZR_ENGINE_PUBLIC_ATTR_BASE

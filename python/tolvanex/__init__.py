@@ -33,8 +33,7 @@ def _rows():
     if not os.path.exists(_HEADER_IN_SOURCE_TREE):
         raise ImportError("tolvanex: neither the generated bindings nor the public header "
                           f"({_HEADER_IN_SOURCE_TREE}) are there")
-    with open(_HEADER_IN_SOURCE_TREE, encoding="utf-8") as f:
-        return _header.read(f.read())
+    return _header.read(_header.header_text(_HEADER_IN_SOURCE_TREE))
 
 
 ROWS = _rows()

@@ -1,12 +1,14 @@
 """Reads the public header and turns every prototype into a row of plain data:
 the function's name, its Python name and, per parameter, its C type and the
 role it plays (input, output, size of an output, count of entries). Named
-values, attribute identifiers and status codes come from its #defines.
+values and attribute identifiers come from its #defines, status codes from
+the status list that it includes.
 
 Run as a script it writes the rows as a Python module (what an installed
 package loads); imported from the source tree, the package calls read() on
 the header beside it instead, so both always follow the header."""
 import keyword
+import os
 import pprint
 import re
 import sys
@@ -117,8 +119,28 @@ def _integer(value, known):
         return None
 
 
+# A row of the status list that the header includes: NAMED(NAME, code, "message").
+_STATUS_ROW = re.compile(r'^\s*NAMED\((\w+), (0x[0-9A-Fa-f]+), "((?:[^"\\]|\\.)*)"\)', re.M)
+
+
+def header_text(path):
+    """The header's text with the headers that it includes from its own folder
+    (the status list) put in place."""
+    folder = os.path.dirname(os.path.abspath(path))
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+
+    def inline(m):
+        included = os.path.join(folder, m.group(1))
+        if not os.path.exists(included):
+            return m.group(0)
+        with open(included, encoding="utf-8") as f:
+            return f.read()
+    return re.sub(r'^#include "([^"]+)"', inline, text, flags=re.M)
+
+
 def read(text):
-    """The rows of one header text."""
+    """The rows of one header text (includes put in place by header_text)."""
     body = _strip_comments(text)
     functions = []
     for m in re.finditer(r"\bViStatus\s+(?:\w+\s+)*?(tolvanex_\w+)\s*\(([^)]*)\)\s*;", body):
@@ -139,6 +161,8 @@ def read(text):
             if number is not None:
                 known[name] = number
                 constants[name] = (number, comment)
+    for name, code, message in _STATUS_ROW.findall(text):
+        constants["TOLVANEX_" + name] = (int(code, 16), message)
     # Enumerations: each "@name TOLVANEX_VAL_<GROUP>_:" starts a group; a value
     # belongs to the longest group whose prefix it carries.
     groups = sorted(set(re.findall(r"@name\s+TOLVANEX_VAL_(\w+?)_:", text)), key=len, reverse=True)
@@ -163,8 +187,7 @@ def read(text):
 
 def main(argv):
     header, out = argv[1], argv[2]
-    with open(header, encoding="utf-8") as f:
-        rows = read(f.read())
+    rows = read(header_text(header))
     with open(out, "w", encoding="utf-8") as f:
         f.write("# Generated from tolvanex.h by tolvanex/_header.py; do not edit.\n")
         f.write("ROWS = " + pprint.pformat(rows, width=120, sort_dicts=False) + "\n")

@@ -15,7 +15,7 @@ namespace {
 using tvx::coretest::ErrorText;
 using tvx::coretest::Hex;
 
-constexpr ViStatus kError = static_cast<ViStatus>(0xBFFC0012);
+constexpr ViStatus kError = TOLVANEX_ERROR_INVALID_RESPONSE;
 
 class Simulated : public ::testing::Test {
  protected:
@@ -53,7 +53,7 @@ TEST_F(Simulated, GetErrorWithNoRoomWritesNothingAndStillClears) {
 }
 
 TEST_F(Simulated, GetErrorOfAFullElaborationStaysWithinItsSizes) {
-  ZrCore_SetErrorInfo(handle_, VI_TRUE, kError, static_cast<ViStatus>(0xBFFC0003), std::string(6000, 'e').c_str());
+  ZrCore_SetErrorInfo(handle_, VI_TRUE, kError, TOLVANEX_ERROR_PARAMETER3, std::string(6000, 'e').c_str());
   std::string description(9000, 'x');
   ViStatus code = 0;
   EXPECT_EQ(tolvanex_GetError(handle_, &code, static_cast<ViInt32>(description.size()), description.data()),

@@ -39,17 +39,17 @@ TEST(ErrorMessage, ComesFromTheCoreTableVisaOrTheDriverTable) {
   };
   const Case cases[] = {
       {0, 0, "The call was successful."},
-      {static_cast<ViStatus>(0xBFFC0001), 0, "Parameter 1 out of range, or error trying to set it."},
-      {static_cast<ViStatus>(0xBFFC0008), 0, "Parameter 8 out of range, or error trying to set it."},
-      {static_cast<ViStatus>(0xBFFC1190), 0, "The session handle is not valid."},
-      {static_cast<ViStatus>(0xBFFC006D), 0, "The maximum allowed number of active sessions (50) have been reached"},
+      {TOLVANEX_ERROR_PARAMETER1, 0, "Parameter 1 out of range, or error trying to set it."},
+      {TOLVANEX_ERROR_PARAMETER8, 0, "Parameter 8 out of range, or error trying to set it."},
+      {TOLVANEX_ERROR_INVALID_SESSION, 0, "The session handle is not valid."},
+      {TOLVANEX_ERROR_MAX_SESSIONS, 0, "The maximum allowed number of active sessions (50) have been reached"},
       {static_cast<ViStatus>(0xBFFC004E), 0,
        "You cannot create a configuration file named \"zr.ini\". That filename is reserved."},
       {static_cast<ViStatus>(0x3FFC0105), 0, "Revision query not supported."},
       {static_cast<ViStatus>(0xBFFF0015), 0, "Timeout expired before operation completed."},
-      {static_cast<ViStatus>(0xBFFC2002), 0, "Response incorrect; report problem to Orvanta support!"},
-      {static_cast<ViStatus>(0x3FFC2001), 0, "Uncalibrated measurement"},
-      {static_cast<ViStatus>(0xBFFC4004), 0, "Reliability Indicator error"},
+      {TOLVANEX_ERROR_RESPONSE_INCORRECT, 0, "Response incorrect; report problem to Orvanta support!"},
+      {TOLVANEX_WARN_UNCALIBRATED, 0, "Uncalibrated measurement"},
+      {TOLVANEX_ERROR_RELIABILITY, 0, "Reliability Indicator error"},
       {static_cast<ViStatus>(0x12345678), VI_WARN_UNKNOWN_STATUS,
        "The status code passed to the operation could not be interpreted."},
   };
@@ -68,7 +68,7 @@ TEST(ErrorMessage, ANullBufferIsParameterThree) {
   std::string elaboration;
   ZrCoreInt_PeekErrorInfo(kUnknown, &primary, &secondary, &elaboration);
   EXPECT_EQ(primary, ZR_ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(secondary, static_cast<ViStatus>(0xBFFC0003));
+  EXPECT_EQ(secondary, TOLVANEX_ERROR_PARAMETER3);
   EXPECT_EQ(elaboration,
             "Error related to function parameter no. 3 - 'Null address for Error Message'.\n"
             "InvalidNullPointer: parameter pointer is NULL");
@@ -92,9 +92,9 @@ struct RuleCase {
   ViStatus expected;  // primary afterwards
 };
 
-constexpr ViStatus kError = static_cast<ViStatus>(0xBFFC0010);
-constexpr ViStatus kOtherError = static_cast<ViStatus>(0xBFFC0012);
-constexpr ViStatus kWarning = static_cast<ViStatus>(0x3FFC006A);
+constexpr ViStatus kError = TOLVANEX_ERROR_INVALID_VALUE;
+constexpr ViStatus kOtherError = TOLVANEX_ERROR_INVALID_RESPONSE;
+constexpr ViStatus kWarning = TOLVANEX_WARN_STATUS_NOT_CHECKED;
 
 const RuleCase kRuleCases[] = {
     {0, VI_FALSE, kError, kError},
@@ -164,8 +164,8 @@ TEST_F(SimulatedSession, ElaborationsAreCutAt4095Characters) {
 // ---- Parameters ----
 
 TEST(ParamErrorCode, PositionsOneToEight) {
-  EXPECT_EQ(ZrCore_ParamErrorCode(1), static_cast<ViStatus>(0xBFFC0001));
-  EXPECT_EQ(ZrCore_ParamErrorCode(8), static_cast<ViStatus>(0xBFFC0008));
+  EXPECT_EQ(ZrCore_ParamErrorCode(1), TOLVANEX_ERROR_PARAMETER1);
+  EXPECT_EQ(ZrCore_ParamErrorCode(8), TOLVANEX_ERROR_PARAMETER8);
   EXPECT_EQ(ZrCore_ParamErrorCode(0), ZR_ERROR_INVALID_PARAMETER);
   EXPECT_EQ(ZrCore_ParamErrorCode(9), ZR_ERROR_INVALID_PARAMETER);
   EXPECT_EQ(ZrCore_ParamErrorCode(-1), ZR_ERROR_INVALID_PARAMETER);
@@ -178,9 +178,9 @@ TEST_F(SimulatedSession, AddParamErrorInfoWordings) {
     const char* expected;
   };
   const Case cases[] = {
-      {static_cast<ViStatus>(0xBFFC0003), "Instance", "Error related to function parameter no. 3 - 'Instance'.\nE"},
+      {TOLVANEX_ERROR_PARAMETER3, "Instance", "Error related to function parameter no. 3 - 'Instance'.\nE"},
       {ZR_ERROR_INVALID_PARAMETER, "Instance", "Error related to function parameter 'Instance'.\nE"},
-      {static_cast<ViStatus>(0xBFFC0002), "", "Error related to function parameter no. 2.\nE"},
+      {TOLVANEX_ERROR_PARAMETER2, "", "Error related to function parameter no. 2.\nE"},
       {ZR_ERROR_INVALID_PARAMETER, "", "Error related to unknown function parameter.\nE"},
       {kError, "Label", "E\nLabel"},
       {kError, "", "E"},  // trimmed
@@ -301,10 +301,10 @@ TEST_F(SimulatedSession, GetErrorNullArguments) {
   EXPECT_EQ(tolvanex_GetError(handle_, nullptr, 16, description), ZR_ERROR_INVALID_PARAMETER);
   ViStatus secondary = 0;
   ZrCoreInt_PeekErrorInfo(handle_, nullptr, &secondary, nullptr);
-  EXPECT_EQ(secondary, static_cast<ViStatus>(0xBFFC0002));
+  EXPECT_EQ(secondary, TOLVANEX_ERROR_PARAMETER2);
   EXPECT_EQ(tolvanex_GetError(handle_, &code, 16, nullptr), ZR_ERROR_INVALID_PARAMETER);
   ZrCoreInt_PeekErrorInfo(handle_, nullptr, &secondary, nullptr);
-  EXPECT_EQ(secondary, static_cast<ViStatus>(0xBFFC0004));
+  EXPECT_EQ(secondary, TOLVANEX_ERROR_PARAMETER4);
 }
 
 TEST(GetError, UnknownHandlesReadTheProcessSet) {

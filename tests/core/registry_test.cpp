@@ -173,7 +173,7 @@ TEST(Init, NullHandleIsReportedInTheProcessErrorInformation) {
     bool withOptions;
     ViStatus secondary;
   };
-  for (const Case& c : {Case{false, static_cast<ViStatus>(0xBFFC0004)}, Case{true, static_cast<ViStatus>(0xBFFC0005)}}) {
+  for (const Case& c : {Case{false, TOLVANEX_ERROR_PARAMETER4}, Case{true, TOLVANEX_ERROR_PARAMETER5}}) {
     tolvanex_ClearError(VI_NULL);
     ViStatus status = c.withOptions ? tolvanex_InitWithOptions(const_cast<char*>("X"), 0, 0, const_cast<char*>(""), nullptr)
                                     : tolvanex_init(const_cast<char*>("X"), 0, 0, nullptr);

@@ -16,9 +16,9 @@
 namespace tvx::test {
 namespace {
 
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
-constexpr ViStatus kIndexOutOfRange = static_cast<ViStatus>(0xBFFC0051);
-constexpr ViStatus kDataTooLong = static_cast<ViStatus>(0xBFFC006C);
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
+constexpr ViStatus kIndexOutOfRange = TOLVANEX_ERROR_INDEX_OUT_OF_RANGE;
+constexpr ViStatus kDataTooLong = TOLVANEX_ERROR_DATA_TOO_LONG;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
@@ -285,12 +285,12 @@ TEST_F(IncorrectResponses, TheElaborationNamesTheQueryTheFieldAndTheToken) {
     script().answer("SENS:DATA:CONT:DNS:TEST:RES?", c.answer);
     ViInt32 v[6];
     EXPECT_EQ(tolvanex_QueryForeignDNSServerDomainTestResults(handle_, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]),
-              static_cast<ViStatus>(0xBFFC2002))
+              TOLVANEX_ERROR_RESPONSE_INCORRECT)
         << c.name;
     ViStatus code = 0;
     ViChar text[4096] = {};
     tolvanex_GetError(handle_, &code, sizeof text, text);
-    EXPECT_EQ(code, static_cast<ViStatus>(0xBFFC2002)) << c.name;
+    EXPECT_EQ(code, TOLVANEX_ERROR_RESPONSE_INCORRECT) << c.name;
     for (const std::string& part : c.parts)
       EXPECT_NE(std::string(text).find(part), std::string::npos) << c.name << ": " << text;
     EXPECT_LT(std::string(text).size(), 600u) << c.name;
@@ -320,11 +320,11 @@ TEST_F(IncorrectResponses, SimulatedResultReadsSayWhy) {
        }},
   };
   for (const auto& [name, call] : calls) {
-    EXPECT_EQ(call(handle_), static_cast<ViStatus>(0xBFFC2002)) << name;
+    EXPECT_EQ(call(handle_), TOLVANEX_ERROR_RESPONSE_INCORRECT) << name;
     ViStatus code = 0;
     ViChar text[4096] = {};
     tolvanex_GetError(handle_, &code, sizeof text, text);
-    EXPECT_EQ(code, static_cast<ViStatus>(0xBFFC2002)) << name;
+    EXPECT_EQ(code, TOLVANEX_ERROR_RESPONSE_INCORRECT) << name;
     EXPECT_NE(std::string(text).find("no result data in simulation"), std::string::npos) << name << ": " << text;
   }
 }

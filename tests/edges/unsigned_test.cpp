@@ -20,7 +20,7 @@
 namespace tvx::test {
 namespace {
 
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 constexpr ViUInt32 kAboveInt32 = 0x80000000u;
 constexpr ViUInt32 kLargestInt32 = 0x7FFFFFFFu;
 

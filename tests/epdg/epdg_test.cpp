@@ -17,9 +17,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
-constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFC0010);
-constexpr ViStatus kInstrumentError = static_cast<ViStatus>(0xBFFC0101);
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
+constexpr ViStatus kInvalidValue = TOLVANEX_ERROR_INVALID_VALUE;
+constexpr ViStatus kInstrumentError = TOLVANEX_ERROR_INSTRUMENT_STATUS;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 

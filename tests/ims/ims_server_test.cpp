@@ -15,8 +15,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kResponseIncorrect = static_cast<ViStatus>(0xBFFC2002);
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
@@ -401,7 +401,7 @@ TEST_F(ImsTest, SmsTextWithALineFeedIsRefusedBeforeAnyIO) {
 
 TEST_F(ImsTest, InstrumentErrorOfAnEventIsTheStatus) {
   script().injectError("CONF:DATA:CONT:IMS:VOIC:CALL:EST", -222, "");
-  EXPECT_EQ(tolvanex_VoiceOverIMSCall(handle_, 0), static_cast<ViStatus>(0xBFFC0101)) << Error();
+  EXPECT_EQ(tolvanex_VoiceOverIMSCall(handle_, 0), TOLVANEX_ERROR_INSTRUMENT_STATUS) << Error();
   EXPECT_EQ(Sent(), Lines{"CONF:DATA:CONT:IMS:VOIC:CALL:EST"});
 }
 

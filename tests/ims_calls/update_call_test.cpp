@@ -15,7 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
@@ -187,7 +187,7 @@ TEST_F(UpdateCallTest, ChatTextWithALineFeedIsRefusedBeforeAnyIO) {
 
 TEST_F(UpdateCallTest, InstrumentErrorOfAnActionIsItsStatus) {
   script().injectError("CONF:DATA:CONT:IMS2:UPD:RCS:CHAT:PERF", -222, "");
-  EXPECT_EQ(tolvanex_InitiateUpdateChat(handle_), static_cast<ViStatus>(0xBFFC0101)) << Error();
+  EXPECT_EQ(tolvanex_InitiateUpdateChat(handle_), TOLVANEX_ERROR_INSTRUMENT_STATUS) << Error();
   EXPECT_EQ(Sent(), Lines{"CONF:DATA:CONT:IMS2:UPD:RCS:CHAT:PERF"});
 }
 

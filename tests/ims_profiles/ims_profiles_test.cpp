@@ -17,7 +17,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 constexpr ViAttr kRangeCheckAttribute = 1050002;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }

@@ -16,9 +16,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kResponseIncorrect = static_cast<ViStatus>(0xBFFC2002);
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
-constexpr ViStatus kValueNotSupported = static_cast<ViStatus>(0xBFFC0010);
+constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
+constexpr ViStatus kValueNotSupported = TOLVANEX_ERROR_INVALID_VALUE;
 constexpr ViAttr kRangeCheckAttribute = 1050002;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }

@@ -16,9 +16,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
-constexpr ViStatus kIndexOutOfRange = static_cast<ViStatus>(0xBFFC0051);
-constexpr ViStatus kOutOfRange = static_cast<ViStatus>(0xBFFC0010);
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
+constexpr ViStatus kIndexOutOfRange = TOLVANEX_ERROR_INDEX_OUT_OF_RANGE;
+constexpr ViStatus kOutOfRange = TOLVANEX_ERROR_INVALID_VALUE;
 constexpr ViAttr kRangeCheckAttribute = 1050002;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }

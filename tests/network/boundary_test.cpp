@@ -17,9 +17,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kResponseIncorrect = static_cast<ViStatus>(0xBFFC2002);
-constexpr ViStatus kIndexOutOfRange = static_cast<ViStatus>(0xBFFC0051);
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
+constexpr ViStatus kIndexOutOfRange = TOLVANEX_ERROR_INDEX_OUT_OF_RANGE;
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 constexpr ViAttr kRangeCheckAttribute = 1050002;
 constexpr char kUntouched = 'X';
 

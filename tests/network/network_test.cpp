@@ -17,10 +17,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kResponseIncorrect = static_cast<ViStatus>(0xBFFC2002);
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
-constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFC0010);
-constexpr ViStatus kInstrumentStatus = static_cast<ViStatus>(0xBFFC0101);
+constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
+constexpr ViStatus kInvalidValue = TOLVANEX_ERROR_INVALID_VALUE;
+constexpr ViStatus kInstrumentStatus = TOLVANEX_ERROR_INSTRUMENT_STATUS;
 constexpr ViStatus kRangeCheckAttribute = 1050002;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }

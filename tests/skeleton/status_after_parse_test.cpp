@@ -16,8 +16,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kInstrumentStatus = static_cast<ViStatus>(0xBFFC0101);
-constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFC000F);
+constexpr ViStatus kInstrumentStatus = TOLVANEX_ERROR_INSTRUMENT_STATUS;
+constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 
 class StatusAfterParseTest : public UnitSession {
  protected:

@@ -17,9 +17,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViStatus kIndexOutOfRange = static_cast<ViStatus>(0xBFFC0051);
-constexpr ViStatus kResponseIncorrect = static_cast<ViStatus>(0xBFFC2002);
-constexpr ViStatus kInstrumentStatus = static_cast<ViStatus>(0xBFFC0101);
+constexpr ViStatus kIndexOutOfRange = TOLVANEX_ERROR_INDEX_OUT_OF_RANGE;
+constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
+constexpr ViStatus kInstrumentStatus = TOLVANEX_ERROR_INSTRUMENT_STATUS;
 constexpr ViAttr kRangeCheckAttribute = 1050002;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
@@ -183,7 +183,7 @@ TEST_F(StepsTest, NullOutputsAreSkipped) {
 
 TEST_F(StepsTest, UnknownSessionReturnsTheLockStatus) {
   ViInt32 status = 0;
-  EXPECT_EQ(tolvanex_QueryLANStatus(0x4711, &status), static_cast<ViStatus>(0xBFFC1190));
+  EXPECT_EQ(tolvanex_QueryLANStatus(0x4711, &status), TOLVANEX_ERROR_INVALID_SESSION);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(TypedStepsTest, AFailingBooleanReadIsReportedAtItsParameter) {
   script().injectError("CONF:DATA:CONT:DNS:RES?", -222, "");
   ViBoolean flag = 9;
   EXPECT_EQ(tvx::Run(handle_, [&](Call& call) { call.GetBoolean(kDnsResponse, &flag, {3, "Response"}); }),
-            static_cast<ViStatus>(0xBFFC0101));
+            TOLVANEX_ERROR_INSTRUMENT_STATUS);
   EXPECT_EQ(Elaboration().rfind("Error related to function parameter no. 3 - 'Response'.", 0), 0u) << Error();
 }
 

@@ -35,7 +35,7 @@ inline const std::vector<ViBoolean> kBooleans = {1, 0, 2, 255, 1, 0};
 inline const std::vector<ViReal64> kReals = {
     1.0, 0.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), 1e308, -1e-308};
 inline const std::vector<ViStatus> kStatuses = {
-    0, -1, static_cast<ViStatus>(0xBFFC0001), static_cast<ViStatus>(0x3FFC2001), INT_MAX, INT_MIN};
+    0, -1, TOLVANEX_ERROR_PARAMETER1, TOLVANEX_WARN_UNCALIBRATED, INT_MAX, INT_MIN};
 constexpr int kProfiles = 6;
 // The profile of arguments that every function takes: indexes 1, sizes that
 // hold every answer, waits long enough for a measurement, texts of one digit.

@@ -418,7 +418,7 @@ TEST_P(UtilityOverLink, AnInstrumentFileNameWithAQuote) {
 TEST_P(UtilityOverLink, FileTransferFailures) {
   const std::string missing = TempPath("missing.bin");
   EXPECT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(missing.c_str()), Text("x.bin")),
-            static_cast<ViStatus>(0xBFFC0102));
+            TOLVANEX_ERROR_CANNOT_OPEN_FILE);
   EXPECT_NE(Elaboration(handle_).find("cannot be opened for reading"), std::string::npos) << Elaboration(handle_);
 
   script().answer("MMEM:DATA? 'text.bin'", "no block here");

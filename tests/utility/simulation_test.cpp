@@ -205,7 +205,7 @@ TEST_F(Simulated, WritingAFileNeedsAReadableFile) {
       << ErrorText(handle_);
   std::remove(path.c_str());
   EXPECT_EQ(tolvanex_WriteFromFileToInstrument(handle_, const_cast<ViChar*>(path.c_str()), const_cast<ViChar*>("y.bin")),
-            static_cast<ViStatus>(0xBFFC0102));
+            TOLVANEX_ERROR_CANNOT_OPEN_FILE);
   EXPECT_NE(Elaboration(handle_).find(path), std::string::npos) << Elaboration(handle_);
 }
 
@@ -290,8 +290,8 @@ TEST_F(Simulated, ZeroSizedAndNullBuffersAreNotWrittenThrough) {
   EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, const_cast<ViChar*>("TEST?"), 0, 8, nullptr, nullptr), VI_SUCCESS);
   EXPECT_EQ(tolvanex_GetVISATimeout(handle_, nullptr), VI_SUCCESS);
   EXPECT_EQ(tolvanex_WriteInstrData(handle_, nullptr), VI_SUCCESS);
-  EXPECT_EQ(tolvanex_ReadToFileFromInstrument(handle_, nullptr, nullptr), static_cast<ViStatus>(0xBFFC0102));
-  EXPECT_EQ(tolvanex_WriteFromFileToInstrument(handle_, nullptr, nullptr), static_cast<ViStatus>(0xBFFC0102));
+  EXPECT_EQ(tolvanex_ReadToFileFromInstrument(handle_, nullptr, nullptr), TOLVANEX_ERROR_CANNOT_OPEN_FILE);
+  EXPECT_EQ(tolvanex_WriteFromFileToInstrument(handle_, nullptr, nullptr), TOLVANEX_ERROR_CANNOT_OPEN_FILE);
 }
 
 TEST_F(Simulated, ErrorCheckingSwitches) {
