@@ -1,8 +1,8 @@
 // "*STB?" round trips (viWrite + viRead) through our VISA layer against the
-// emulator over HiSLIP, raw socket and VXI-11, and the serial poll over
-// HiSLIP (AsyncStatusQuery). Rounds interleave the links so that a change of
-// machine load hits them alike; the median per-round ratio is the verdict.
-// Goal: a HiSLIP round trip within 1.10x of the raw socket's.
+// emulator over HiSLIP (synchronized and overlapped), raw socket and VXI-11,
+// and the serial poll over HiSLIP (AsyncStatusQuery). Rounds interleave the
+// links so that a change of machine load hits them alike; the median
+// per-round ratio is the verdict. Goal: HiSLIP time / raw socket time at most 1.10.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -62,10 +62,11 @@ int main() {
   auto instrument = emu::Instrument::create();
   emu::SocketServer socket(*instrument, "127.0.0.1", 0);
   emu::HislipServer hislip(*instrument, "127.0.0.1", 0);
+  emu::HislipServer overlapped(*instrument, "127.0.0.1", 0, emu::HislipServerOptions{.overlapped = true});
   emu::Vxi11Server vxi11(*instrument, "127.0.0.1",
                          emu::Vxi11ServerOptions{.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort});
   std::string error;
-  if (!socket.start(error) || !hislip.start(error) || !vxi11.start(error)) {
+  if (!socket.start(error) || !hislip.start(error) || !overlapped.start(error) || !vxi11.start(error)) {
     std::fprintf(stderr, "emulator did not start: %s\n", error.c_str());
     return 1;
   }
@@ -80,6 +81,7 @@ int main() {
   std::vector<Link> links = {
       {"raw socket *STB?", socket.resourceString(), false, {}, {}},
       {"HiSLIP *STB?", hislip.resourceString(), false, {}, {}},
+      {"HiSLIP overlapped", overlapped.resourceString(), false, {}, {}},
       {"VXI-11 *STB?", vxi11.resourceString(), false, {}, {}},
       {"HiSLIP viReadSTB", hislip.resourceString(), true, {}, {}},
   };
@@ -106,13 +108,15 @@ int main() {
       continue;
     }
     std::printf("  %-18s %7.1f us", link.name, median(link.us));
-    if (!link.ratio.empty()) std::printf("   time ratio to raw socket %.2f", median(link.ratio));
+    if (!link.ratio.empty()) std::printf("   its time / raw socket's time %.2f", median(link.ratio));
     std::printf("\n");
   }
   const double hislipRatio = links[1].ratio.empty() ? 0 : median(links[1].ratio);
-  std::printf("HiSLIP *STB? / raw socket *STB?: %.2f (goal: at most 1.10: %s)\n", hislipRatio,
+  // Read as the goal reads: below 1 HiSLIP is the faster, above it the slower.
+  std::printf("HiSLIP *STB? time / raw socket *STB? time = %.2f (goal: at most 1.10: %s)\n", hislipRatio,
               hislipRatio > 0 && hislipRatio <= 1.10 ? "met" : "NOT met");
   hislip.stop();
+  overlapped.stop();
   vxi11.stop();
   socket.stop();
   return 0;

@@ -41,8 +41,6 @@ constexpr auto kHandedTimeout = std::chrono::seconds(1);
 // device clear or the end of the session.
 constexpr auto kLockSlice = std::chrono::milliseconds(100);
 
-bool olderThan(uint32_t id, uint32_t than) { return static_cast<int32_t>(id - than) < 0; }
-
 // Replies and errors are short: a client that takes none for long is gone.
 bool sent(int fd, Type type, uint8_t control, uint32_t parameter, std::string_view payload = {},
           Deadline deadline = Deadline::after(kSendTimeout)) {
@@ -133,6 +131,9 @@ struct HislipServer::Impl {
   uint16_t requestedPort;
   uint16_t boundPort = 0;
   oncrpc::Socket listener;
+  // The IPv6 loopback (or any address) beside an IPv4 one, on the same port, where the machine has it.
+  oncrpc::Socket listener6;
+  std::string address6;
   oncrpc::WakePipe wake;
   std::atomic<bool> stopping{false};
   bool started = false;
@@ -486,15 +487,39 @@ struct HislipServer::Impl {
     }
   }
 
+  // Binds the listener and, beside 127.0.0.1 or 0.0.0.0, its IPv6
+  // counterpart on the same port; a free port is sought until both have it.
+  bool listen(std::string& error) {
+    const std::string bindAddress = address.empty() ? "127.0.0.1" : address;
+    const std::string companion = bindAddress == "127.0.0.1" ? "::1" : bindAddress == "0.0.0.0" ? "::" : "";
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+      if (!oncrpc::listenTcp(bindAddress, requestedPort, listener, boundPort, error)) return false;
+      if (companion.empty()) return true;
+      uint16_t port6 = 0;
+      std::string ignored;
+      if (oncrpc::listenTcp(companion, boundPort, listener6, port6, ignored)) {
+        address6 = companion;
+        return true;
+      }
+      // No IPv6 here, or the port is taken on it: IPv4 alone unless another free port may do.
+      if (requestedPort != 0 || attempt == kAttempts) return true;
+      listener.reset();
+    }
+  }
+
   void acceptLoop() {
     while (!stopping) {
-      pollfd fds[2] = {{.fd = listener.fd(), .events = POLLIN, .revents = 0},
-                       {.fd = wake.readFd(), .events = POLLIN, .revents = 0}};
-      const int n = ::poll(fds, 2, kReapIntervalMs);
+      pollfd fds[3] = {{.fd = wake.readFd(), .events = POLLIN, .revents = 0},
+                       {.fd = listener.fd(), .events = POLLIN, .revents = 0},
+                       {.fd = listener6.fd(), .events = POLLIN, .revents = 0}};
+      const int n = ::poll(fds, listener6.valid() ? 3 : 2, kReapIntervalMs);
       reap(false);
       if (stopping) break;
-      if (n <= 0 || !(fds[0].revents & POLLIN)) continue;
-      const int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+      if (n <= 0) continue;
+      const int ready = (fds[1].revents & POLLIN) ? listener.fd() : (fds[2].revents & POLLIN) ? listener6.fd() : -1;
+      if (ready < 0) continue;
+      const int fd = ::accept4(ready, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       const int on = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -550,8 +575,7 @@ bool HislipServer::start(std::string& error) {
     error = "cannot create a pipe";
     return false;
   }
-  const std::string bindAddress = d.address.empty() ? "127.0.0.1" : d.address;
-  if (!oncrpc::listenTcp(bindAddress, d.requestedPort, d.listener, d.boundPort, error)) return false;
+  if (!d.listen(error)) return false;
   d.started = true;
   d.srqListener = d.instrument.addServiceRequestListener([&d] {
     std::lock_guard<std::mutex> lock(d.srqMutex);
@@ -583,16 +607,26 @@ void HislipServer::stop() {
   }
   d.srqThread.join();
   d.listener.reset();
+  d.listener6.reset();
 }
 
 uint16_t HislipServer::port() const { return impl_->boundPort; }
 
-std::string HislipServer::resourceString() const {
-  const std::string& a = impl_->address;
-  const std::string host = a.empty() || a == "0.0.0.0" ? std::string("127.0.0.1") : a;
-  const uint16_t port = impl_->boundPort;
+namespace {
+
+std::string resourceFor(const std::string& address, uint16_t port) {
+  std::string host = address.empty() || address == "0.0.0.0" ? "127.0.0.1" : address == "::" ? "::1" : address;
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
   return "TCPIP0::" + host + "::hislip0" + (port == hislip::kDefaultPort ? "" : "," + std::to_string(port)) +
          "::INSTR";
+}
+
+}  // namespace
+
+std::string HislipServer::resourceString() const { return resourceFor(impl_->address, impl_->boundPort); }
+
+std::string HislipServer::ipv6ResourceString() const {
+  return impl_->address6.empty() ? std::string() : resourceFor(impl_->address6, impl_->boundPort);
 }
 
 }  // namespace tvx::emu

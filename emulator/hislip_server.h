@@ -32,8 +32,12 @@ class HislipServer {
   // Closes the listener and every session and joins all threads.
   void stop();
   uint16_t port() const;
-  // "TCPIP0::<address>::hislip0::INSTR", with ",<port>" unless the port is 4880.
+  // "TCPIP0::<address>::hislip0::INSTR", with ",<port>" unless the port is 4880;
+  // an IPv6 address in brackets.
   std::string resourceString() const;
+  // The same on the IPv6 loopback beside 127.0.0.1 (or on "::" beside
+  // 0.0.0.0); empty where the machine has no IPv6.
+  std::string ipv6ResourceString() const;
 
  private:
   struct Impl;

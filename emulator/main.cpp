@@ -201,6 +201,8 @@ int main(int argc, char** argv) {
                                       tvx::emu::HislipServerOptions{.overlapped = options.hislipOverlapped});
   if (hislipServer.start(error)) {
     resources.append(1, ' ').append(hislipServer.resourceString());
+    const std::string ipv6 = hislipServer.ipv6ResourceString();
+    if (!ipv6.empty()) resources.append(1, ' ').append(ipv6);
   } else {
     std::fprintf(stderr, "tolvanex-emulator: HiSLIP not available: %s\n", error.c_str());
   }

@@ -141,7 +141,9 @@ class HislipConnection final : public Connection {
 
 ViStatus HislipConnection::open(const ResourceName& resource, ViUInt32 timeoutMs, std::string& reason) {
   const Deadline deadline = Deadline::afterMs(timeoutMs == 0 ? kDefaultOpenTimeoutMs : timeoutMs);
-  const std::string where = "HiSLIP server " + resource.host + ":" + std::to_string(resource.port);
+  const bool ipv6 = resource.host.find(':') != std::string::npos;
+  const std::string where = "HiSLIP server " + (ipv6 ? "[" + resource.host + "]" : resource.host) + ":" +
+                            std::to_string(resource.port);
   for (oncrpc::Socket* channel : {&sync_, &async_}) {
     if (oncrpc::connectTcpHost(resource.host, resource.port, deadline, *channel, reason) != oncrpc::IoResult::Ok) {
       return VI_ERROR_RSRC_NFOUND;

@@ -359,6 +359,57 @@ TEST_P(HislipLoopback, MissingServersFailToOpenWithAReason) {
   EXPECT_NE(why.find("connect"), std::string::npos) << why;
 }
 
+// Beside 127.0.0.1 the server listens on ::1 with the same port: sessions
+// over either family reach one instrument and share its locks.
+TEST(HislipIpv6, LoopbackSessionsReachTheSameInstrument) {
+  auto instrument = emu::Instrument::create();
+  emu::HislipServer server(*instrument, "127.0.0.1", 0);
+  std::string error;
+  ASSERT_TRUE(server.start(error)) << error;
+  const std::string resource6 = server.ipv6ResourceString();
+  if (resource6.empty()) GTEST_SKIP() << "no IPv6 loopback (::1) on this machine: HiSLIP listens on IPv4 only";
+  EXPECT_EQ(resource6, "TCPIP0::[::1]::hislip0," + std::to_string(server.port()) + "::INSTR");
+  ViSession rm = 0, v6 = 0, v4 = 0;
+  ASSERT_EQ(visa::viOpenDefaultRM(&rm), VI_SUCCESS);
+  const std::string spelled = "tcpip::[0:0:0:0:0:0:0:1]::HISLIP0," + std::to_string(server.port());
+  for (const std::string& name : {resource6, spelled}) {
+    ASSERT_EQ(visa::viOpen(rm, name.c_str(), VI_NULL, 0, &v6), VI_SUCCESS) << name;
+    ViUInt32 count = 0;
+    ASSERT_EQ(visa::viWrite(v6, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &count), VI_SUCCESS);
+    ViByte answer[64] = {};
+    ASSERT_EQ(visa::viRead(v6, answer, sizeof answer, &count), VI_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(answer), count), std::string(kIdn) + "\n");
+    ViUInt16 stb = 0xFF;
+    EXPECT_EQ(visa::viReadSTB(v6, &stb), VI_SUCCESS);
+    EXPECT_EQ(stb & 0x10, 0);
+    EXPECT_EQ(visa::viClear(v6), VI_SUCCESS);
+    if (name == spelled) break;
+    visa::viClose(v6);
+  }
+  ASSERT_EQ(visa::viOpen(rm, server.resourceString().c_str(), VI_NULL, 0, &v4), VI_SUCCESS);
+  ASSERT_EQ(visa::viLock(v6, VI_EXCLUSIVE_LOCK, 0, VI_NULL, VI_NULL), VI_SUCCESS);
+  EXPECT_EQ(visa::viLock(v4, VI_EXCLUSIVE_LOCK, 100, VI_NULL, VI_NULL), VI_ERROR_TMO);
+  EXPECT_EQ(visa::viUnlock(v6), VI_SUCCESS);
+  EXPECT_EQ(visa::viLock(v4, VI_EXCLUSIVE_LOCK, 0, VI_NULL, VI_NULL), VI_SUCCESS);
+  visa::viClose(rm);
+  server.stop();
+}
+
+// An IPv6 address of its own is served alone.
+TEST(HislipIpv6, AnIpv6ListenAddressIsNamedInBrackets) {
+  auto instrument = emu::Instrument::create();
+  emu::HislipServer server(*instrument, "::1", 0);
+  std::string error;
+  if (!server.start(error)) GTEST_SKIP() << "no IPv6 loopback (::1) on this machine: " << error;
+  EXPECT_EQ(server.resourceString(), "TCPIP0::[::1]::hislip0," + std::to_string(server.port()) + "::INSTR");
+  EXPECT_EQ(server.ipv6ResourceString(), "");
+  ViSession rm = 0, vi = 0;
+  ASSERT_EQ(visa::viOpenDefaultRM(&rm), VI_SUCCESS);
+  EXPECT_EQ(visa::viOpen(rm, server.resourceString().c_str(), VI_NULL, 0, &vi), VI_SUCCESS);
+  visa::viClose(rm);
+  server.stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, HislipLoopback, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Overlapped" : "Synchronized";

@@ -25,6 +25,7 @@ constexpr GoodName kGoodNames[] = {
     {"TcpIp1::10.0.0.1::inst1", VI_INTF_TCPIP, 1, "INSTR", "TCPIP1::10.0.0.1::inst1::INSTR"},
     {"TCPIP::10.0.0.1::gpib0,5::instr", VI_INTF_TCPIP, 0, "INSTR", "TCPIP0::10.0.0.1::gpib0,5::INSTR"},
     {"TCPIP::[fe80::1]::INSTR", VI_INTF_TCPIP, 0, "INSTR", "TCPIP0::[fe80::1]::inst0::INSTR"},
+    {"tcpip1::[::1]::5025::socket", VI_INTF_TCPIP, 1, "SOCKET", "TCPIP1::[::1]::5025::SOCKET"},
     {"ASRL1::INSTR", VI_INTF_ASRL, 1, "INSTR", "ASRL1::INSTR"},
     {"asrl", VI_INTF_ASRL, 0, "INSTR", "ASRL0::INSTR"},
     {"ASRL/dev/ttyUSB0::INSTR", VI_INTF_ASRL, 0, "INSTR", "ASRL/dev/ttyUSB0::INSTR"},

@@ -217,12 +217,35 @@ IoResult connectTcpHost(const std::string& host, uint16_t port, Deadline deadlin
 }
 
 bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error) {
-  Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  in6_addr v6{};
+  const bool ipv6 = inet_pton(AF_INET6, address.c_str(), &v6) == 1;
+  Socket s(::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!s.valid()) {
     error = errnoText("socket");
     return false;
   }
-  if (!bindSocket(s.fd(), address, port, boundPort, error)) return false;
+  if (ipv6) {
+    // IPv6 only, so that an IPv4 listener may share the port.
+    const int one = 1;
+    setsockopt(s.fd(), IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+    setsockopt(s.fd(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in6 sa{};
+    sa.sin6_family = AF_INET6;
+    sa.sin6_addr = v6;
+    sa.sin6_port = htons(port);
+    socklen_t length = sizeof sa;
+    if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+      error = errnoText(("bind [" + address + "]:" + std::to_string(port)).c_str());
+      return false;
+    }
+    if (::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&sa), &length) != 0) {
+      error = errnoText("getsockname");
+      return false;
+    }
+    boundPort = ntohs(sa.sin6_port);
+  } else if (!bindSocket(s.fd(), address, port, boundPort, error)) {
+    return false;
+  }
   if (::listen(s.fd(), 64) != 0 || !setNonBlocking(s.fd())) {
     error = errnoText("listen");
     return false;

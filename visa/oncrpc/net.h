@@ -74,7 +74,8 @@ IoResult connectTcp(uint32_t addressHostOrder, uint16_t port, Deadline deadline,
 // As connectTcp, for IPv4 and IPv6: `host` is a name or an address literal;
 // each address it resolves to is tried in turn within the deadline.
 IoResult connectTcpHost(const std::string& host, uint16_t port, Deadline deadline, Socket& out, std::string& error);
-// A listening TCP socket (port 0 picks a free one); false with a reason.
+// A listening TCP socket (port 0 picks a free one) on an IPv4 address or name,
+// or on an IPv6 literal (IPv6 only); false with a reason.
 bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error);
 bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error);
 
