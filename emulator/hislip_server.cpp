@@ -69,6 +69,8 @@ struct Session {
   std::mutex handedMutex;
   std::condition_variable handedCv;
   uint32_t handedId = hislip::kFirstMessageId - 2;
+  // A message waits for another session's lock: a status query does not wait for it.
+  bool heldBack = false;
 
   void handed(uint32_t id) {
     std::lock_guard<std::mutex> lock(handedMutex);
@@ -77,7 +79,13 @@ struct Session {
   }
   void awaitHanded(uint32_t id) {
     std::unique_lock<std::mutex> lock(handedMutex);
-    handedCv.wait_for(lock, kHandedTimeout, [&] { return static_cast<int32_t>(handedId - id) >= 0 || closed; });
+    handedCv.wait_for(lock, kHandedTimeout,
+                      [&] { return static_cast<int32_t>(handedId - id) >= 0 || heldBack || closed; });
+  }
+  void holdBack(bool held) {
+    std::lock_guard<std::mutex> lock(handedMutex);
+    heldBack = held;
+    handedCv.notify_all();
   }
 
   void close() {
@@ -244,11 +252,15 @@ struct HislipServer::Impl {
   // ends or a device clear drops it.
   bool awaitTurn(Session& session) {
     std::unique_lock<std::mutex> lock(mutex);
-    while (!mayExecute(session.id)) {
-      if (session.closed || session.clearing || stopping) return false;
-      lockChanged.wait_for(lock, kLockSlice);
+    if (mayExecute(session.id)) return !session.closed;
+    session.holdBack(true);
+    bool turn = true;
+    while (turn && !mayExecute(session.id)) {
+      turn = !session.closed && !session.clearing && !stopping;
+      if (turn) lockChanged.wait_for(lock, kLockSlice);
     }
-    return !session.closed;
+    session.holdBack(false);
+    return turn && !session.closed;
   }
 
   // A message begins a new program message while a response is unread. In

@@ -319,6 +319,11 @@ TEST_P(HislipLoopback, LocksHoldBackOtherSessionsMessagesUntilReleased) {
   ASSERT_EQ(send(*other, "*IDN?\n"), VI_SUCCESS);
   EXPECT_EQ(receive(*other, got, 256, why, false, '\n', 300), VI_ERROR_TMO);
   EXPECT_EQ(other->lock(true, "", 100), VI_ERROR_TMO) << "its lock request times out";
+  ViUInt16 stb = 0xFF;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(other->readStatusByte(stb, 2000), VI_SUCCESS);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "a serial poll is answered";
+  EXPECT_EQ(stb & 0x10, 0);
   ASSERT_EQ(send(*connection, "*OPT?\n"), VI_SUCCESS);
   ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS) << "the holder goes on";
   EXPECT_EQ(executed("*IDN?"), 0);
@@ -329,7 +334,7 @@ TEST_P(HislipLoopback, LocksHoldBackOtherSessionsMessagesUntilReleased) {
   // A device clear drops the held message.
   ASSERT_EQ(connection->lock(true, "", 1000), VI_SUCCESS);
   ASSERT_EQ(send(*other, "*IDN?\n"), VI_SUCCESS);
-  const auto start = std::chrono::steady_clock::now();
+  start = std::chrono::steady_clock::now();
   ASSERT_EQ(other->clear(2000), VI_SUCCESS);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   ASSERT_EQ(connection->unlock(2000), VI_SUCCESS);
