@@ -11,9 +11,15 @@ dir="$root/build/demo"
 log="$root/build/demo.log"
 jobs=${TVX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p "$root/build"
-args=(-DCMAKE_BUILD_TYPE=Release -DTVX_BUILD_TESTS=OFF -DTVX_BUILD_BENCH=OFF -DTVX_BUILD_FUZZ=OFF)
+# A cold build is what a new user waits for: parsing the standard headers is
+# most of it, so they are precompiled once; -O1 is plenty for a demo; Ninja
+# keeps all cores busy across targets.
+args=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
+      -DTVX_SHARED_PCH=ON -DTVX_BUILD_TESTS=OFF -DTVX_BUILD_BENCH=OFF -DTVX_BUILD_FUZZ=OFF)
+if command -v ninja >/dev/null 2>&1 && [ ! -f "$dir/Makefile" ]; then args+=(-G Ninja); fi
 if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  # pch_defines and time_macros let ccache cache the precompiled header's users.
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
   args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 start=$SECONDS
@@ -25,7 +31,8 @@ fi
 set +e
 cmake --build "$dir" -j "$jobs" --target tolvanex_64 tolvanex-emulator demo ims_demo measurement_demo 2>&1 |
   tee -a "$log" | while IFS= read -r line; do
-    if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then printf '\r  %3d%%' "${BASH_REMATCH[1]}"; fi
+    if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then printf '\r  %3d%%' "${BASH_REMATCH[1]}"
+    elif [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then printf '\r  %3d%%' $((100 * BASH_REMATCH[1] / BASH_REMATCH[2])); fi
   done
 built=${PIPESTATUS[0]}
 set -e

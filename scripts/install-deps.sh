@@ -4,7 +4,7 @@
 set -euo pipefail
 # usage: install-deps.sh [demo]; "demo" installs only what scripts/demo.sh needs.
 if [ "${1:-}" = demo ]; then
-  packages=(cmake make g++ gcc python3)
+  packages=(cmake make ninja-build g++ gcc python3)
 else
   packages=(cmake make g++ gcc g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
             clang libfuzzer-14-dev libclang-rt-14-dev python3 python3-pyvisa python3-pyvisa-py lxi-tools
