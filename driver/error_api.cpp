@@ -21,7 +21,9 @@ void CopyCut(char* buffer, size_t size, const char* text) {
   buffer[length] = '\0';
 }
 
-ViStatus ErrorMessage(ViSession handle, ViStatus errorCode, ViChar* errorMessage) {
+// `record` false: a failure is returned, not recorded.
+ViStatus ErrorMessage(ViSession handle, ViStatus errorCode, ViChar* errorMessage, bool record = true) {
+  if (!errorMessage && !record) return ZR_ERROR_INVALID_PARAMETER;
   ViStatus status = InvalidNullPointer(handle, errorMessage);
   if (status < 0) {
     ZrCore_AddParamErrorInfo(handle, status, ZrCore_ParamErrorCode(3), "Null address for Error Message");
@@ -46,6 +48,14 @@ void AppendLine(std::string& text, const char* label, ViStatus code, const char*
   text += line;
 }
 
+// A session that is still registered but could not be locked is being closed
+// (or its lock is broken): its error information belongs to the calls still
+// inside it, so it is neither read nor written. An unknown handle locks with
+// an error too, but then the process's information is the one to use.
+bool LockedOut(ViSession handle, const ZrSessionGuard& lock) {
+  return lock.status() < 0 && ZrCore_FindSession(handle, nullptr) == 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -53,7 +63,7 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_error_message(ViSession instrumentHandle, ViStatus errorCode, ViChar errorMessage[]) {
   return ZrCoreInt_Boundary([&] {
     ZrSessionGuard lock(instrumentHandle);  // also serves unknown handles
-    return ErrorMessage(instrumentHandle, errorCode, errorMessage);
+    return ErrorMessage(instrumentHandle, errorCode, errorMessage, !LockedOut(instrumentHandle, lock));
   });
 }
 
@@ -61,6 +71,19 @@ TOLVANEX_API ViStatus tolvanex_GetError(ViSession instrumentHandle, ViStatus* co
                                         ViChar description[]) {
   return ZrCoreInt_Boundary([&] {
     ZrSessionGuard lock(instrumentHandle);
+    if (LockedOut(instrumentHandle, lock)) {
+      // What the caller gets instead: why the session's information is out of reach.
+      const ViStatus refused = lock.status();
+      if (code) *code = refused;
+      if (description && bufferSize > 0) {
+        char message[kMessageSize] = {};
+        ErrorMessage(instrumentHandle, refused, message, false);
+        std::string text;
+        AppendLine(text, "Primary Error", refused, message);
+        CopyCut(description, static_cast<size_t>(bufferSize), text.c_str());
+      }
+      return refused;
+    }
     ViStatus status = InvalidNullPointer(instrumentHandle, code);
     if (status < 0) {
       ZrCore_AddParamErrorInfo(instrumentHandle, status, ZrCore_ParamErrorCode(2), "Null address for Error");

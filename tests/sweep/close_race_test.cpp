@@ -199,6 +199,41 @@ TEST_P(CloseFirst, CloseWaitsOnlyForTheCallInside) {
   EXPECT_EQ(slowReceived, slowCalls.load());
 }
 
+// The error functions on a session whose close has begun and waits for the
+// call inside: the information belongs to that call, so it is not handed out
+// (nor cleared); the caller learns why instead.
+TEST_P(CloseFirst, ErrorFunctionsKeepOutOfASessionBeingClosed) {
+  Open(GetParam());
+  ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, VI_TRUE), VI_SUCCESS) << Error();
+  ASSERT_EQ(tolvanex_SetVISATimeout(handle_, 2000), VI_SUCCESS);
+  script().neverAnswer("SLOW?");
+  const ViSession vi = handle_;
+  auto inside = std::async(std::launch::async, [vi] {
+    ViChar value[64];
+    return tolvanex_QueryViString(vi, Text("SLOW?"), sizeof value, value);
+  });
+  std::this_thread::sleep_for(200ms);
+  auto closing = std::async(std::launch::async, [vi] { return tolvanex_close(vi); });
+  std::this_thread::sleep_for(300ms);
+  handle_ = 0;
+
+  ViStatus code = 0;
+  ViChar description[512] = "untouched";
+  EXPECT_EQ(tolvanex_GetError(vi, &code, sizeof description, description), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(code, ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(std::string(description).rfind("Primary Error: (Hex 0xBFFC1190) ", 0), 0u) << description;
+  ViChar message[256] = {};
+  EXPECT_EQ(tolvanex_error_message(vi, ZR_ERROR_INVALID_SESSION, message), VI_SUCCESS);
+  EXPECT_STRNE(message, "");
+  EXPECT_EQ(tolvanex_error_message(vi, VI_SUCCESS, nullptr), ZR_ERROR_INVALID_PARAMETER);
+
+  ASSERT_EQ(inside.wait_for(10s), std::future_status::ready);
+  EXPECT_LT(inside.get(), 0);
+  EXPECT_LE(closing.get(), 0);
+  // Once the handle is gone it names no session: the process's information.
+  EXPECT_GE(tolvanex_GetError(vi, &code, sizeof description, description), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, CloseFirst, ::testing::Values(Link::RawSocket, Link::Vxi11), LinkName);
 
 INSTANTIATE_TEST_SUITE_P(Links, CloseRace,
