@@ -386,8 +386,19 @@ Call& Call::Select(TokenList valueNames, ViInt32 index, Param param) {
 }
 
 Call& Call::SelectFormatted(const char* format, std::initializer_list<Named> items) {
-  if (!running_) return *this;
   std::string selection;
+  if (ResolveIndexes(format, items, selection)) Select(selection.c_str());
+  return *this;
+}
+
+Call& Call::CheckIndexes(const char* format, std::initializer_list<Named> items) {
+  std::string selection;
+  ResolveIndexes(format, items, selection);
+  return *this;
+}
+
+bool Call::ResolveIndexes(const char* format, std::initializer_list<Named> items, std::string& selection) {
+  if (!running_) return false;
   const std::string_view f = format ? format : "";
   const Named* item = items.begin();
   size_t start = 0;
@@ -402,13 +413,12 @@ Call& Call::SelectFormatted(const char* format, std::initializer_list<Named> ite
       const std::string stem = piece.substr(0, piece.find('%'));
       const ZrRepCapEntry* owner = nullptr;
       if (!KnownValueName(handle_, name, stem, &owner)) {
-        return Refused(ZR_ERROR_INDEX_OUT_OF_RANGE, item != items.end() ? item->param : Param{},
-                       ZrCore_Format(kZrMessageMax,
-                                     "Select: %ld names no value of the repeated capability '%s'. Valid value "
-                                     "names: %s",
-                                     static_cast<long>(item != items.end() ? item->value : 0),
-                                     owner ? owner->name.c_str() : stem.c_str(),
-                                     owner ? owner->valueNames.c_str() : ""));
+        Refused(ZR_ERROR_INDEX_OUT_OF_RANGE, item != items.end() ? item->param : Param{},
+                ZrCore_Format(kZrMessageMax,
+                              "Select: %ld names no value of the repeated capability '%s'. Valid value names: %s",
+                              static_cast<long>(item != items.end() ? item->value : 0),
+                              owner ? owner->name.c_str() : stem.c_str(), owner ? owner->valueNames.c_str() : ""));
+        return false;
       }
       if (item != items.end()) ++item;
     }
@@ -416,7 +426,7 @@ Call& Call::SelectFormatted(const char* format, std::initializer_list<Named> ite
     selection += name;
     start = end + 1;
   }
-  return Select(selection.c_str());
+  return true;
 }
 
 Call& Call::SelectByIndex(ViAttr attribute, const char* repCapName, ViInt32 index, Param param) {

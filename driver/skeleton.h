@@ -173,6 +173,10 @@ class Call {
   // first value for an unknown one, i.e. change an item the caller did not
   // name. So this fails in every mode, at the parameter of the first stray item.
   Call& SelectFormatted(const char* format, std::initializer_list<Named> items);
+  // The same check for the indexes that a composed command formats into its
+  // text ("IMS%ld:VIRT%ld"), without changing the selection: with range
+  // checking off the number would otherwise go out as it is.
+  Call& CheckIndexes(const char* format, std::initializer_list<Named> items);
   // The value name at 0-based `index` of the attribute's repCap `repCapName`.
   Call& SelectByIndex(ViAttr attribute, const char* repCapName, ViInt32 index, Param param);
   // A fixed value name and comma put in front of the looked-up name ("IPv4,").
@@ -225,6 +229,8 @@ class Call {
   // The composed command, or a failure when it does not fit the command limit.
   bool Composed(const char* format, std::initializer_list<Arg> args, std::string& command);
   ViChar* selection();
+  // The value names of SelectFormatted's items, or false after a refusal.
+  bool ResolveIndexes(const char* format, std::initializer_list<Named> items, std::string& selection);
 
   ViSession handle_;
   ViStatus status_;

@@ -119,7 +119,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSEventLog(ViSession instrumentHandle, ViIn
                                                 ViChar destination[], ViInt32 type[], ViInt32 status[],
                                                 ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(ims, 1, 2, kIms).Query("SENS:DATA:CONT:IMS%ld:EVEN?", {ims});
+    call.CheckRange(ims, 1, 2, kIms).CheckIndexes("IMS%ld", {{ims, kIms}}).Query("SENS:DATA:CONT:IMS%ld:EVEN?", {ims});
     if (!call.running()) return;
     Reader reader(call.response());
     for (ViChar* field : {id, timestamp, source, destination}) {
@@ -149,7 +149,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSSMSEventHistory(ViSession instrumentHandl
                                                        ViInt32 smsType[], ViInt32 smsEncoding[], ViChar smsText[],
                                                        ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(ims, 1, 2, kIms).Query("SENS:DATA:CONT:IMS%ld:HIST? '%s'", {ims, {eventID, {5, "Event ID"}}});
+    call.CheckRange(ims, 1, 2, kIms).CheckIndexes("IMS%ld", {{ims, kIms}}).Query("SENS:DATA:CONT:IMS%ld:HIST? '%s'", {ims, {eventID, {5, "Event ID"}}});
     if (!call.running()) return;
     Reader reader(call.response());
     if (!ReadRequiredText(reader, bufferSize, smsTimestamp)) {
@@ -172,7 +172,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSCALLEventHistory(ViSession instrumentHand
                                                         ViInt32 videoCodec[], ViChar videoAttributes[],
                                                         ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(ims, 1, 2, kIms).Query("SENS:DATA:CONT:IMS%ld:HIST? '%s'", {ims, {eventID, {5, "Event ID"}}});
+    call.CheckRange(ims, 1, 2, kIms).CheckIndexes("IMS%ld", {{ims, kIms}}).Query("SENS:DATA:CONT:IMS%ld:HIST? '%s'", {ims, {eventID, {5, "Event ID"}}});
     if (!call.running()) return;
     Reader reader(call.response());
     ReadEntries(reader, arraySize, {{kStates, historyStatus}});

@@ -56,6 +56,7 @@ TOLVANEX_API ViStatus tolvanex_QueryAdvancedIMSInfo(ViSession instrumentHandle, 
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(ims, 1, 2, kIms)
         .CheckMin(bufferSize, 1, {4, "Buffer Size"})
+        .CheckIndexes("IMS%ld", {{ims, kIms}})
         .Query("SENS:DATA:CONT:IMS%ld:GINF?", {ims});
     ParseInfo(call, arraySize, bufferSize, timestamp, infoType, genericInfo, numberofEntries);
   });
@@ -77,6 +78,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSReleaseCall(ViSession instrumentHandle, V
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(ims, 1, 2, kIms)
         .CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .CheckIndexes("IMS%ld", {{ims, kIms}})
         .Query("CONF:DATA:CONT:IMS%ld:REL:CALL:ID?", {ims})
         .ParseCatalog(bufferSize, callIDs, nullptr);
   });

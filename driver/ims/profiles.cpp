@@ -30,12 +30,14 @@ tvx::Call& SendExpirationTimes(tvx::Call& call, const char* format, ViInt32 ims,
                                ViInt32 minimum, ViInt32 defaultTime, ViInt32 maximum) {
   return call.CheckRange(ims, 1, 2, kIms)
       .CheckRange(profileNumber, 1, 10, {3, "Profile Numbeer"})
+      .CheckIndexes("IMS%ld,P%ld", {{ims, kIms}, {profileNumber, {3, "Profile Numbeer"}}})
       .Send(format, {ims, profileNumber, minimum, defaultTime, maximum});
 }
 
 tvx::Call& QueryCatalog(tvx::Call& call, const char* query, ViInt32 ims, ViInt32 bufferSize, ViChar catalog[]) {
   return call.CheckRange(ims, 1, 2, kIms)
       .CheckMin(bufferSize, 1, {3, "Buffer Size"})
+      .CheckIndexes("IMS%ld", {{ims, kIms}})
       .Query(query, {ims})
       .ParseCatalog(bufferSize, catalog, nullptr);
 }

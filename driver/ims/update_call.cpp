@@ -130,7 +130,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSBitrateRange(ViSession inst
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(ims, 1, 2, kIms)
         .CheckRange(bitrateLower, 0, kLastEvsBitrate, {4, "Bitrate Lower"})
-        .CheckRange(bitrateHigher, 0, kLastEvsBitrate, {5, "Bitrate Higher"});
+        .CheckRange(bitrateHigher, 0, kLastEvsBitrate, {5, "Bitrate Higher"})
+        .CheckIndexes("IMS%ld", {{ims, kIms}});
     if (bandwidthSelect >= 0 && bandwidthSelect <= 2) {
       call.Send(kBitrateRangeCommands[bandwidthSelect],
                 {ims, call.Token(kEvsBitrates, bitrateLower, {4, "Bitrate Lower"}),

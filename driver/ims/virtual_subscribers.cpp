@@ -48,6 +48,7 @@ tvx::Call& QueryDestinations(tvx::Call& call, const char* query, ViInt32 ims, Vi
   return call.CheckRange(ims, 1, 2, kIms)
       .CheckRange(virtualSubscriber, 1, 20, {3, "Virtual Subscriber"})
       .CheckMin(bufferSize, 1, {4, "Buffer Size"})
+      .CheckIndexes("IMS%ld,VS%ld", {{ims, kIms}, {virtualSubscriber, kVirtualSubscriber}})
       .Query(query, {ims, virtualSubscriber})
       .ParseCatalog(bufferSize, destinations, nullptr);
 }
@@ -79,6 +80,7 @@ TOLVANEX_API ViStatus tolvanex_QueryVirtualSubscriberCatalog(ViSession instrumen
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(ims, 1, 2, {2, "Instance"})
         .CheckMin(bufferSize, 1, {3, "Buffer Size"})
+        .CheckIndexes("IMS%ld", {{ims, {2, "Instance"}}})
         .Query("SENS:DATA:CONT:IMS%ld:VIRT:CAT?", {ims})
         .ParseCatalog(bufferSize, catalog, nullptr);
   });
@@ -121,6 +123,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberForward(ViSession instr
     call.CheckRange(ims, 1, 2, kIms)
         .CheckRange(virtualSubscriber, 1, 20, {3, "Virtual Subscriber"})
         .CheckRange(amrAlignmentMode, 0, 1, {7, "AMR Alignment Mode"})
+        .CheckIndexes("IMS%ld,VS%ld", {{ims, kIms}, {virtualSubscriber, kVirtualSubscriber}})
         .Send("CONF:DATA:CONT:IMS%ld:VIRT%ld:FORW '%s',%ld,%ld,%s\n",
               {ims, virtualSubscriber, {ipAddress, {4, "IP Address"}}, rtpPort, cmdPort,
                call.Token(kAmrAlignments, amrAlignmentMode, {7, "AMR Alignment Mode"})});
@@ -139,6 +142,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberAudioboard(ViSession in
         .CheckRange(forceModeNarrowband, 0, 8, {6, "Force Mode Narrowband"})
         .CheckRange(forceModeWideband, 0, 9, {7, "Force Mode Wideband"})
         .CheckRange(instance, 0, 0, {4, "Instance"})
+        .CheckIndexes("IMS%ld,VS%ld", {{ims, kIms}, {virtualSubscriber, kVirtualSubscriber}})
         .Send("CONF:DATA:CONT:IMS%ld:VIRT%ld:AUD %s,%s,%s,%s\n",
               {ims, virtualSubscriber, call.Token(kAudioBoardInstances, instance, {4, "Instance"}),
                tvx::OnOff(enableDTXInDL),
@@ -244,7 +248,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(ViSessi
     call.CheckRange(ims, 1, 2, kIms)
         .CheckRange(virtualSubscriber, 1, 20, {3, "Virtual Subscriber"})
         .CheckRange(bitrateLower, 0, 11, {5, "Bitrate Lower"})
-        .CheckRange(bitrateHigher, 0, 11, {6, "Bitrate Higher"});
+        .CheckRange(bitrateHigher, 0, 11, {6, "Bitrate Higher"})
+        .CheckIndexes("IMS%ld,VS%ld", {{ims, kIms}, {virtualSubscriber, kVirtualSubscriber}});
     const char* format = "";
     switch (bandwidthSelect) {
       case 0: format = "CONF:DATA:CONT:IMS%ld:VIRT%ld:EVS:COMM:BITR:RANG %s,%s"; break;

@@ -144,7 +144,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfilePortRange(ViSession instrument
         .CheckRange(srcStartPort, 0, kLastPort, {4, "Src Start Port"})
         .CheckRange(srcEndPort, 0, kLastPort, {5, "Src End Port"})
         .CheckRange(dstStartPort, 0, kLastPort, {6, "Dst Start Port"})
-        .CheckRange(dstEndPort, 0, kLastPort, {7, "Dst End Port"});
+        .CheckRange(dstEndPort, 0, kLastPort, {7, "Dst End Port"})
+        .CheckIndexes("QoS%ld", {{profile, kProfile}});
     Write(call, "CONF:DATA:MEAS%ld:QOS:FILT%ld:SRCP %ld,%ld", {instance, profile, srcStartPort, srcEndPort});
     Write(call, "CONF:DATA:MEAS%ld:QOS:FILT%ld:PRAN %ld,%ld", {instance, profile, dstStartPort, dstEndPort});
     if (call.running()) call.CheckStatus();

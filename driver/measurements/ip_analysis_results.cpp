@@ -122,7 +122,9 @@ ViStatus QueryAndParse(ViSession instrumentHandle, ViInt32 instance, const char*
                        ViInt32 checked = 0, ViInt32 checkMax = 0) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
-    if (check.position != tvx::kInstance.position) call.CheckRange(checked, 1, checkMax, check);
+    // The one further index is the trace's, formatted into the query ("TRAC%ld").
+    if (check.position != tvx::kInstance.position)
+      call.CheckRange(checked, 1, checkMax, check).CheckIndexes("TI%ld", {{checked, check}});
     call.Query(format, args);
     if (!call.running()) return;
     Tokens tokens(call.response());

@@ -32,7 +32,9 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 Call& CheckInstance(Call& call, ViInt32 instance) {
-  return call.CheckRange(instance, kFirstInstance, kLastInstance, kInstance);
+  // In every mode: commands format the number into their text ("MEAS%ld").
+  return call.CheckRange(instance, kFirstInstance, kLastInstance, kInstance)
+      .CheckIndexes("i%ld", {{instance, kInstance}});
 }
 
 Call& SelectInstance(Call& call, ViInt32 instance) {

@@ -88,6 +88,85 @@ TEST_P(EdgeRules, IndexesWithoutAValueNameAreRefused) {
   });
 }
 
+// Commands that carry the index in their own text ("IMS%ld:VIRT%ld",
+// "MEAS%ld") are held to the same value names, or the caller's number would
+// go out as it is with range checking off.
+TEST_P(EdgeRules, IndexesFormattedIntoACommandAreRefused) {
+  const ViStatus unnamed = kIndexOutOfRange;
+  ExpectEachRefused({
+      {"event log of IMS 3",
+       [](ViSession h) {
+         ViChar id[8], stamp[8], source[8], destination[8];
+         ViInt32 type[1], status[1], count = 0;
+         return tolvanex_QueryIMSEventLog(h, 3, 1, 8, id, stamp, source, destination, type, status, &count);
+       },
+       kInvalidParameter, unnamed, 2, "IMS"},
+      {"advanced info of IMS 0",
+       [](ViSession h) {
+         ViChar stamp[8], info[8];
+         ViInt32 types[1], count = 0;
+         return tolvanex_QueryAdvancedIMSInfo(h, 0, 1, 8, stamp, types, info, &count);
+       },
+       kInvalidParameter, unnamed, 2, "IMS"},
+      {"release call of IMS 3",
+       [](ViSession h) {
+         ViChar ids[8];
+         return tolvanex_QueryIMSReleaseCall(h, 3, sizeof ids, ids);
+       },
+       kInvalidParameter, unnamed, 2, "IMS"},
+      {"subscriber catalog of IMS 3",
+       [](ViSession h) {
+         ViChar catalog[8];
+         return tolvanex_QuerySubscriberCatalog(h, 3, sizeof catalog, catalog);
+       },
+       kInvalidParameter, unnamed, 2, "IMS"},
+      {"virtual subscriber catalog of IMS 3",
+       [](ViSession h) {
+         ViChar catalog[8];
+         return tolvanex_QueryVirtualSubscriberCatalog(h, 3, sizeof catalog, catalog);
+       },
+       kInvalidParameter, unnamed, 2, "Instance"},
+      {"expiration times of P-CSCF 11",
+       [](ViSession h) { return tolvanex_ConfigurePCSCFRegistrationExpirationTime(h, 1, 11, 1, 2, 3); },
+       kInvalidParameter, unnamed, 3, "Profile Numbeer"},
+      {"forward of virtual subscriber 21",
+       [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberForward(h, 1, 21, Text("1.2.3.4"), 1, 2, 0); },
+       kInvalidParameter, unnamed, 3, "Virtual Subscriber"},
+      {"audioboard of virtual subscriber 0",
+       [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberAudioboard(h, 1, 0, 0, VI_FALSE, 0, 0); },
+       kInvalidParameter, unnamed, 3, "Virtual Subscriber"},
+      {"EVS range of virtual subscriber 21",
+       [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(h, 1, 21, 0, 0, 1); },
+       kInvalidParameter, unnamed, 3, "Virtual Subscriber"},
+      {"MTC destinations of IMS 3",
+       [](ViSession h) {
+         ViChar list[8];
+         return tolvanex_QueryVirtualSubscriberMTCDestinationList(h, 3, 1, sizeof list, list);
+       },
+       kInvalidParameter, unnamed, 2, "IMS"},
+      {"update-call EVS range of IMS 3",
+       [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBitrateRange(h, 3, 0, 0, 1); }, kInvalidParameter,
+       unnamed, 2, "IMS"},
+      {"keyword search of instance 17",
+       [](ViSession h) {
+         ViChar results[8];
+         ViInt32 reliability = 0, count = 0;
+         return tolvanex_FetchKeywordSearchResults(h, 17, sizeof results, &reliability, results, &count);
+       },
+       kInvalidParameter, unnamed, 2, "Instance"},
+      {"QoS port range of profile 16",
+       [](ViSession h) { return tolvanex_ConfigureQoSProfilePortRange(h, 1, 16, 1, 2, 3, 4); }, kInvalidParameter,
+       unnamed, 3, "Profile"},
+      {"throughput trace 11",
+       [](ViSession h) {
+         ViReal64 values[1];
+         ViInt32 reliability = 0, flow = 0, count = 0;
+         return tolvanex_FetchFTTriggerThroughputTrace(h, 1, 1, 11, &reliability, &flow, values, &count);
+       },
+       kInvalidParameter, unnamed, 4, "Trace Index"},
+  });
+}
+
 TEST_P(EdgeRules, EnumerationValuesOutsideTheirTokensAreRefused) {
   ExpectEachRefused({
       {"application protocol", [](ViSession h) { return tolvanex_AddApplicationEntry(h, Text("a"), Text("b"), 2, 80); },
