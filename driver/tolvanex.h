@@ -795,6 +795,11 @@ enum TolvanexStatusCode {
 #define TOLVANEX_VAL_IMS_LOG_VIDEO_CODEC_H263 0 /**< "H263" */
 #define TOLVANEX_VAL_IMS_LOG_VIDEO_CODEC_H264 1 /**< "H264" */
 /** @} */
+/** @name TOLVANEX_VAL_IMS_MOBILE_CALL_ACTION_: Positions in a token list (tolvanex_VoiceOverIMSCall)
+ * @{ */
+#define TOLVANEX_VAL_IMS_MOBILE_CALL_ACTION_EST 0 /**< "EST" */
+#define TOLVANEX_VAL_IMS_MOBILE_CALL_ACTION_DISC 1 /**< "DISC" */
+/** @} */
 /** @name TOLVANEX_VAL_IMS_MOBILE_SMS_TYPE_: Positions in a token list (tolvanex_SendIMSMobileTerminatedSMS)
  * @{ */
 #define TOLVANEX_VAL_IMS_MOBILE_SMS_TYPE_TGPP 0 /**< "TGPP" */
@@ -915,6 +920,12 @@ enum TolvanexStatusCode {
 #define TOLVANEX_VAL_IMS_UAUT_KTYP_OPC 0 /**< "OPC" */
 #define TOLVANEX_VAL_IMS_UAUT_KTYP_OP 1 /**< "OP" */
 /** @} */
+/** @name TOLVANEX_VAL_IMS_UPD_BANDWIDTH_SELECTION_: Positions in a token list (tolvanex_ConfigureUpdateCallEVSBandwidth, tolvanex_ConfigureUpdateCallEVSBitrateRange)
+ * @{ */
+#define TOLVANEX_VAL_IMS_UPD_BANDWIDTH_SELECTION_COMM 0 /**< "COMM" */
+#define TOLVANEX_VAL_IMS_UPD_BANDWIDTH_SELECTION_SEND 1 /**< "SEND" */
+#define TOLVANEX_VAL_IMS_UPD_BANDWIDTH_SELECTION_REC 2 /**< "REC" */
+/** @} */
 /** @name TOLVANEX_VAL_IMS_UPD_CALL_EVEN_: Values of TOLVANEX_ATTR_IMS_UPD_CALL_EVEN (tolvanex_ConfigureUpdateCallEvent)
  * @{ */
 #define TOLVANEX_VAL_IMS_UPD_CALL_EVEN_HOLD 0 /**< "HOLD" */
@@ -959,6 +970,12 @@ enum TolvanexStatusCode {
 /** @name TOLVANEX_VAL_IMS_VIRT_AUDIO_BOARD_INSTANCE_: Positions in a token list (tolvanex_ConfigureVirtualSubscriberAudioboard)
  * @{ */
 #define TOLVANEX_VAL_IMS_VIRT_AUDIO_BOARD_INSTANCE_INST1 0 /**< "INST1" */
+/** @} */
+/** @name TOLVANEX_VAL_IMS_VIRT_BANDWIDTH_SELECTION_: Positions in a token list (tolvanex_ConfigureVirtualSubscriberEVSBandwidth, tolvanex_ConfigureVirtualSubscriberEVSBitrateRange)
+ * @{ */
+#define TOLVANEX_VAL_IMS_VIRT_BANDWIDTH_SELECTION_COMM 0 /**< "COMM" */
+#define TOLVANEX_VAL_IMS_VIRT_BANDWIDTH_SELECTION_SEND 1 /**< "SEND" */
+#define TOLVANEX_VAL_IMS_VIRT_BANDWIDTH_SELECTION_REC 2 /**< "REC" */
 /** @} */
 /** @name TOLVANEX_VAL_IMS_VIRT_BEH_: Values of TOLVANEX_ATTR_IMS_VIRT_BEH (tolvanex_ConfigureVirtualSubscriberSettings)
  * @{ */
@@ -1213,6 +1230,11 @@ enum TolvanexStatusCode {
  * @{ */
 #define TOLVANEX_VAL_IPAN_RESULT_WINDOW_FULL 0 /**< "FULL" */
 #define TOLVANEX_VAL_IPAN_RESULT_WINDOW_OK 1 /**< "OK" */
+/** @} */
+/** @name TOLVANEX_VAL_IPERF_DIRECTION_: Positions in a token list
+ * @{ */
+#define TOLVANEX_VAL_IPERF_DIRECTION_SERV 0 /**< "SERV" */
+#define TOLVANEX_VAL_IPERF_DIRECTION_CLI 1 /**< "CLI" */
 /** @} */
 /** @name TOLVANEX_VAL_IPER_PROT_: Values of TOLVANEX_ATTR_IPER_PROT (tolvanex_ConfigureIPerfClient, tolvanex_ConfigureIPerfNetworkAddressTranslation, tolvanex_ConfigureIPerfServer)
  * @{ */
@@ -2473,7 +2495,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVoiceOverIMS(ViSession instrumentHandle,
                                                      ViInt32 codecMode, ViBoolean useCodec, ViInt32 videoCodec);
 /** Establishes (0) or disconnects (1) the voice call.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
- * @param[in] call Call: 0..1.
+ * @param[in] call Call: 0..1, one of the TOLVANEX_VAL_IMS_MOBILE_CALL_ACTION_ values (EST establishes, DISC disconnects).
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_VoiceOverIMSCall(ViSession instrumentHandle, ViInt32 call);
@@ -2863,7 +2885,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSDTX(ViSession instru
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] ims IMS server, 1..2.
  * @param[in] virtualSubscriber Virtual subscriber, 1..20.
- * @param[in] bandwidthSelect Bandwidth select.
+ * @param[in] bandwidthSelect Which setting: 0..2, one of the TOLVANEX_VAL_IMS_VIRT_BANDWIDTH_SELECTION_ values (common, send, receive).
  * @param[in] bandwidth Bandwidth: one of the TOLVANEX_VAL_IMS_VIRT_EVS_BWC_ values.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
@@ -2885,7 +2907,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSCodecEnable(ViSessio
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] ims IMS server, 1..2.
  * @param[in] virtualSubscriber Virtual subscriber, 1..20.
- * @param[in] bandwidthSelect Bandwidth select.
+ * @param[in] bandwidthSelect Which setting: 0..2, one of the TOLVANEX_VAL_IMS_VIRT_BANDWIDTH_SELECTION_ values (common, send, receive).
  * @param[in] bitrateLower Bitrate Lower: 0..11, one of the TOLVANEX_VAL_IMS_VIRT_EVS_BIT_RATE_ values.
  * @param[in] bitrateHigher Bitrate Higher: 0..11, one of the TOLVANEX_VAL_IMS_VIRT_EVS_BIT_RATE_ values.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
@@ -3193,7 +3215,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSDTX(ViSession instrumentHan
 /** Sets the EVS bandwidth of the common (0), send (1) or receive (2) direction.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] ims IMS server, 1..2.
- * @param[in] bandwidthSelect Bandwidth select.
+ * @param[in] bandwidthSelect Which setting: 0..2, one of the TOLVANEX_VAL_IMS_UPD_BANDWIDTH_SELECTION_ values (common, send, receive).
  * @param[in] bandwidth Bandwidth: one of the TOLVANEX_VAL_IMS_VIRT_EVS_BWC_ values.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
@@ -3211,7 +3233,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSCodecEnable(ViSession instr
 /** Sets the EVS bit-rate range (0 R59 .. 11 R1280) of the common (0), send (1) or receive (2) direction.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] ims IMS server, 1..2.
- * @param[in] bandwidthSelect Bandwidth select.
+ * @param[in] bandwidthSelect Which setting: 0..2, one of the TOLVANEX_VAL_IMS_UPD_BANDWIDTH_SELECTION_ values (common, send, receive).
  * @param[in] bitrateLower Bitrate Lower: 0..kLastEvsBitrate, one of the TOLVANEX_VAL_IMS_UPD_EVS_BITRATE_ values.
  * @param[in] bitrateHigher Bitrate Higher: 0..kLastEvsBitrate, one of the TOLVANEX_VAL_IMS_UPD_EVS_BITRATE_ values.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
@@ -3968,7 +3990,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfType(ViSession instrumentHandle, Vi
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction 1 the clients, 0 the servers.
+ * @param[in] direction Whose throughput: 0..1, one of the TOLVANEX_VAL_IPERF_DIRECTION_ values (SERV the server side, CLI the client side).
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] throughput Throughput.
  * @param[out] returnedValues Number of values written.
@@ -3982,7 +4004,7 @@ TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementThroughputResults(ViSession 
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction Direction.
+ * @param[in] direction Whose throughput: 0..1, one of the TOLVANEX_VAL_IPERF_DIRECTION_ values (SERV the server side, CLI the client side).
  * @param[in] timeout Time in ms.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] throughput Throughput.
@@ -5098,8 +5120,8 @@ TOLVANEX_API ViStatus tolvanex_FetchIMSAllResults(ViSession instrumentHandle, Vi
  * @param[in] bufferSize Characters that each text output can take, the terminator included.
  * @param[in] callID Call ID.
  * @param[in] flowID Flow ID.
- * @param[in] direction Direction.
- * @param[in] type Type.
+ * @param[in] direction Direction: 0..2, one of the TOLVANEX_VAL_VOIMS_DIRECTION_ values.
+ * @param[in] type Media type: 0..2, one of the TOLVANEX_VAL_VOIMS_MEDIA_TYPE_ values.
  * @param[out] codec Codec.
  * @param[out] sequenceNumber Sequence number.
  * @param[out] processedPackets Processed packets.
@@ -5117,8 +5139,8 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSFlowInformation(ViSession instrumentHandl
  * @param[in] bufferSize Characters that each text output can take, the terminator included.
  * @param[in] callID Call ID.
  * @param[in] flowID Flow ID.
- * @param[in] direction Direction.
- * @param[in] type Type.
+ * @param[in] direction Direction: 0..2, one of the TOLVANEX_VAL_VOIMS_DIRECTION_ values.
+ * @param[in] type Media type: 0..2, one of the TOLVANEX_VAL_VOIMS_MEDIA_TYPE_ values.
  * @param[out] destinationPort Destination port.
  * @param[out] evsMode Evs mode.
  * @param[out] evsFormat Evs format.

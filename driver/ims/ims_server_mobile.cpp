@@ -12,6 +12,8 @@
 
 namespace {
 
+// VoiceOverIMSCall's call: establish or disconnect.
+constexpr const char* kCallActions[] = {"EST", "DISC", nullptr};
 constexpr const char* kSmsTypes[] = {"TGPP", "TGP2", nullptr};
 
 tvx::Call& SelectMobile(tvx::Call& call, ViInt32 ims, ViInt32 userEquipment) {
@@ -117,10 +119,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVoiceOverIMS(ViSession instrumentHandle,
 
 TOLVANEX_API ViStatus tolvanex_VoiceOverIMSCall(ViSession instrumentHandle, ViInt32 call) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& steps) {
-    steps.CheckRange(call, 0, 1, {2, "Call"});
-    if (call == 0) steps.Fire(TOLVANEX_ATTR_IMS_VOIC_CALL_EST);
-    else if (call == 1) steps.Fire(TOLVANEX_ATTR_IMS_VOIC_CALL_DISC);
-    else steps.RejectValue(call, {2, "Call"});
+    constexpr ViAttr kCallEvents[] = {TOLVANEX_ATTR_IMS_VOIC_CALL_EST, TOLVANEX_ATTR_IMS_VOIC_CALL_DISC};
+    steps.CheckRange(call, 0, 1, {2, "Call"}).Token(kCallActions, call, {2, "Call"});
+    if (steps.running()) steps.Fire(kCallEvents[call]);
   });
 }
 

@@ -9,12 +9,8 @@ constexpr const char* kEvsBitrates[] = {"R59",  "R72",  "R80",  "R96",  "R132", 
                                         "R244", "R320", "R480", "R640", "R960", "R1280", nullptr};
 constexpr ViInt32 kLastEvsBitrate = 11;
 
-// Where the bit-rate range goes, by bandwidthSelect: common, send, receive.
-constexpr const char* kBitrateRangeCommands[] = {
-    "CONF:DATA:CONT:IMS%ld:UPD:EVS:COMM:BITR:RANG %s,%s",
-    "CONF:DATA:CONT:IMS%ld:UPD:EVS:SEND:BITR:RANG %s,%s",
-    "CONF:DATA:CONT:IMS%ld:UPD:EVS:REC:BITR:RANG %s,%s",
-};
+// bandwidthSelect: the common, the send or the receive setting.
+constexpr const char* kBandwidthSelections[] = {"COMM", "SEND", "REC", nullptr};
 
 constexpr tvx::Param kIms = {2, "IMS"};
 constexpr tvx::Param kIndex = {3, "Index"};
@@ -105,14 +101,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSDTX(ViSession instrumentHan
 TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSBandwidth(ViSession instrumentHandle, ViInt32 ims,
                                                                ViInt32 bandwidthSelect, ViInt32 bandwidth) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    constexpr ViAttr kEvsBandwidths[] = {TOLVANEX_ATTR_IMS_UPD_EVS_BWC, TOLVANEX_ATTR_IMS_UPD_EVS_SEND_BW,
+                                         TOLVANEX_ATTR_IMS_UPD_EVS_REC_BW};
     constexpr tvx::Param kBandwidth = {4, "Bandwidth"};
-    SelectIms(call, ims);
-    switch (bandwidthSelect) {
-      case 0: call.SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_BWC, bandwidth, kBandwidth); break;
-      case 1: call.SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_SEND_BW, bandwidth, kBandwidth); break;
-      case 2: call.SetInt32(TOLVANEX_ATTR_IMS_UPD_EVS_REC_BW, bandwidth, kBandwidth); break;
-      default: call.RejectValue(bandwidthSelect, kBandwidthSelect); break;
-    }
+    SelectIms(call, ims).Token(kBandwidthSelections, bandwidthSelect, kBandwidthSelect);
+    if (call.running()) call.SetInt32(kEvsBandwidths[bandwidthSelect], bandwidth, kBandwidth);
   });
 }
 
@@ -132,13 +125,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureUpdateCallEVSBitrateRange(ViSession inst
         .CheckRange(bitrateLower, 0, kLastEvsBitrate, {4, "Bitrate Lower"})
         .CheckRange(bitrateHigher, 0, kLastEvsBitrate, {5, "Bitrate Higher"})
         .CheckIndexes("IMS%ld", {{ims, kIms}});
-    if (bandwidthSelect >= 0 && bandwidthSelect <= 2) {
-      call.Send(kBitrateRangeCommands[bandwidthSelect],
-                {ims, call.Token(kEvsBitrates, bitrateLower, {4, "Bitrate Lower"}),
-                 call.Token(kEvsBitrates, bitrateHigher, {5, "Bitrate Higher"})});
-    } else {
-      call.RejectValue(bandwidthSelect, kBandwidthSelect);
-    }
+    call.Send("CONF:DATA:CONT:IMS%ld:UPD:EVS:%s:BITR:RANG %s,%s",
+              {ims, call.Token(kBandwidthSelections, bandwidthSelect, kBandwidthSelect),
+               call.Token(kEvsBitrates, bitrateLower, {4, "Bitrate Lower"}),
+               call.Token(kEvsBitrates, bitrateHigher, {5, "Bitrate Higher"})});
   });
 }
 

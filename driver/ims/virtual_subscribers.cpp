@@ -12,6 +12,8 @@ constexpr const char* kNarrowbandForceModes[] = {"ZERO", "ONE", "TWO",  "THRE", 
                                                  "FIVE", "SIX", "SEVN", "FREE", nullptr};
 constexpr const char* kWidebandForceModes[] = {"ZERO", "ONE", "TWO",  "THRE", "FOUR",
                                                "FIVE", "SIX", "SEVN", "EIGH", "FREE", nullptr};
+// bandwidthSelect: the common, the send or the receive setting.
+constexpr const char* kBandwidthSelections[] = {"COMM", "SEND", "REC", nullptr};
 constexpr const char* kEvsBitRates[] = {"R59",  "R72",  "R80",  "R96",  "R132", "R164", "R244",
                                         "R320", "R480", "R640", "R960", "R1280", nullptr};
 
@@ -219,14 +221,11 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSBandwidth(ViSession 
                                                                       ViInt32 virtualSubscriber,
                                                                       ViInt32 bandwidthSelect, ViInt32 bandwidth) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
+    constexpr ViAttr kEvsBandwidths[] = {TOLVANEX_ATTR_IMS_VIRT_EVS_BWC, TOLVANEX_ATTR_IMS_VIRT_EVS_SEND_BW,
+                                         TOLVANEX_ATTR_IMS_VIRT_EVS_REC_BW};
     constexpr tvx::Param kBandwidth = {5, "Bandwidth"};
-    SelectVs(call, ims, virtualSubscriber);
-    switch (bandwidthSelect) {
-      case 0: call.SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_BWC, bandwidth, kBandwidth); break;
-      case 1: call.SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_SEND_BW, bandwidth, kBandwidth); break;
-      case 2: call.SetInt32(TOLVANEX_ATTR_IMS_VIRT_EVS_REC_BW, bandwidth, kBandwidth); break;
-      default: call.RejectValue(bandwidthSelect, kBandwidthSelect); break;
-    }
+    SelectVs(call, ims, virtualSubscriber).Token(kBandwidthSelections, bandwidthSelect, kBandwidthSelect);
+    if (call.running()) call.SetInt32(kEvsBandwidths[bandwidthSelect], bandwidth, kBandwidth);
   });
 }
 
@@ -250,15 +249,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(ViSessi
         .CheckRange(bitrateLower, 0, 11, {5, "Bitrate Lower"})
         .CheckRange(bitrateHigher, 0, 11, {6, "Bitrate Higher"})
         .CheckIndexes("IMS%ld,VS%ld", {{ims, kIms}, {virtualSubscriber, kVirtualSubscriber}});
-    const char* format = "";
-    switch (bandwidthSelect) {
-      case 0: format = "CONF:DATA:CONT:IMS%ld:VIRT%ld:EVS:COMM:BITR:RANG %s,%s"; break;
-      case 1: format = "CONF:DATA:CONT:IMS%ld:VIRT%ld:EVS:SEND:BITR:RANG %s,%s"; break;
-      case 2: format = "CONF:DATA:CONT:IMS%ld:VIRT%ld:EVS:REC:BITR:RANG %s,%s"; break;
-      default: call.RejectValue(bandwidthSelect, kBandwidthSelect); break;
-    }
-    call.Send(format, {ims, virtualSubscriber, call.Token(kEvsBitRates, bitrateLower, {5, "Bitrate Lower"}),
-                       call.Token(kEvsBitRates, bitrateHigher, {6, "Bitrate Higher"})});
+    call.Send("CONF:DATA:CONT:IMS%ld:VIRT%ld:EVS:%s:BITR:RANG %s,%s",
+              {ims, virtualSubscriber, call.Token(kBandwidthSelections, bandwidthSelect, kBandwidthSelect),
+               call.Token(kEvsBitRates, bitrateLower, {5, "Bitrate Lower"}),
+               call.Token(kEvsBitRates, bitrateHigher, {6, "Bitrate Higher"})});
   });
 }
 

@@ -49,7 +49,7 @@ LIST_AREAS = {
     "virtual_subscribers": "IMS_VIRT", "update_call": "IMS_UPD", "lan_ipv6": "IPV6", "lan_ipv4": "IPV4",
     "unit_state": "UNIT", "dns": "DNS", "audio_delay": "ADEL", "voims_results": "VOIMS",
     "ip_analysis_config": "IPAN", "ip_analysis_results": "IPAN_RESULT", "control": "MEAS",
-    "measurement": "MEAS", "ip_replay": "IPR",
+    "measurement": "MEAS", "ip_replay": "IPR", "iperf": "IPERF",
 }
 ATTR_BEGIN = "/* Attribute identifiers, one per attribute of the driver's table. */\n"
 ATTR_END = "/* End of the attribute identifiers. */\n"
@@ -96,6 +96,7 @@ class Tables:
         self.defined_ids = {m.group(1): bases[m.group(2)] + int(m.group(3)) for m in re.finditer(
             r"#define (TOLVANEX_ATTR_\w+) \((ZR_ENGINE|ZR_SPECIFIC)_PUBLIC_ATTR_BASE \+ (\d+)L\)", self.header)}
         self.range_groups = {}
+        self.token_parameters = []
         self.errors = []
         self.sources = {p: p.read_text() for p in sorted((root / "driver").rglob("*.cpp"))}
         self.read_rows()
@@ -176,17 +177,20 @@ class Tables:
             groups.append((self.range_groups[table], what, functions,
                            [(int(v), t) for v, t in entries]))
         for path, source in self.sources.items():
-            if path.stem not in LIST_AREAS:
-                continue
             for m in re.finditer(r"constexpr const char\* (k\w+)\[\] = \{(.*?)\};", source, re.S):
                 tokens = re.findall(STRING, m.group(2))
                 if not tokens or any(re.search(r"[%: ]", t) for t in tokens):
+                    continue
+                if path.stem not in LIST_AREAS:
+                    # Its values would have no names: the file needs an area.
+                    self.errors.append(f"{m.group(1)} in {path.name}: a token list without named values")
                     continue
                 base = re.sub(r"(List|Tokens)$", "", m.group(1)[1:])
                 base = re.sub(r"(?<!s)s$", "", base)
                 name = LIST_AREAS[path.stem] + "_" + snake(base)
                 functions = sorted({f for f, body in self.spans if re.search(r"\b" + m.group(1) + r"\b", body)
                                     and f in source})
+                self.token_parameters.append((name, path, m.group(1), source))
                 groups.append((name, "Positions in a token list", functions,
                                list(enumerate(tokens))))
         text = self.sources[self.root / "driver" / "repcap_table.cpp"]
@@ -197,10 +201,42 @@ class Tables:
             functions = self.users('"' + m.group(1) + '"')
             groups.append((snake(m.group(1)), f"Indexes of the repeated capability {m.group(1)} ("
                            + ", ".join(m.group(2).split(",")) + ")", functions, list(enumerate(commands))))
+        self.check_parameter_docs()
         names = [g[0] for g in groups]
         for name in {n for n in names if names.count(n) > 1}:
             self.errors.append(f"enumeration {name} is named twice")
         return sorted(groups)
+
+    def parameter_doc(self, function, parameter):
+        m = re.search(r"/\*\*((?:(?!\*/).)*)\*/\s*TOLVANEX_API\s+ViStatus\s+" + function + r"\s*\(", self.header, re.S)
+        if not m:
+            return None
+        doc = re.search(r"@param\[\w+\] " + parameter + r"\b([^\n]*)", m.group(1))
+        return doc.group(1) if doc else None
+
+    def check_parameter_docs(self):
+        """A parameter that goes through a token list names the list's values
+        in its documentation, or a user could not learn what its numbers mean."""
+        for name, path, list_name, source in self.token_parameters:
+            apis = [(m.start(), m.group(1)) for m in API.finditer(source)]
+            for call in re.finditer(r"Token\(" + list_name + r",\s*(\w+)", source):
+                parameter = call.group(1)
+                before = [f for start, f in apis if start < call.start()]
+                helper = None
+                for m in re.finditer(r"^[A-Za-z][\w:&<>\* ]*?\b(\w+)\(", source[:call.start()], re.M):
+                    helper = m
+                if before and (not helper or helper.start() < max(a for a, f in apis if a < call.start())):
+                    functions = [before[-1]]
+                else:
+                    # A helper: the exported functions that call it with the parameter.
+                    functions = [f for f, body in self.spans if f in source and helper
+                                 and re.search(r"\b" + helper.group(1) + r"\(", body)
+                                 and re.search(r"\b" + parameter + r"\b", body)]
+                for function in functions:
+                    doc = self.parameter_doc(function, parameter)
+                    if doc is not None and f"TOLVANEX_VAL_{name}_" not in doc:
+                        self.errors.append(f"{function}: the documentation of {parameter} does not name "
+                                           f"TOLVANEX_VAL_{name}_")
 
     def attribute_block(self):
         out = [ATTR_BEGIN]

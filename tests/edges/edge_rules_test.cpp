@@ -195,6 +195,18 @@ TEST_P(EdgeRules, EnumerationValuesOutsideTheirTokensAreRefused) {
       {"virtual-subscriber EVS bit rate",
        [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(h, 1, 1, 0, 0, -1); },
        kInvalidParameter, kInvalidParameter, 6, "Bitrate Higher"},
+      {"iPerf direction",
+       [](ViSession h) {
+         ViReal64 values[4];
+         ViInt32 reliability = 0, count = 0;
+         return tolvanex_FetchIPerfMeasurementThroughputResults(h, 1, 4, 2, &reliability, values, &count);
+       },
+       kInvalidParameter, kInvalidParameter, 4, "Direction"},
+      {"voice call action", [](ViSession h) { return tolvanex_VoiceOverIMSCall(h, 2); }, kInvalidParameter,
+       kInvalidParameter, 2, "Call"},
+      {"update-call bandwidth selection",
+       [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBandwidth(h, 1, 3, 0); }, kInvalidParameter,
+       kInvalidParameter, 3, "Bandwidth Select"},
       {"replay interface", [](ViSession h) { return tolvanex_ConfigureIPReplayInterface(h, 1, Text("f.pcap"), 3); },
        kInvalidParameter, kInvalidParameter, 4, "Network Interface"},
       {"measurement kind",
