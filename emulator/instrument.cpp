@@ -1,6 +1,7 @@
 #include "instrument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -66,10 +67,10 @@ struct Core {
   explicit Core(const InstrumentConfig& c) : config(c), status(c.errorQueueCapacity) {}
 
   mutable std::mutex mutex;
-  std::condition_variable changed;     // output, status or time moved on
   std::condition_variable workerWake;  // a new pending operation
   bool newOps = false;
-  bool newOutput = false;  // a response or a drop that readers wait for
+  // Clients with a new response or a drop; woken once the lock is released.
+  std::vector<std::shared_ptr<ClientImpl>> signalled;
   InstrumentConfig config;
   StatusModel status;
   SettingsStore store;
@@ -105,7 +106,9 @@ struct Core {
     *it = Clock::now();
     newOps = true;
   }
-  bool anyMessageAvailable() const;
+  // Clients holding unread output: MAV of the status byte without a client.
+  std::atomic<int> clientsWithOutput{0};
+  bool anyMessageAvailable() const { return clientsWithOutput.load(std::memory_order_relaxed) > 0; }
   // True when RQS has just appeared; the caller fires after unlocking.
   // Counts each appearance of RQS; checked after every unit so that
   // "*CLS" and a new event in one message still make a new request.
@@ -139,6 +142,8 @@ struct Core {
   }
 };
 
+void wakeClients(const std::vector<std::shared_ptr<ClientImpl>>& clients);
+
 // Takes the lock, lets time pass, and on release wakes waiters and fires a
 // service request that appeared meanwhile.
 class Transaction {
@@ -147,11 +152,11 @@ class Transaction {
   ~Transaction() {
     const int fire = core_.takeServiceRequests();
     const bool wakeWorker = core_.newOps;
-    const bool wakeReaders = core_.newOutput;
     core_.newOps = false;
-    core_.newOutput = false;
+    std::vector<std::shared_ptr<ClientImpl>> signalled;
+    signalled.swap(core_.signalled);
     lock_.unlock();
-    if (wakeReaders) core_.changed.notify_all();
+    wakeClients(signalled);
     if (wakeWorker) core_.workerWake.notify_one();
     for (int i = 0; i < fire; ++i) core_.fireServiceRequest();
   }
@@ -193,7 +198,9 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       chunk.end = true;
       outputBytes_ -= front.materialised;
       output_.pop_front();
+      outputChanged();
     }
+    chunk.more = !output_.empty();
     return chunk;
   }
 
@@ -211,6 +218,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     Transaction t(*core_);
     framer_.reset();
     output_.clear();
+    outputChanged();
     outputBytes_ = 0;
     queued_.clear();
     queuedBytes_ = 0;
@@ -230,6 +238,19 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     return dropped_;
   }
 
+  void setOutputListener(std::function<void()> listener) override {
+    std::lock_guard<std::mutex> lock(listenerMutex_);
+    listener_ = std::move(listener);
+  }
+
+  // Without the instrument's lock: wakes this client's readers and listener.
+  void wakeReaders() { outputCv_.notify_all(); }
+  void wake() {
+    wakeReaders();
+    std::lock_guard<std::mutex> lock(listenerMutex_);
+    if (listener_) listener_();
+  }
+
   // Called with the lock held, when no operation is pending any more.
   void resume() {
     if (!waiting_) return;
@@ -237,7 +258,9 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     proceed();
   }
 
-  bool messageAvailable() const { return !output_.empty(); }
+  ~ClientImpl() override {
+    if (counted_) --core_->clientsWithOutput;
+  }
 
  private:
   // The message being executed, kept when it must wait.
@@ -253,21 +276,28 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
 
   Core& core() { return *core_; }
 
-  // True once output or a drop is there; waking for due operations on the way.
+  // True once output or a drop is there. Operations come due on the
+  // instrument's worker, which wakes this client when they produce its output.
   bool awaitOutput(Transaction& t, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
     for (;;) {
       if (dropped_ || !output_.empty()) return true;
       if (Clock::now() >= deadline || core_->stopping) return false;
-      auto wake = deadline;
-      if (!core_->pendingOps.empty()) {
-        wake = std::min(wake, *std::min_element(core_->pendingOps.begin(), core_->pendingOps.end()));
-      }
-      core_->changed.wait_until(t.lock(), wake);
-      if (core_->advance(Clock::now())) {
-        core_->newOutput = false;
-        core_->changed.notify_all();
-      }
+      outputCv_.wait_until(t.lock(), deadline);
+    }
+  }
+
+  void signal() { core().signalled.push_back(shared_from_this()); }
+
+  // Keeps the instrument's count of clients with output; after every change of output_.
+  void outputChanged() {
+    const bool has = !output_.empty();
+    if (has == counted_) return;
+    counted_ = has;
+    if (has) {
+      ++core_->clientsWithOutput;
+    } else {
+      --core_->clientsWithOutput;
     }
   }
 
@@ -348,6 +378,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
         queued_.clear();
         queuedBytes_ = 0;
         output_.clear();
+        outputChanged();
         outputBytes_ = 0;
         return false;
       }
@@ -357,7 +388,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   void run(const ProgramUnit& unit, const ScriptRule* rule) {
     if (rule && rule->drop) {
       dropped_ = true;
-      core().newOutput = true;
+      signal();
       return;
     }
     if (rule && rule->errorCode) core().status.pushError(*rule->errorCode, rule->errorMessage);
@@ -437,7 +468,8 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     outputBytes_ += m.materialised;
     if (core().logSink) core().logSink(LoggedMessage{.text = responseText(m), .client = name_, .response = true});
     output_.push_back(std::move(m));
-    core().newOutput = true;
+    outputChanged();
+    signal();
     // A client that never reads must not hold memory without bound.
     while (output_.size() > 1 && (output_.size() > core().config.maxOutputMessages ||
                                   outputBytes_ > core().config.maxOutputBytes)) {
@@ -638,7 +670,21 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   size_t queuedBytes_ = 0;
   std::deque<OutputMessage> output_;
   uint64_t outputBytes_ = 0;
+  bool counted_ = false;  // in Core::clientsWithOutput
+  std::condition_variable outputCv_;  // waits with the instrument's lock
+  std::mutex listenerMutex_;
+  std::function<void()> listener_;
 };
+
+void wakeClients(const std::vector<std::shared_ptr<ClientImpl>>& clients) {
+  // A client signalled twice in one turn is woken once.
+  for (size_t i = 0; i < clients.size(); ++i) {
+    if (std::find(clients.begin(), clients.begin() + static_cast<std::ptrdiff_t>(i), clients[i]) ==
+        clients.begin() + static_cast<std::ptrdiff_t>(i)) {
+      clients[i]->wake();
+    }
+  }
+}
 
 bool Core::advance(Clock::time_point now) {
   if (pendingOps.empty()) return false;
@@ -660,14 +706,6 @@ bool Core::advance(Clock::time_point now) {
   return true;
 }
 
-bool Core::anyMessageAvailable() const {
-  for (const auto& weak : clients) {
-    if (auto client = weak.lock()) {
-      if (client->messageAvailable()) return true;
-    }
-  }
-  return false;
-}
 
 class ScriptImpl : public Script {
  public:
@@ -750,12 +788,16 @@ class InstrumentImpl : public Instrument {
       : core_(std::make_shared<Core>(config)), script_(core_), worker_([this] { work(); }) {}
 
   ~InstrumentImpl() override {
+    std::vector<std::shared_ptr<ClientImpl>> clients;
     {
       std::lock_guard<std::mutex> lock(core_->mutex);
       core_->stopping = true;
+      for (auto& weak : core_->clients) {
+        if (auto c = weak.lock()) clients.push_back(std::move(c));
+      }
     }
     core_->workerWake.notify_all();
-    core_->changed.notify_all();
+    for (auto& c : clients) c->wakeReaders();
     worker_.join();
   }
 
@@ -855,9 +897,10 @@ class InstrumentImpl : public Instrument {
       core_->newOps = false;
       if (!core_->advance(Clock::now())) continue;
       const int fire = core_->takeServiceRequests();
-      core_->newOutput = false;
+      std::vector<std::shared_ptr<ClientImpl>> signalled;
+      signalled.swap(core_->signalled);
       lock.unlock();
-      core_->changed.notify_all();
+      wakeClients(signalled);
       for (int i = 0; i < fire; ++i) core_->fireServiceRequest();
       lock.lock();
     }

@@ -42,6 +42,7 @@ struct ReadChunk {
   bool end = false;         // the last byte of a response message is in `data`
   bool timedOut = false;    // nothing (more) arrived in time
   bool dropped = false;     // the script asked to drop this connection
+  bool more = false;        // further response bytes could be read right now
 };
 
 class Instrument;
@@ -78,6 +79,12 @@ class Client {
   virtual void interruptOutput() = 0;
   // The script dropped this connection: the front end closes it. Sticky.
   virtual bool dropRequested() = 0;
+  // Called, without the instrument's lock held, whenever a response message
+  // or a drop becomes ready for this client (from any thread, the writing
+  // one included), so an event loop need not poll. Only this client's
+  // listener and readers are woken. Replacing or clearing it waits for a call
+  // in progress to end.
+  virtual void setOutputListener(std::function<void()> listener) = 0;
 };
 
 struct LoggedMessage {

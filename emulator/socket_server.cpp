@@ -12,10 +12,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <list>
+#include <map>
 #include <mutex>
-#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace tvx::emu {
 
@@ -25,93 +25,94 @@ constexpr size_t kChunk = 64 * 1024;
 // Long answers go out in large pieces: fewer sends and fewer turns of the lock
 // that the instrument shares with every client.
 constexpr size_t kSendPiece = 1024 * 1024;
+// Pieces one connection may send per turn of the loop, so that an endless
+// answer cannot starve the others.
+constexpr int kPiecesPerTurn = 16;
+// Connections accepted per turn of the loop.
+constexpr int kAcceptsPerTurn = 64;
 // A connection busier than this recently is not taken for idle.
 constexpr auto kEvictableIdle = std::chrono::seconds(1);
 using Clock = std::chrono::steady_clock;
-constexpr auto kWriterSlice = std::chrono::milliseconds(100);
-constexpr int kReapIntervalMs = 200;
-
-bool sendAll(int fd, const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
-}
+constexpr auto kReapInterval = std::chrono::milliseconds(200);
 
 }  // namespace
 
 struct Connection {
+  uint64_t id = 0;
   int fd = -1;
   std::shared_ptr<Client> client;
-  std::thread reader;
-  std::thread writer;
-  std::atomic<bool> closed{false};
-  std::atomic<int> finished{0};
-  std::mutex sendMutex;
-  std::atomic<Clock::rep> lastActive{Clock::now().time_since_epoch().count()};
+  std::string pending;  // taken from the instrument, not yet sent
+  size_t pendingAt = 0;
+  bool more = false;         // the instrument may have more for us right now
+  bool inputDone = false;    // the peer sent all it will
+  bool closing = false;
+  // Set by the Client's listener, cleared when the loop takes the output:
+  // while set, the connection is on the server's ready list.
+  std::atomic<bool> marked{false};
+  Clock::time_point lastActive = Clock::now();
 
-  void touch() { lastActive = Clock::now().time_since_epoch().count(); }
-  Clock::duration idleFor() const { return Clock::now().time_since_epoch() - Clock::duration(lastActive.load()); }
+  Clock::duration idleFor(Clock::time_point now) const { return now - lastActive; }
 
-  // Wakes a reader blocked in recv and a writer blocked in send.
-  void close() {
-    if (!closed.exchange(true)) ::shutdown(fd, SHUT_RDWR);
-  }
-  void join() {
-    if (reader.joinable()) reader.join();
-    if (writer.joinable()) writer.join();
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-
-  enum class Pumped { Empty, More, Failed };
-
-  // Sends what the instrument has, at most `chunks` pieces. Taking and
-  // sending under one lock keeps the bytes in order between the two threads.
-  Pumped pump(int chunks) {
-    std::lock_guard<std::mutex> lock(sendMutex);
-    for (int i = 0; i < chunks; ++i) {
-      ReadChunk chunk = client->read(kSendPiece, std::chrono::milliseconds(0));
-      if (chunk.dropped) return Pumped::Failed;
-      if (chunk.data.empty()) return Pumped::Empty;
-      if (!sendAll(fd, chunk.data)) return Pumped::Failed;
-      touch();
-    }
-    return Pumped::More;
-  }
-
-  // Answers to what just arrived go out from this thread at once; the writer
-  // thread sends the rest of long answers and late ones (*OPC?).
-  void readLoop() {
-    std::string buffer(kChunk, '\0');
-    while (!closed) {
-      const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+  // Sends pending bytes without blocking; false when the peer is gone.
+  bool sendPending(Clock::time_point now) {
+    while (pendingAt < pending.size()) {
+      const ssize_t n = ::send(fd, pending.data() + pendingAt, pending.size() - pendingAt, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n < 0 && errno == EINTR) continue;
-      if (n == 0) {
-        // The peer has sent all it will: it still gets the answers ready now.
-        Pumped p = Pumped::More;
-        while (!closed && p == Pumped::More) p = pump(16);
-        break;
-      }
-      if (n < 0) break;
-      touch();
-      client->write(buffer.substr(0, static_cast<size_t>(n)), false);
-      if (client->dropRequested() || pump(16) == Pumped::Failed) break;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n <= 0) return false;
+      pendingAt += static_cast<size_t>(n);
+      lastActive = now;
     }
-    close();
-    ++finished;
+    pending.clear();
+    pendingAt = 0;
+    return true;
   }
 
-  void writeLoop() {
-    while (!closed) {
-      if (client->waitForOutput(kWriterSlice) && pump(16) == Pumped::Failed) break;
+  // Sends what the instrument has, as far as the socket takes it.
+  void flush(Clock::time_point now) {
+    more = false;
+    marked = false;
+    for (int i = 0; i < kPiecesPerTurn && !closing; ++i) {
+      if (!sendPending(now)) {
+        closing = true;
+        return;
+      }
+      if (!pending.empty()) return;  // the socket is full: wait until it is writable
+      ReadChunk chunk = client->read(kSendPiece, std::chrono::milliseconds(0));
+      if (chunk.dropped) {
+        closing = true;
+        return;
+      }
+      if (chunk.data.empty()) {
+        // The peer has sent all it will and has all its answers now.
+        if (inputDone) closing = true;
+        return;
+      }
+      pending = std::move(chunk.data);
+      if (!chunk.more) {
+        if (!sendPending(now)) closing = true;
+        if (inputDone && pending.empty()) closing = true;
+        return;
+      }
     }
-    close();
-    ++finished;
+    more = !closing;
+  }
+
+  // Takes what the peer sent; false when it is closed or failed.
+  void receive(Clock::time_point now, std::string& buffer) {
+    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0) {
+      closing = true;
+      return;
+    }
+    if (n == 0) {
+      inputDone = true;
+      return;
+    }
+    lastActive = now;
+    client->write(std::string(buffer.data(), static_cast<size_t>(n)), false);
+    if (client->dropRequested()) closing = true;
   }
 };
 
@@ -125,10 +126,15 @@ struct SocketServer::Impl {
   int wake[2] = {-1, -1};
   bool started = false;
   std::atomic<bool> stopping{false};
-  std::thread acceptor;
-  std::mutex mutex;
-  std::list<std::unique_ptr<Connection>> connections;
-  unsigned counter = 0;
+  std::thread loop;
+  std::map<uint64_t, std::unique_ptr<Connection>> connections;  // the loop's own
+  uint64_t counter = 0;
+
+  // Connections whose Client has output, filled by their listeners.
+  std::mutex readyMutex;
+  std::vector<uint64_t> ready;
+  bool wakePending = false;
+  std::thread::id loopThread;
 
   Impl(Instrument& i, const std::string& a, uint16_t p, SocketServerOptions o)
       : instrument(i), address(a), requestedPort(p), options(o) {}
@@ -155,7 +161,7 @@ struct SocketServer::Impl {
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, ::freeaddrinfo);
     error = "no address to listen on for " + address;
     for (addrinfo* ai = found; ai; ai = ai->ai_next) {
-      const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+      const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
       if (fd < 0) continue;
       const int on = 1;
       ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -176,77 +182,150 @@ struct SocketServer::Impl {
     return true;
   }
 
-  void reap(bool all) {
-    std::list<std::unique_ptr<Connection>> done;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      for (auto it = connections.begin(); it != connections.end();) {
-        const bool idle = options.idleTimeout.count() > 0 && (*it)->idleFor() > options.idleTimeout;
-        if (idle) (*it)->close();
-        if (all || (*it)->finished == 2) {
-          done.push_back(std::move(*it));
-          it = connections.erase(it);
-        } else {
-          ++it;
-        }
-      }
+  // From a Client's listener, on any thread. The loop's own thread needs no
+  // wake-up: it looks at `ready` before it waits.
+  void markReady(Connection& c) {
+    if (c.marked.exchange(true)) return;
+    const uint64_t id = c.id;
+    std::lock_guard<std::mutex> lock(readyMutex);
+    ready.push_back(id);
+    if (wakePending || std::this_thread::get_id() == loopThread) return;
+    wakePending = true;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(wake[1], &byte, 1);
+  }
+
+  std::vector<uint64_t> takeReady() {
+    std::vector<uint64_t> ids;
+    std::lock_guard<std::mutex> lock(readyMutex);
+    ids.swap(ready);
+    return ids;
+  }
+
+  bool anyReady() {
+    std::lock_guard<std::mutex> lock(readyMutex);
+    return !ready.empty();
+  }
+
+  void drainWake() {
+    char bytes[64];
+    while (::read(wake[0], bytes, sizeof bytes) > 0) {
     }
-    for (auto& c : done) {
-      c->close();
-      c->join();
+    std::lock_guard<std::mutex> lock(readyMutex);
+    wakePending = false;
+  }
+
+  void release(Connection& c) {
+    // After this no listener call is in progress or to come.
+    c.client->setOutputListener(nullptr);
+    if (c.fd >= 0) ::close(c.fd);
+    c.fd = -1;
+  }
+
+  void closeFinished() {
+    for (auto it = connections.begin(); it != connections.end();) {
+      if (it->second->closing) {
+        release(*it->second);
+        it = connections.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
 
-  // Connections not yet closing; called with `mutex` held.
-  size_t live() const {
-    return static_cast<size_t>(
-        std::count_if(connections.begin(), connections.end(), [](const auto& c) { return !c->closed; }));
+  void closeIdle(Clock::time_point now) {
+    if (options.idleTimeout.count() <= 0) return;
+    for (auto& [id, c] : connections) {
+      if (c->idleFor(now) > options.idleTimeout) c->closing = true;
+    }
   }
 
   // Closes the connection idle longest to make room; false when all are busy.
-  bool evictIdlest() {
+  bool evictIdlest(Clock::time_point now) {
     Connection* idlest = nullptr;
-    for (const auto& c : connections) {
-      if (c->closed) continue;
-      if (!idlest || c->idleFor() > idlest->idleFor()) idlest = c.get();
+    for (const auto& [id, c] : connections) {
+      if (c->closing) continue;
+      if (!idlest || c->idleFor(now) > idlest->idleFor(now)) idlest = c.get();
     }
-    if (!idlest || idlest->idleFor() < kEvictableIdle) return false;
-    idlest->close();
+    if (!idlest || idlest->idleFor(now) < kEvictableIdle) return false;
+    release(*idlest);
+    connections.erase(idlest->id);
     return true;
   }
 
-  void acceptLoop() {
-    while (!stopping) {
-      pollfd fds[2] = {{.fd = listenFd, .events = POLLIN, .revents = 0}, {.fd = wake[0], .events = POLLIN, .revents = 0}};
-      const int n = ::poll(fds, 2, kReapIntervalMs);
-      reap(false);
-      if (stopping) break;
-      if (n <= 0 || !(fds[0].revents & POLLIN)) continue;
-      const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      std::lock_guard<std::mutex> lock(mutex);
-      if (live() >= options.maxConnections && !evictIdlest()) {
+  void acceptSome(Clock::time_point now) {
+    for (int i = 0; i < kAcceptsPerTurn; ++i) {
+      const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) return;
+      if (connections.size() >= options.maxConnections && !evictIdlest(now)) {
         ::close(fd);
         continue;
       }
       const int on = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       auto c = std::make_unique<Connection>();
+      c->id = ++counter;
       c->fd = fd;
-      c->client = instrument.connect("socket:" + std::to_string(++counter));
+      c->lastActive = now;
+      c->client = instrument.connect("socket:" + std::to_string(c->id));
+      // The listener is cleared before the connection goes.
       Connection* raw = c.get();
-      try {
-        c->reader = std::thread([raw] { raw->readLoop(); });
-        c->writer = std::thread([raw] { raw->writeLoop(); });
-      } catch (const std::system_error&) {
-        // Out of threads (a small address space): this client is refused,
-        // the others go on being served.
-        c->close();
-        c->join();
-        continue;
-      }
-      connections.push_back(std::move(c));
+      c->client->setOutputListener([this, raw] { markReady(*raw); });
+      connections.emplace(raw->id, std::move(c));
     }
+  }
+
+  void serveReady(Clock::time_point now) {
+    for (uint64_t id : takeReady()) {
+      const auto it = connections.find(id);
+      if (it != connections.end() && !it->second->closing && it->second->marked) it->second->flush(now);
+    }
+  }
+
+  void run() {
+    loopThread = std::this_thread::get_id();
+    std::string buffer(kChunk, '\0');
+    std::vector<pollfd> fds;
+    std::vector<Connection*> polled;
+    auto lastReap = Clock::now();
+    while (!stopping) {
+      fds.clear();
+      polled.clear();
+      fds.push_back({.fd = listenFd, .events = POLLIN, .revents = 0});
+      fds.push_back({.fd = wake[0], .events = POLLIN, .revents = 0});
+      bool busy = false;
+      for (auto& [id, c] : connections) {
+        short events = 0;
+        if (!c->inputDone) events |= POLLIN;
+        if (!c->pending.empty() || c->more) events |= POLLOUT;
+        fds.push_back({.fd = c->fd, .events = events, .revents = 0});
+        polled.push_back(c.get());
+        busy = busy || c->more;
+      }
+      const int timeout = busy || anyReady() ? 0 : static_cast<int>(kReapInterval.count());
+      const int n = ::poll(fds.data(), fds.size(), timeout);
+      if (stopping) break;
+      const auto now = Clock::now();
+      if (n > 0) {
+        if (fds[1].revents & POLLIN) drainWake();
+        for (size_t i = 0; i < polled.size(); ++i) {
+          Connection& c = *polled[i];
+          const short revents = fds[i + 2].revents;
+          if (!revents || c.closing) continue;
+          if (revents & (POLLIN | POLLHUP | POLLERR)) c.receive(now, buffer);
+          if (!c.closing) c.flush(now);
+        }
+        if (fds[0].revents & POLLIN) acceptSome(now);
+      }
+      serveReady(now);
+      if (now - lastReap >= kReapInterval) {
+        closeIdle(now);
+        lastReap = now;
+      }
+      closeFinished();
+    }
+    for (auto& [id, c] : connections) release(*c);
+    connections.clear();
   }
 };
 
@@ -262,7 +341,7 @@ bool SocketServer::start(std::string& error) {
     error = "the socket server was started before";
     return false;
   }
-  if (::pipe2(d.wake, O_CLOEXEC) != 0) {
+  if (::pipe2(d.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
     return false;
   }
@@ -271,18 +350,17 @@ bool SocketServer::start(std::string& error) {
     return false;
   }
   d.started = true;
-  d.acceptor = std::thread([&d] { d.acceptLoop(); });
+  d.loop = std::thread([&d] { d.run(); });
   return true;
 }
 
 void SocketServer::stop() {
   Impl& d = *impl_;
-  if (!d.acceptor.joinable()) return;
+  if (!d.loop.joinable()) return;
   d.stopping = true;
   const char byte = 0;
   [[maybe_unused]] const ssize_t n = ::write(d.wake[1], &byte, 1);
-  d.acceptor.join();
-  d.reap(true);
+  d.loop.join();
   d.closeFds();
 }
 

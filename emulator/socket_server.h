@@ -1,7 +1,8 @@
 // The raw-socket front end ("TCPIP::host::port::SOCKET"): bytes in, bytes out,
-// no logic of its own. A connection has a reader thread that hands received
-// bytes to its Client and a writer thread that sends responses the moment the
-// instrument has them.
+// no logic of its own. One event-loop thread serves every connection: it hands
+// received bytes to the connection's Client and sends responses as the
+// instrument has them; a response that comes later (*OPC?, READ) wakes the
+// loop for that one connection only. A connection costs no thread.
 #pragma once
 
 #include <chrono>

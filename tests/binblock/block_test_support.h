@@ -95,6 +95,7 @@ class RecordingInstrument : public emu::Instrument {
     void deviceClear() override { real_->deviceClear(); }
     void interruptOutput() override { real_->interruptOutput(); }
     bool dropRequested() override { return real_->dropRequested(); }
+    void setOutputListener(std::function<void()> listener) override { real_->setOutputListener(std::move(listener)); }
 
    private:
     RecordingInstrument& owner_;

@@ -2,7 +2,9 @@
 // status byte and error queue out.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "emulator_test_support.h"
 #include "instrument.h"
@@ -188,6 +190,28 @@ TEST_F(Engine, MessageAvailableWhileAResponseIsUnread) {
   EXPECT_EQ(client_->statusByte(), 16 | 64);
   readResponse(*client_);
   EXPECT_EQ(client_->statusByte(), 0);
+}
+
+TEST_F(Engine, OnlyTheClientWithOutputIsWoken) {
+  std::atomic<int> mine{0}, others{0};
+  auto other = instrument_->connect("test:2");
+  client_->setOutputListener([&] { ++mine; });
+  other->setOutputListener([&] { ++others; });
+  send("*IDN?;*OPT?");
+  EXPECT_EQ(mine, 1) << "one response message, one call";
+  EXPECT_EQ(others, 0);
+  // An answer that comes later calls the listener from the instrument's own thread.
+  instrument_->script().completeAfter("INIT", 30);
+  other->write("INIT;*OPC?\n", false);
+  EXPECT_EQ(others, 0);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (others == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(others, 1);
+  EXPECT_EQ(mine, 1);
+  EXPECT_EQ(readResponse(*other), "1\n");
+  other->setOutputListener(nullptr);
+  other->write("*OPT?\n", false);
+  EXPECT_EQ(others, 1) << "a cleared listener is not called";
 }
 
 TEST_F(Engine, OpcWithNothingPendingCompletesAtOnce) {

@@ -141,6 +141,23 @@ TEST_F(SocketFront, StopClosesOpenConnections) {
   server_.stop();  // twice is harmless
 }
 
+TEST_F(SocketFront, AClientThatDoesNotReadHoldsUpNobody) {
+  instrument_->script().answerRepeat("BIG?", 1ull << 40, 'x');
+  instrument_->script().completeAfter("INIT", 50);
+  SocketClient stuck;
+  ASSERT_TRUE(stuck.connect(server_.port()));
+  ASSERT_TRUE(stuck.send("BIG?\n"));
+  // Late answers reach each waiting connection by itself, with no traffic of its own.
+  std::vector<SocketClient> waiting(8);
+  for (SocketClient& c : waiting) {
+    ASSERT_TRUE(c.connect(server_.port()));
+    ASSERT_TRUE(c.send("INIT;*OPC?\n"));
+  }
+  EXPECT_EQ(ask("*IDN?"), "Orvanta,VQM,123456/789,1.23\n");
+  for (SocketClient& c : waiting) EXPECT_EQ(c.readLine(), "1\n");
+  EXPECT_EQ(stuck.readBytes(3), "xxx");
+}
+
 TEST_F(SocketFront, StartsOnce) {
   std::string error;
   EXPECT_FALSE(server_.start(error));
