@@ -3,6 +3,7 @@
 // an operation looks its object up, keeps it alive while it runs, and takes the
 // session's lock so that one session does one thing at a time.
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -202,6 +203,7 @@ class LockTable {
   ViStatus lock(const std::string& resource, ViObject session, ViAccessMode type, ViUInt32 timeoutMs,
                 const std::string& requestedKey, std::string& grantedKey) {
     std::unique_lock<std::mutex> guard(mutex_);
+    const Published published{*this};
     const auto granted = [&] {
       const State& state = locks_[resource];
       if (state.exclusiveOwner != VI_NULL && state.exclusiveOwner != session) return false;
@@ -236,6 +238,7 @@ class LockTable {
   // The exclusive lock goes first; a status tells what the session still holds.
   ViStatus unlock(const std::string& resource, ViObject session) {
     std::lock_guard<std::mutex> guard(mutex_);
+    const Published published{*this};
     const auto it = locks_.find(resource);
     if (it == locks_.end()) return VI_ERROR_SESN_NLOCKED;
     State& state = it->second;
@@ -256,6 +259,7 @@ class LockTable {
 
   void releaseAll(const std::string& resource, ViObject session) {
     std::lock_guard<std::mutex> guard(mutex_);
+    const Published published{*this};
     const auto it = locks_.find(resource);
     if (it == locks_.end()) return;
     if (it->second.exclusiveOwner == session) {
@@ -268,6 +272,9 @@ class LockTable {
   }
 
   bool blocks(const std::string& resource, ViObject session) {
+    // Every read and write asks: with no lock in the process there is nothing
+    // to find, and no reason to make all sessions meet at the mutex.
+    if (entries_.load() == 0) return false;
     std::lock_guard<std::mutex> guard(mutex_);
     const auto it = locks_.find(resource);
     if (it == locks_.end()) return false;
@@ -293,6 +300,13 @@ class LockTable {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::unordered_map<std::string, State> locks_;
+  // locks_.size(), published for blocks(); written under the mutex.
+  std::atomic<size_t> entries_{0};
+  // Declared after the guard: publishes the size before the mutex is released.
+  struct Published {
+    LockTable& table;
+    ~Published() { table.entries_.store(table.locks_.size()); }
+  };
   unsigned long keys_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core_test_support.h"
 #include "status.h"
@@ -116,6 +117,21 @@ TEST_F(Attributes, TheCacheGrowsBySixtyFourAndFindsEverything) {
     EXPECT_EQ(list().findInCache(1150200 + i), record);
   }
   EXPECT_EQ(list().cacheCount(), 65);
+}
+
+// The index behind both lookups: every id found at its first position across
+// growth, neighbours and absent ids not found.
+TEST(IdIndex, FindsEveryIdAcrossGrowthAndKeepsTheFirstPosition) {
+  ZrIdIndex index;
+  EXPECT_EQ(index.find(1150201), -1);
+  std::vector<ViAttr> ids = {0, 1, 0xFFFFFFFFu, 1050002, 1050003};
+  for (ViAttr i = 0; i < 600; ++i) ids.push_back(1150000 + 16 * i);  // same low bits
+  for (size_t i = 0; i < ids.size(); ++i) ASSERT_TRUE(index.insert(ids[i], static_cast<ViInt32>(i)));
+  ASSERT_TRUE(index.insert(1050002, 999));  // a repeated id keeps its first row
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(index.find(ids[i]), static_cast<ViInt32>(i)) << ids[i];
+  for (ViAttr absent : {2u, 1050004u, 1150008u, 1150000u + 16 * 600}) EXPECT_EQ(index.find(absent), -1) << absent;
+  index.reset(0);
+  EXPECT_EQ(index.find(1), -1);
 }
 
 TEST_F(Attributes, LookupFailures) {

@@ -152,6 +152,7 @@ void ZrAttributeList::clear() {
     record.value = nullptr;
   }
   records_.clear();
+  tableIndex_.reset(0);
   clearCache();
 }
 
@@ -162,6 +163,7 @@ void ZrAttributeList::clearCache() {
   cacheRecords_ = nullptr;
   cacheCount_ = 0;
   cacheCapacity_ = 0;
+  cacheIndex_.reset(0);
 }
 
 ViStatus ZrAttributeList::load(const ZrCoreAttribute* const* table, const char** failure) {
@@ -187,19 +189,73 @@ ViStatus ZrAttributeList::load(const ZrCoreAttribute* const* table, const char**
     }
     if (ZrCoreInt_IsStringType(record.dataType)) record.defaultInt32 = static_cast<ViInt32>(size);
   }
+  try {
+    tableIndex_.reset(count);
+  } catch (const std::bad_alloc&) {
+    if (failure) *failure = "Allocation of memory for Attributes list";
+    clear();
+    return ZR_ERROR_ALLOCATION;
+  }
+  // The first row of an id wins, as a scan of the table would find it.
+  for (size_t i = 0; i < count; ++i) tableIndex_.insert(static_cast<ViAttr>(records_[i].id), static_cast<ViInt32>(i));
   return 0;
 }
 
+void ZrIdIndex::reset(size_t count) {
+  used_ = 0;
+  if (count == 0) {
+    std::vector<Slot>().swap(slots_);  // nothing to allocate
+    return;
+  }
+  size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  slots_.assign(size, Slot{.id = 0, .position = -1});
+}
+
+ViInt32 ZrIdIndex::find(ViAttr id) const {
+  if (slots_.empty()) return -1;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = home(id);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.position < 0) return -1;
+    if (slot.id == id) return slot.position;
+  }
+}
+
+bool ZrIdIndex::insert(ViAttr id, ViInt32 position) {
+  try {
+    if (2 * (used_ + 1) > slots_.size()) {
+      std::vector<Slot> old;
+      old.swap(slots_);
+      const size_t held = used_;
+      reset(held + 1 > old.size() ? held + 1 : old.size());
+      for (const Slot& slot : old)
+        if (slot.position >= 0) insert(slot.id, slot.position);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = home(id);; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.position >= 0) {
+      if (slot.id == id) return true;
+      continue;
+    }
+    slot = Slot{.id = id, .position = position};
+    ++used_;
+    return true;
+  }
+}
+
 ZrCoreAttribute* ZrAttributeList::findInTable(ViAttr id) {
-  for (ZrCoreAttribute& record : records_)
-    if (static_cast<ViAttr>(record.id) == id) return &record;
-  return nullptr;
+  const ViInt32 position = tableIndex_.find(id);
+  return position < 0 ? nullptr : &records_[static_cast<size_t>(position)];
 }
 
 ZrCoreAttribute* ZrAttributeList::findInCache(ViAttr id) const {
-  for (ViInt32 i = 0; i < cacheCount_; ++i)
-    if (cacheIds_[i] == id) return cacheRecords_[i];
-  return nullptr;
+  const ViInt32 position = cacheIndex_.find(id);
+  return position < 0 ? nullptr : cacheRecords_[position];
 }
 
 ViStatus ZrAttributeList::addToCache(ZrCoreAttribute* record, const char** failure) {
@@ -230,6 +286,10 @@ ViStatus ZrAttributeList::addToCache(ZrCoreAttribute* record, const char** failu
     }
     cacheIds_ = ids;
     cacheCapacity_ = static_cast<ViInt32>(grown);
+  }
+  if (!cacheIndex_.insert(static_cast<ViAttr>(record->id), cacheCount_)) {
+    if (failure) *failure = "Cache for used attributes cache->IDs";
+    return ZR_ERROR_ALLOCATION;
   }
   cacheIds_[cacheCount_] = static_cast<ViAttr>(record->id);
   cacheRecords_[cacheCount_] = record;

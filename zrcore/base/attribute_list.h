@@ -73,6 +73,27 @@ constexpr ViInt32 kZrAttributeCacheStep = 64;
 // A session's copy of an attribute table: records in table order, each owning
 // its value buffer (malloc'ed, so string buffers can grow), plus the
 // used-attributes cache: parallel arrays of ids and record pointers.
+// Positions by attribute id: open addressing over a power-of-two table, so a
+// lookup costs a few instructions whatever the number of attributes.
+class ZrIdIndex {
+ public:
+  // Forgets everything; room for `count` ids without growing.
+  void reset(size_t count);
+  // -1 when the id is not in the index.
+  ViInt32 find(ViAttr id) const;
+  // Keeps the first position of an id. False when memory runs out.
+  bool insert(ViAttr id, ViInt32 position);
+
+ private:
+  struct Slot {
+    ViAttr id;
+    ViInt32 position;  // -1: empty
+  };
+  size_t home(ViAttr id) const { return (static_cast<size_t>(id) * 0x9E3779B1u) & (slots_.size() - 1); }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
 class ZrAttributeList {
  public:
   ZrAttributeList() = default;
@@ -99,6 +120,8 @@ class ZrAttributeList {
 
  private:
   std::vector<ZrCoreAttribute> records_;
+  ZrIdIndex tableIndex_;
+  ZrIdIndex cacheIndex_;
   ViAttr* cacheIds_ = nullptr;
   ZrCoreAttribute** cacheRecords_ = nullptr;
   ViInt32 cacheCount_ = 0;

@@ -1,5 +1,6 @@
 #include "callbacks.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -237,14 +238,16 @@ ViStatus ZrCore_StrCatDynamicString(ViSession handle, std::string& text, const c
 
 ViStatus ZrCore_StrCatDynamicStringViInt32(ViSession handle, std::string& text, const char* prefix, ViInt32 value,
                                            const char* suffix) {
-  return ZrCore_StrCatDynamicString(handle, text, prefix, ZrCore_Format(32, "%ld", static_cast<long>(value)).c_str(),
-                                    suffix);
+  return ZrCore_StrCatDynamicStringViInt64(handle, text, prefix, value, suffix);
 }
 
 ViStatus ZrCore_StrCatDynamicStringViInt64(ViSession handle, std::string& text, const char* prefix, ViInt64 value,
                                            const char* suffix) {
-  return ZrCore_StrCatDynamicString(handle, text, prefix,
-                                    ZrCore_Format(32, "%lld", static_cast<long long>(value)).c_str(), suffix);
+  // Decimal digits without printf: this runs on every integer set.
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits - 1, value);
+  *end.ptr = '\0';
+  return ZrCore_StrCatDynamicString(handle, text, prefix, digits, suffix);
 }
 
 ViStatus ZrCore_StrCatDynamicStringViReal64(ViSession handle, std::string& text, const char* prefix, ViReal64 value,

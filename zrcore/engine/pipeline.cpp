@@ -97,7 +97,7 @@ ViStatus CheckStatusAfterIo(ViSession handle, ZrSession* session, const ZrCoreAt
   if ((attribute->flags & ZR_VAL_OPC_SYNC) && session->elaboration.find(kOpcTimeoutText) != std::string::npos) {
     return status;
   }
-  return ZrCoreInt_CheckStatus(handle, status);
+  return ZrCoreInt_CheckStatus(*session, status);
 }
 
 bool WantsStatusCheck(ViInt32 optionFlags, ViBoolean statusQuery, const ZrCoreAttribute* attribute) {
@@ -109,12 +109,12 @@ ViStatus ClearEventStatus(ViSession handle) {
   return ZrCoreInt_QueryViString64(handle, "*ESR?", response);
 }
 
-// Finds session and attribute; on failure the status (with its message recorded).
-ViStatus Lookup(ViSession handle, ViAttr id, ZrSession** session, ZrCoreAttribute** attribute) {
+// Finds the attribute in the call's session; on failure the status (with its
+// message recorded).
+ViStatus Lookup(ZrSession* session, ViAttr id, ZrCoreAttribute** attribute) {
   *attribute = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, session);
-  if (status < 0) return status;
-  status = ZrCoreInt_FindAttribute(handle, id, attribute);
+  if (!session) return ZR_ERROR_INVALID_SESSION;
+  const ViStatus status = ZrCoreInt_FindAttribute(*session, id, attribute);
   // A failed lookup names no attribute ("<NULL>"), also for an unsupported one.
   if (status < 0) *attribute = nullptr;
   return status;
@@ -130,14 +130,13 @@ const void* TakeValue(ViInt32 type, const void* value, ScalarValue& temporary) {
   return &temporary;
 }
 
-ViStatus RunSet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags, ViInt32 dataType,
-                const void* value, ZrCoreAttribute*& attribute, Outcome& outcome) {
-  const ViBoolean simulated = ZrCoreInt_IsSimulated(handle);
-  const ViBoolean statusQuery = ZrCoreInt_QueryStatusOn(handle);
-  const ViBoolean rangeCheck = ZrCoreInt_RangeCheckOn(handle);
-  ZrSession* session = nullptr;
-  ViStatus status = Lookup(handle, id, &session, &attribute);
+ViStatus RunSet(ZrSession* session, ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                ViInt32 dataType, const void* value, ZrCoreAttribute*& attribute, Outcome& outcome) {
+  ViStatus status = Lookup(session, id, &attribute);
   if (status < 0) return outcome.fail(status);
+  const ViBoolean simulated = ZrCoreInt_IsSimulated(*session);
+  const ViBoolean statusQuery = ZrCoreInt_QueryStatusOn(*session);
+  const ViBoolean rangeCheck = ZrCoreInt_RangeCheckOn(*session);
   const bool userCall = (optionFlags & ZR_OPTION_USER_CALL) != 0;
 
   if (attribute->access == ZR_ACCESS_READ_ONLY) return outcome.fail(ZR_ERROR_ATTR_NOT_WRITABLE, true);
@@ -164,7 +163,7 @@ ViStatus RunSet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionF
   }
 
   if (userCall) {
-    status = ZrCoreInt_CheckAttributeModelAndOptions(handle, attribute);
+    status = ZrCoreInt_CheckAttributeModelAndOptions(*session, attribute);
     if (status != VI_SUCCESS) return outcome.fail(status);
   }
 
@@ -199,14 +198,13 @@ ViStatus RunSet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionF
   return outcome.fail(ZrCore_SetAttributeP2Value(handle, attribute, current));
 }
 
-ViStatus RunGet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags, ViInt32 dataType,
-                const char* queryParameter, ViInt32 bufferSize, void* value, ViInt32* length,
+ViStatus RunGet(ZrSession* session, ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value, ViInt32* length,
                 ZrCoreAttribute*& attribute, Outcome& outcome) {
-  const ViBoolean simulated = ZrCoreInt_IsSimulated(handle);
-  const ViBoolean statusQuery = ZrCoreInt_QueryStatusOn(handle);
-  ZrSession* session = nullptr;
-  ViStatus status = Lookup(handle, id, &session, &attribute);
+  ViStatus status = Lookup(session, id, &attribute);
   if (status < 0) return outcome.fail(status);
+  const ViBoolean simulated = ZrCoreInt_IsSimulated(*session);
+  const ViBoolean statusQuery = ZrCoreInt_QueryStatusOn(*session);
 
   if (attribute->access == ZR_ACCESS_WRITE_ONLY) return outcome.fail(ZR_ERROR_ATTR_NOT_READABLE, true);
 
@@ -227,7 +225,7 @@ ViStatus RunGet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionF
     if (status != VI_SUCCESS) return outcome.fail(status);
   } else {
     if (optionFlags & ZR_OPTION_USER_CALL) {
-      status = ZrCoreInt_CheckAttributeModelAndOptions(handle, attribute);
+      status = ZrCoreInt_CheckAttributeModelAndOptions(*session, attribute);
       if (status != VI_SUCCESS) return outcome.fail(status);
     }
     status = VI_SUCCESS;
@@ -268,10 +266,9 @@ ViStatus RunGet(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionF
   return outcome.fail(VI_SUCCESS);
 }
 
-ViStatus RunCheck(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags, const void* value,
-                  ZrCoreAttribute*& attribute, Outcome& outcome) {
-  ZrSession* session = nullptr;
-  ViStatus status = Lookup(handle, id, &session, &attribute);
+ViStatus RunCheck(ZrSession* session, ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                  const void* value, ZrCoreAttribute*& attribute, Outcome& outcome) {
+  ViStatus status = Lookup(session, id, &attribute);
   if (status < 0) return outcome.fail(status);
   const bool userCall = (optionFlags & ZR_OPTION_USER_CALL) != 0;
   if (attribute->access == ZR_ACCESS_READ_ONLY) return outcome.fail(ZR_ERROR_ATTR_NOT_WRITABLE, true);
@@ -282,7 +279,7 @@ ViStatus RunCheck(ViSession handle, const char* repCap, ViAttr id, ViInt32 optio
   void* current = const_cast<void*>(TakeValue(attribute->dataType, value, temporary));
   if (attribute->accessCallback) return outcome.fail(attribute->accessCallback(handle, repCap, attribute, 0, current));
   if (userCall) {
-    status = ZrCoreInt_CheckAttributeModelAndOptions(handle, attribute);
+    status = ZrCoreInt_CheckAttributeModelAndOptions(*session, attribute);
     if (status != VI_SUCCESS) return outcome.fail(status);
   }
   status = attribute->checkCallback ? attribute->checkCallback(handle, repCap, attribute, current)
@@ -297,12 +294,13 @@ constexpr char kGetMismatchFormat[] =
 
 // Runs one operation and reports its failure: the description, " - " and the
 // text; a type failure (with a mismatch format) names the two types instead.
+// The session is resolved here, once: the steps below work on the record.
 template <typename Body>
 ViStatus RunAndReport(ViSession handle, const char* mismatchFormat, ViInt32 callerType, Body body) {
   Outcome outcome;
   ZrCoreAttribute* attribute = nullptr;
   try {
-    body(attribute, outcome);
+    body(ZrCoreInt_Session(handle), attribute, outcome);
   } catch (...) {
     ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
     outcome.fail(ZR_ERROR_ALLOCATION);
@@ -411,23 +409,26 @@ ViStatus ZrCoreInt_CastValue(ViSession handle, ViInt32 sourceType, const void* s
 
 ViStatus ZrCoreInt_SetAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                 ViInt32 dataType, const void* value) {
-  return RunAndReport(handle, kSetMismatchFormat, dataType, [&](ZrCoreAttribute*& attribute, Outcome& outcome) {
-    RunSet(handle, repCap, id, optionFlags, dataType, value, attribute, outcome);
+  return RunAndReport(handle, kSetMismatchFormat, dataType,
+                      [&](ZrSession* session, ZrCoreAttribute*& attribute, Outcome& outcome) {
+    RunSet(session, handle, repCap, id, optionFlags, dataType, value, attribute, outcome);
   });
 }
 
 ViStatus ZrCoreInt_GetAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                 ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value,
                                 ViInt32* length) {
-  return RunAndReport(handle, kGetMismatchFormat, dataType, [&](ZrCoreAttribute*& attribute, Outcome& outcome) {
-    RunGet(handle, repCap, id, optionFlags, dataType, queryParameter, bufferSize, value, length, attribute, outcome);
+  return RunAndReport(handle, kGetMismatchFormat, dataType,
+                      [&](ZrSession* session, ZrCoreAttribute*& attribute, Outcome& outcome) {
+    RunGet(session, handle, repCap, id, optionFlags, dataType, queryParameter, bufferSize, value, length, attribute,
+           outcome);
   });
 }
 
 ViStatus ZrCoreInt_CheckAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                   const void* value) {
-  return RunAndReport(handle, nullptr, 0, [&](ZrCoreAttribute*& attribute, Outcome& outcome) {
-    RunCheck(handle, repCap, id, optionFlags, value, attribute, outcome);
+  return RunAndReport(handle, nullptr, 0, [&](ZrSession* session, ZrCoreAttribute*& attribute, Outcome& outcome) {
+    RunCheck(session, handle, repCap, id, optionFlags, value, attribute, outcome);
   });
 }
 

@@ -19,7 +19,7 @@ constexpr ViUInt32 kUnknownLengthFirstChunk = 1024;
 constexpr ViUInt32 kUnknownLengthUnlimitedChunk = 4096;
 constexpr ViUInt32 kLargestChunk = 0x40000000;  // keeps the growth within a VISA count
 
-ZrSession* Simulated(ZrSession* session) { return session && ZrCoreInt_IsSimulated(session->handle) ? session : nullptr; }
+ZrSession* Simulated(ZrSession* session) { return session && ZrCoreInt_IsSimulated(*session) ? session : nullptr; }
 
 std::string TrimmedCommand(const char* command) {
   std::string text(command, strnlen(command, kZrCommandMax));
@@ -168,8 +168,15 @@ ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt
 
 ViStatus ZrCore_Write(ViSession handle, const char* command) {
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
+  const ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
+  return ZrCoreInt_Write(*session, command);
+}
+
+ViStatus ZrCoreInt_Write(ZrSession& call, const char* command) {
+  ZrSession* session = &call;
+  const ViSession handle = session->handle;
+  ViStatus status = VI_SUCCESS;
   if (Simulated(session)) return 0;
   if (!command || !*command) return ZR_ERROR_INVALID_VALUE;
   ZrCoreInt_SleepMs(session->writeDelay);
@@ -195,8 +202,15 @@ ViStatus ZrCore_Write(ViSession handle, const char* command) {
 
 ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize, char* buffer, ViInt32* byteCount) {
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
+  const ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
+  return ZrCoreInt_Read(*session, checkLf, bufferSize, buffer, byteCount);
+}
+
+ViStatus ZrCoreInt_Read(ZrSession& call, ViBoolean checkLf, ViInt32 bufferSize, char* buffer, ViInt32* byteCount) {
+  ZrSession* session = &call;
+  const ViSession handle = session->handle;
+  ViStatus status = VI_SUCCESS;
   if (Simulated(session)) {
     if (byteCount) *byteCount = 0;
     if (bufferSize >= 1 && buffer) {

@@ -9,6 +9,8 @@
 #include "visa_library.h"
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 constexpr ViUInt32 kZrVisaBufferSize = 4000;
 constexpr size_t kZrCommandMax = 4095;
 constexpr size_t kZrLongCommand = 4092;  // from this length the line feed is written separately
@@ -20,8 +22,11 @@ ViStatus ZrCore_OpenResource(const char* resourceName, ViSession* rmSession, ViS
 ViStatus ZrCore_PrepareVisaSession(ViSession handle, ViUInt32 visaTimeout, ViInt32 additionalFlags);
 
 ViStatus ZrCore_Write(ViSession handle, const char* command);
+ViStatus ZrCoreInt_Write(ZrSession& session, const char* command);
 // The buffer is not terminated. byteCount may be null.
 ViStatus ZrCoreInt_Read(ViSession handle, ViBoolean checkLf, ViInt32 bufferSize, char* buffer, ViInt32* byteCount);
+ViStatus ZrCoreInt_Read(ZrSession& session, ViBoolean checkLf, ViInt32 bufferSize, char* buffer,
+                        ViInt32* byteCount);
 // On failure `text` is empty and the status negative. Every read of unknown
 // length stops at the session's maximum response size (below).
 ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, std::string& text, ViInt64& byteCount);

@@ -254,7 +254,12 @@ ViStatus ZrCoreInt_CheckInstrumentOptions(ViSession handle, const char* optionsE
 
 ViStatus ZrCoreInt_CheckAttributeModelAndOptions(ViSession handle, const ZrCoreAttribute* attribute) {
   ZrSession* session = ZrCoreInt_Session(handle);
-  if (!session || !attribute || session->optionChecking != VI_TRUE) return VI_SUCCESS;
+  return session ? ZrCoreInt_CheckAttributeModelAndOptions(*session, attribute) : VI_SUCCESS;
+}
+
+ViStatus ZrCoreInt_CheckAttributeModelAndOptions(ZrSession& session, const ZrCoreAttribute* attribute) {
+  if (!attribute || session.optionChecking != VI_TRUE) return VI_SUCCESS;
+  const ViSession handle = session.handle;
   const bool models = attribute->supportedModels && *attribute->supportedModels;
   const bool options = attribute->requiredOptions && *attribute->requiredOptions;
   if (!models && !options) return VI_SUCCESS;

@@ -2,6 +2,8 @@
 // against what identification stored in the session.
 #pragma once
 
+struct ZrSession;  // session.h
+
 #include <string>
 
 #include "attribute.h"
@@ -19,6 +21,7 @@ ViStatus ZrCoreInt_CheckInstrumentOptions(ViSession handle, const char* optionsE
 // The check before a user's access: nothing unless option checking is on and
 // the attribute names models or options.
 ViStatus ZrCoreInt_CheckAttributeModelAndOptions(ViSession handle, const ZrCoreAttribute* attribute);
+ViStatus ZrCoreInt_CheckAttributeModelAndOptions(ZrSession& session, const ZrCoreAttribute* attribute);
 
 // The normalised option list of an "*OPT?" response; hasK0 (may be null) tells
 // whether it holds "K0".

@@ -29,12 +29,13 @@ ViStatus ReportLongResponse(ViSession handle, const char* query, ViInt32 bufferS
   return ZR_ERROR_UNEXPECTED_RESPONSE;
 }
 
-ViStatus BoundedQuery(ViSession handle, const char* query, ViBoolean trim, ViInt32 bufferSize, char* buffer,
+ViStatus BoundedQuery(ZrSession& session, const char* query, ViBoolean trim, ViInt32 bufferSize, char* buffer,
                       ViInt32* length) {
+  const ViSession handle = session.handle;
   if (length) *length = 0;
-  ViStatus status = ZrCore_Write(handle, query);
+  ViStatus status = ZrCoreInt_Write(session, query);
   ViInt32 count = 0;
-  if (status >= 0) status = ZrCoreInt_Read(handle, VI_TRUE, bufferSize, buffer, &count);
+  if (status >= 0) status = ZrCoreInt_Read(session, VI_TRUE, bufferSize, buffer, &count);
   if (status < 0) {
     buffer[0] = '\0';
     return ZrCore_ReportVisaError(handle, status, kQueryContext, query);
@@ -75,34 +76,47 @@ ViInt32 TrimTextScalar(char* response, ViInt32 count) {
 // The numeric typed queries: 64 bytes, untrimmed, converted as text or a small
 // binary block.
 template <typename T>
-ViStatus TypedQuery(ViSession handle, const char* query, T* value, T simulated,
+ViStatus TypedQuery(ZrSession& session, const char* query, T* value, T simulated,
                     ViStatus (*convert)(ViSession, const ViChar*, ViInt32, T*)) {
-  if (!ZrCoreInt_Session(handle)) return ZR_ERROR_INVALID_SESSION;
-  if (ZrCoreInt_IsSimulated(handle)) {
+  if (ZrCoreInt_IsSimulated(session)) {
     if (value) *value = simulated;
     return VI_SUCCESS;
   }
   std::array<char, kZrShortQuerySize> response{};
   ViInt32 count = 0;
-  const ViStatus status = ZrCore_QueryViString(handle, query, VI_FALSE, kZrShortQuerySize, response.data(), &count);
+  const ViStatus status = BoundedQuery(session, query, VI_FALSE, kZrShortQuerySize, response.data(), &count);
   if (status < 0 || !value) return status;
   count = TrimTextScalar(response.data(), count);
-  return convert(handle, response.data(), count, value);
+  return convert(session.handle, response.data(), count, value);
+}
+
+template <typename T>
+ViStatus TypedQuery(ViSession handle, const char* query, T* value, T simulated,
+                    ViStatus (*convert)(ViSession, const ViChar*, ViInt32, T*)) {
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (!session) return ZR_ERROR_INVALID_SESSION;
+  return TypedQuery(*session, query, value, simulated, convert);
 }
 
 }  // namespace
 
 ViStatus ZrCore_QueryViString(ViSession handle, const char* query, ViBoolean trim, ViInt32 bufferSize, char* buffer,
                               ViInt32* length) {
-  if (!ZrCoreInt_Session(handle)) return ZR_ERROR_INVALID_SESSION;
-  if (ZrCoreInt_IsSimulated(handle)) {
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (!session) return ZR_ERROR_INVALID_SESSION;
+  return ZrCoreInt_QueryViString(*session, query, trim, bufferSize, buffer, length);
+}
+
+ViStatus ZrCoreInt_QueryViString(ZrSession& session, const char* query, ViBoolean trim, ViInt32 bufferSize,
+                                 char* buffer, ViInt32* length) {
+  if (ZrCoreInt_IsSimulated(session)) {
     if (buffer && bufferSize > 0) buffer[0] = '\0';
     if (length) *length = 0;
     return VI_SUCCESS;
   }
   if (!buffer) return ZR_ERROR_NULL_POINTER;
   if (bufferSize < 1) return ZR_ERROR_INVALID_VALUE;
-  return BoundedQuery(handle, query, trim, bufferSize, buffer, length);
+  return BoundedQuery(session, query, trim, bufferSize, buffer, length);
 }
 
 ViStatus ZrCoreInt_QueryViString4096(ViSession handle, const char* query, char* buffer) {
@@ -131,6 +145,10 @@ ViStatus ZrCore_QueryViStringUnknownLength(ViSession handle, const char* query, 
 
 ViStatus ZrCore_QueryViInt32(ViSession handle, const char* query, ViInt32* value) {
   return TypedQuery<ViInt32>(handle, query, value, 1, Convert_BinOrAsciiData_To_ScalarInteger);
+}
+
+ViStatus ZrCoreInt_QueryViInt32(ZrSession& session, const char* query, ViInt32* value) {
+  return TypedQuery<ViInt32>(session, query, value, 1, Convert_BinOrAsciiData_To_ScalarInteger);
 }
 
 ViStatus ZrCore_QueryViReal64(ViSession handle, const char* query, ViReal64* value) {

@@ -8,6 +8,8 @@
 
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 // Sizes of the driver's standard query buffers.
 constexpr ViInt32 kZrShortQuerySize = 64;      // typed and status queries
 constexpr ViInt32 kZrScratchQuerySize = 4096;  // scratch queries
@@ -20,6 +22,8 @@ constexpr ViInt32 kZrScratchQuerySize = 4096;  // scratch queries
 // buffer becomes the empty text and nothing is sent.
 ViStatus ZrCore_QueryViString(ViSession handle, const char* query, ViBoolean trim, ViInt32 bufferSize, char* buffer,
                               ViInt32* length);
+ViStatus ZrCoreInt_QueryViString(ZrSession& session, const char* query, ViBoolean trim, ViInt32 bufferSize,
+                                 char* buffer, ViInt32* length);
 
 // Trimmed bounded queries into 4096 and 64 bytes. `buffer` may be null (the
 // response is read into a scratch buffer and discarded); otherwise it must hold
@@ -35,6 +39,7 @@ ViStatus ZrCore_QueryViStringUnknownLength(ViSession handle, const char* query, 
 // Typed queries through a 64-byte bounded query. `value` may be null: the
 // response is read and not converted. In simulation: 1, 1.0 and false, no I/O.
 ViStatus ZrCore_QueryViInt32(ViSession handle, const char* query, ViInt32* value);
+ViStatus ZrCoreInt_QueryViInt32(ZrSession& session, const char* query, ViInt32* value);
 ViStatus ZrCore_QueryViReal64(ViSession handle, const char* query, ViReal64* value);
 ViStatus ZrCore_QueryViBoolean(ViSession handle, const char* query, ViBoolean* value);
 

@@ -59,6 +59,7 @@ bool StartsWithNoError(const std::string& message) {
 // "*STB?" as a bounded, untrimmed query converted like any scalar response (1 in
 // simulation).
 ViStatus QueryStatusByte(ViSession handle, ViInt32* stb) { return ZrCore_QueryViInt32(handle, "*STB?", stb); }
+ViStatus QueryStatusByte(ZrSession& session, ViInt32* stb) { return ZrCoreInt_QueryViInt32(session, "*STB?", stb); }
 
 // The status byte while clearing: serial poll with fastSweep in END mode.
 ViStatus StatusByteForClear(ViSession handle, const ZrSession* session, ViInt32* stb) {
@@ -104,7 +105,7 @@ ViStatus DefaultCheck(ViSession handle, ZrSession* session, ViStatus previous) {
   }
   if (session->instrStatusStbQueryFirst == 1) {
     ViInt32 stb = 0;
-    const ViStatus status = QueryStatusByte(handle, &stb);
+    const ViStatus status = QueryStatusByte(*session, &stb);
     if (status < 0) return previous < 0 ? previous : status;
     if (!(stb & ZR_STB_ERROR_QUEUE)) return previous < 0 ? previous : VI_SUCCESS;
     if (session->autoSystemErrorQuery == 1) {
@@ -191,6 +192,12 @@ ViStatus ZrCore_CheckStatus(ViSession handle) {
 ViStatus ZrCoreInt_CheckStatus(ViSession handle, ViStatus previous) {
   ZrSession* session = ZrCoreInt_Session(handle);
   if (!session) return ZR_ERROR_INVALID_SESSION;
+  return ZrCoreInt_CheckStatus(*session, previous);
+}
+
+ViStatus ZrCoreInt_CheckStatus(ZrSession& call, ViStatus previous) {
+  ZrSession* session = &call;
+  const ViSession handle = session->handle;
   ZrStatusCheckCallback callback = nullptr;
   const ViStatus status = CheckStatusCallback(session, &callback);
   if (status < 0) return status;

@@ -7,6 +7,8 @@
 
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 // IEEE 488.2 status byte bits.
 enum : ViInt32 {
   ZR_STB_ERROR_QUEUE = 0x04,  // error/event queue not empty
@@ -19,6 +21,7 @@ enum : ViInt32 {
 ViStatus ZrCore_CheckStatus(ViSession handle);
 // The status check after a step that ended with `previous`.
 ViStatus ZrCoreInt_CheckStatus(ViSession handle, ViStatus previous);
+ViStatus ZrCoreInt_CheckStatus(ZrSession& session, ViStatus previous);
 
 // Serial poll in END mode, "*STB?" otherwise. `keepTimeout` leaves the VISA
 // timeout alone instead of applying viReadStbVisaTimeout around the poll.

@@ -11,9 +11,16 @@
 ViStatus ZrCoreInt_FindAttribute(ViSession handle, ViAttr id, ZrCoreAttribute** record) {
   if (record) *record = nullptr;
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
+  const ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
-  ZrAttributeList& list = session->attributes;
+  return ZrCoreInt_FindAttribute(*session, id, record);
+}
+
+ViStatus ZrCoreInt_FindAttribute(ZrSession& session, ViAttr id, ZrCoreAttribute** record) {
+  if (record) *record = nullptr;
+  const ViSession handle = session.handle;
+  ViStatus status = VI_SUCCESS;
+  ZrAttributeList& list = session.attributes;
   ZrCoreAttribute* found = list.findInCache(id);
   if (!found) {
     found = list.findInTable(id);

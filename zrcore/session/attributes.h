@@ -8,8 +8,11 @@
 #include "attribute_list.h"
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 // Finds the session's record for an id (cache first, then the table).
 ViStatus ZrCoreInt_FindAttribute(ViSession handle, ViAttr id, ZrCoreAttribute** record);
+ViStatus ZrCoreInt_FindAttribute(ZrSession& session, ViAttr id, ZrCoreAttribute** record);
 
 // Always 0xBFFC0014, after recording "Invalid data type - %s[. %s]".
 ViStatus ZrCoreInt_InvalidDataType(ViSession handle, ViInt32 code, const char* context);

@@ -86,18 +86,24 @@ ViStatus RecordCheckFailure(ViSession handle, const std::string& text) {
 
 }  // namespace
 
+ViStatus ZrCoreInt_SetErrorInfo(ZrSession& session, ViBoolean overwrite, ViStatus primary, ViStatus secondary,
+                                const char* elaboration) {
+  if (overwrite == VI_TRUE || (session.primaryError >= 0 && primary < 0)) {
+    const std::string text = CutElaboration(elaboration);
+    StoreSession(session, primary, secondary, text);
+    ZrProcessErrorInfo& process = ProcessErrorInfo();
+    std::lock_guard<std::mutex> guard(process.mutex);
+    StoreProcess(primary, secondary, text);
+  }
+  return 0;
+}
+
 ViStatus ZrCore_SetErrorInfo(ViSession handle, ViBoolean overwrite, ViStatus primary, ViStatus secondary,
                              const char* elaboration) {
+  if (ZrSession* session = ZrCoreInt_Session(handle))
+    return ZrCoreInt_SetErrorInfo(*session, overwrite, primary, secondary, elaboration);
   std::string text = CutElaboration(elaboration);
   ZrProcessErrorInfo& process = ProcessErrorInfo();
-  if (ZrSession* session = ZrCoreInt_Session(handle)) {
-    if (overwrite == VI_TRUE || (session->primaryError >= 0 && primary < 0)) {
-      StoreSession(*session, primary, secondary, text);
-      std::lock_guard<std::mutex> guard(process.mutex);
-      StoreProcess(primary, secondary, text);
-    }
-    return 0;
-  }
   std::lock_guard<std::mutex> guard(process.mutex);
   if (overwrite == VI_TRUE || (process.primary >= 0 && primary < 0)) {
     StoreProcess(primary, secondary, text);
@@ -260,11 +266,16 @@ ViStatus InvalidStringLength(ViSession handle, const char* text, ViInt32 minimum
                             length, static_cast<long>(minimumLength), static_cast<long>(maximumLength), text));
 }
 
+void ZrCoreInt_PeekErrorInfo(const ZrSession& session, ViStatus* primary, ViStatus* secondary,
+                             std::string* elaboration) {
+  if (primary) *primary = session.primaryError;
+  if (secondary) *secondary = session.secondaryError;
+  if (elaboration) *elaboration = session.elaboration;
+}
+
 void ZrCoreInt_PeekErrorInfo(ViSession handle, ViStatus* primary, ViStatus* secondary, std::string* elaboration) {
-  if (ZrSession* session = ZrCoreInt_Session(handle)) {
-    if (primary) *primary = session->primaryError;
-    if (secondary) *secondary = session->secondaryError;
-    if (elaboration) *elaboration = session->elaboration;
+  if (const ZrSession* session = ZrCoreInt_Session(handle)) {
+    ZrCoreInt_PeekErrorInfo(*session, primary, secondary, elaboration);
     return;
   }
   ZrProcessErrorInfo& process = ProcessErrorInfo();

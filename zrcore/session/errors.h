@@ -8,6 +8,8 @@
 #include "status.h"
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 
 // Records by the overwrite rule: with overwrite always; otherwise only when the
 // current primary is not negative and the new one is negative.
@@ -16,6 +18,9 @@ ViStatus ZrCore_SetErrorInfo(ViSession handle, ViBoolean overwrite, ViStatus pri
 // Same, with a printf-formatted elaboration cut at 4095 characters.
 ViStatus ZrCore_SetErrorInfoF(ViSession handle, ViBoolean overwrite, ViStatus primary, ViStatus secondary,
                               const char* format, ...) ZR_PRINTF(5, 6);
+// The same for the call's own record, already resolved (also the process's).
+ViStatus ZrCoreInt_SetErrorInfo(ZrSession& session, ViBoolean overwrite, ViStatus primary, ViStatus secondary,
+                                const char* elaboration);
 ViStatus ZrCore_ClearErrorInfo(ViSession handle);
 // elaboration may be null; otherwise it receives at most 4095 characters and a terminator.
 ViStatus ZrCore_GetErrorInfo(ViSession handle, ViStatus* primary, ViStatus* secondary, char* elaboration);
@@ -37,3 +42,5 @@ const char* ZrCoreInt_UnknownStatusText();
 // The error information without clearing it (the session's, or the process's
 // for an unknown handle), for diagnostics and tests.
 void ZrCoreInt_PeekErrorInfo(ViSession handle, ViStatus* primary, ViStatus* secondary, std::string* elaboration);
+void ZrCoreInt_PeekErrorInfo(const ZrSession& session, ViStatus* primary, ViStatus* secondary,
+                             std::string* elaboration);

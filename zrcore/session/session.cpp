@@ -208,19 +208,23 @@ ViStatus ZrCore_UnlockSession(ViSession handle) {
   return FindRaw(handle) ? 0 : ZR_ERROR_INVALID_SESSION;
 }
 
+ViBoolean ZrCoreInt_IsSimulated(const ZrSession& session) { return SwitchValue(session.simulateAttr); }
+ViBoolean ZrCoreInt_RangeCheckOn(const ZrSession& session) { return SwitchValue(session.rangeCheckAttr); }
+ViBoolean ZrCoreInt_QueryStatusOn(const ZrSession& session) { return SwitchValue(session.queryStatusAttr); }
+
 ViBoolean ZrCoreInt_IsSimulated(ViSession handle) {
   const ZrSession* session = FindRaw(handle);
-  return session ? SwitchValue(session->simulateAttr) : VI_TRUE;
+  return session ? ZrCoreInt_IsSimulated(*session) : VI_TRUE;
 }
 
 ViBoolean ZrCoreInt_RangeCheckOn(ViSession handle) {
   const ZrSession* session = FindRaw(handle);
-  return session ? SwitchValue(session->rangeCheckAttr) : VI_TRUE;
+  return session ? ZrCoreInt_RangeCheckOn(*session) : VI_TRUE;
 }
 
 ViBoolean ZrCoreInt_QueryStatusOn(ViSession handle) {
   const ZrSession* session = FindRaw(handle);
-  return session ? SwitchValue(session->queryStatusAttr) : VI_TRUE;
+  return session ? ZrCoreInt_QueryStatusOn(*session) : VI_TRUE;
 }
 
 // ---- Entering and leaving the registry ----

@@ -186,6 +186,9 @@ ZrVisa ZrCoreInt_Visa(ViSession handle);
 ViBoolean ZrCoreInt_IsSimulated(ViSession handle);
 ViBoolean ZrCoreInt_RangeCheckOn(ViSession handle);
 ViBoolean ZrCoreInt_QueryStatusOn(ViSession handle);
+ViBoolean ZrCoreInt_IsSimulated(const ZrSession& session);
+ViBoolean ZrCoreInt_RangeCheckOn(const ZrSession& session);
+ViBoolean ZrCoreInt_QueryStatusOn(const ZrSession& session);
 
 // The core's version, 3.11.0.
 constexpr const char* kZrCoreRevision = "Rev 3.11.0, 10/2020";

@@ -141,6 +141,13 @@ ViReal64 ZrCoreInt_DecimalToReal64(const char* text) {
   const char* mantissa = p;
   while (IsDigit(*p)) ++p;
   bool digits = p != mantissa;
+  // A plain integer of up to 15 digits is exact as a double: no strtod needed
+  // for the common answers ("1", "0", "552").
+  if (digits && p - mantissa <= 15 && *p != '.' && *p != 'e' && *p != 'E') {
+    double whole = 0.0;
+    for (const char* d = mantissa; d != p; ++d) whole = whole * 10.0 + (*d - '0');
+    return negative ? -whole : whole;
+  }
   if (*p == '.') {
     const char* fraction = ++p;
     while (IsDigit(*p)) ++p;
