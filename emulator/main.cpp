@@ -60,7 +60,7 @@ void usage(FILE* out) {
                "  --script FILE      load scripted behaviour (see emulator/README.md)\n"
                "  --idn TEXT         the *IDN? answer\n"
                "  --measurement-time MS  how long a measurement runs after INIT (default 100)\n"
-               "  --idle-timeout S   close raw-socket connections idle this long (default 1800, 0 never)\n"
+               "  --idle-timeout S   close raw-socket and VXI-11 connections idle this long (default 1800, 0 never)\n"
                "  --version          print the version and exit\n");
 }
 
@@ -185,7 +185,9 @@ int main(int argc, char** argv) {
 #ifdef TVX_HAVE_VXI11
   std::unique_ptr<tvx::emu::Vxi11Server> vxi11;
   if (options.vxi11) {
-    vxi11 = std::make_unique<tvx::emu::Vxi11Server>(*instrument, options.listen);
+    tvx::emu::Vxi11ServerOptions vxi11Options;
+    vxi11Options.idleTimeout = serverOptions.idleTimeout;
+    vxi11 = std::make_unique<tvx::emu::Vxi11Server>(*instrument, options.listen, vxi11Options);
     if (vxi11->start(error)) {
       resources.append(1, ' ').append(vxi11->resourceString());
     } else {

@@ -80,8 +80,8 @@ struct Vxi11Server::Impl {
   std::string address;
   Vxi11ServerOptions options;
 
-  RpcServer core{RpcServer::Limits{.maxConnections = kMaxCoreConnections}};
-  RpcServer abortChannel{RpcServer::Limits{.maxConnections = kMaxCoreConnections}};
+  RpcServer core{RpcServer::Limits{.maxConnections = kMaxCoreConnections, .idleTimeout = options.idleTimeout}};
+  RpcServer abortChannel{RpcServer::Limits{.maxConnections = kMaxCoreConnections, .idleTimeout = options.idleTimeout}};
   std::unique_ptr<Portmapper> ownPortmapper;
   uint16_t registeredWith = 0;  // a foreign portmapper's port that holds our mapping
   uint16_t displacedPort = 0;   // the core port our registration replaced there

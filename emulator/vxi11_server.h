@@ -2,6 +2,7 @@
 // connection), a minimal abort channel and the interrupt channel for SRQ.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ struct Vxi11ServerOptions {
   Registration registration = Registration::Standard;
   uint16_t portmapperPort = 0;
   uint16_t corePort = 0;  // 0 picks a free port
+  // A core or abort connection with no call for this long is closed; 0 never.
+  std::chrono::milliseconds idleTimeout{std::chrono::minutes(30)};
 };
 
 class Vxi11Server {

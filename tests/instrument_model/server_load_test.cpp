@@ -16,6 +16,7 @@
 #include "instrument.h"
 #include "net.h"
 #include "rpc_client.h"
+#include "rpc_server.h"
 #include "socket_server.h"
 #include "tolvanex.h"
 #include "vxi11_client.h"
@@ -179,6 +180,58 @@ TEST_F(Vxi11Load, AnInterruptChannelGoesToTheClientsOwnAddressOnly) {
   EXPECT_LT(::accept(other, nullptr, nullptr), 0) << "the server connected to a host the client named";
   ::close(other);
   ExpectANewClientIsServed(server_->resourceString());
+}
+
+// A VXI-11 link call: Ok while the connection is served.
+CallResult CreateLink(RpcClient& rpc, int32_t clientId) {
+  std::string result;
+  return rpc.call(kVxi11CreateLink, encoded(Vxi11CreateLinkParms{.clientId = clientId, .device = "inst0"}), result,
+                  Deadline::after(5s));
+}
+
+TEST(Vxi11IdleLoad, IdleConnectionsCloseAfterTheIdleTime) {
+  auto instrument = emu::Instrument::create({.knownHeadersOnly = true});
+  emu::Vxi11ServerOptions options;
+  options.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
+  options.idleTimeout = 300ms;
+  emu::Vxi11Server server(*instrument, "127.0.0.1", options);
+  std::string error;
+  ASSERT_TRUE(server.start(error)) << error;
+  RpcClient quiet, busy;
+  for (RpcClient* c : {&quiet, &busy}) {
+    ASSERT_EQ(c->connect(0x7F000001u, server.corePort(), kVxi11CoreProgram, kVxi11Version, Deadline::after(5s)),
+              CallResult::Ok);
+  }
+  ASSERT_EQ(CreateLink(quiet, 1), CallResult::Ok);
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(CreateLink(busy, i), CallResult::Ok);
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_NE(CreateLink(quiet, 2), CallResult::Ok) << "the idle connection is still open";
+  EXPECT_EQ(CreateLink(busy, 9), CallResult::Ok);
+  visa::vxi11SetPortmapperPort(server.portmapperPort());
+  ExpectANewClientIsServed(server.resourceString());
+}
+
+TEST(RpcServerLoad, AtTheLimitTheOldestIdleConnectionGivesWay) {
+  constexpr uint32_t kProgram = 0x20000777u;
+  RpcServer server(RpcServer::Limits{.maxConnections = 2});
+  server.addProgram(kProgram, 1, [](RpcRequest&, XdrDecoder&, XdrEncoder&) { return AcceptStat::Success; });
+  std::string error;
+  ASSERT_TRUE(server.start("127.0.0.1", 0, error)) << error;
+  RpcClient oldest, older, fresh;
+  std::string result;
+  for (RpcClient* c : {&oldest, &older}) {
+    ASSERT_EQ(c->connect(0x7F000001u, server.port(), kProgram, 1, Deadline::after(5s)), CallResult::Ok);
+    ASSERT_EQ(c->call(1, "", result, Deadline::after(5s)), CallResult::Ok);
+    std::this_thread::sleep_for(100ms);
+  }
+  std::this_thread::sleep_for(1200ms);  // both idle long enough to give way
+  ASSERT_EQ(fresh.connect(0x7F000001u, server.port(), kProgram, 1, Deadline::after(5s)), CallResult::Ok);
+  EXPECT_EQ(fresh.call(1, "", result, Deadline::after(5s)), CallResult::Ok);
+  EXPECT_NE(oldest.call(1, "", result, Deadline::after(5s)), CallResult::Ok);
+  EXPECT_EQ(older.call(1, "", result, Deadline::after(5s)), CallResult::Ok);
+  server.stop();
 }
 
 }  // namespace

@@ -10,6 +10,29 @@
 
 namespace tvx::oncrpc {
 
+namespace {
+using Clock = std::chrono::steady_clock;
+// A connection busier than this recently is not taken for idle.
+constexpr auto kEvictableIdle = std::chrono::seconds(1);
+}  // namespace
+
+Clock::duration RpcServer::Worker::idleFor() const {
+  return Clock::now().time_since_epoch() - Clock::duration(lastActive.load());
+}
+
+bool RpcServer::evictIdlest() {
+  Worker* idlest = nullptr;
+  for (const auto& w : workers_) {
+    if (w->done || w->fd < 0 || w->busy) continue;
+    if (!idlest || w->idleFor() > idlest->idleFor()) idlest = w.get();
+  }
+  if (!idlest || idlest->idleFor() < kEvictableIdle) return false;
+  // Its thread sees the connection end and leaves; the fd stays ours until then.
+  ::shutdown(idlest->fd, SHUT_RDWR);
+  idlest->fd = -1;
+  return true;
+}
+
 void RpcServer::addProgram(uint32_t program, uint32_t version, Handler handler) {
   programs_.push_back(Program{program, version, std::move(handler)});
 }
@@ -82,10 +105,13 @@ void RpcServer::acceptLoop() {
     const int one = 1;
     setsockopt(client.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::lock_guard<std::mutex> lock(workersMutex_);
-    if (workers_.size() >= limits_.maxConnections) continue;  // closes the socket
+    const size_t open = static_cast<size_t>(
+        std::count_if(workers_.begin(), workers_.end(), [](const auto& w) { return !w->done && w->fd >= 0; }));
+    if (open >= limits_.maxConnections && !evictIdlest()) continue;  // closes the socket
     auto worker = std::make_unique<Worker>();
     Worker* self = worker.get();
     self->fd = client.fd();
+    self->lastActive = Clock::now().time_since_epoch().count();
     const uint64_t id = nextConnection_++;
     self->thread = std::thread([this, id, self, s = std::move(client)]() mutable { serve(std::move(s), id, self); });
     workers_.push_back(std::move(worker));
@@ -104,11 +130,13 @@ void RpcServer::serve(Socket socket, uint64_t id, Worker* self) {
   bool open = true;
   while (open && !stopping_) {
     size_t got = 0;
-    if (receiveSome(socket.fd(), buffer.data(), buffer.size(), got, Deadline::never(), wake_.readFd(), true) !=
-        IoResult::Ok) {
+    const Deadline idle = limits_.idleTimeout.count() > 0 ? Deadline::after(limits_.idleTimeout) : Deadline::never();
+    if (receiveSome(socket.fd(), buffer.data(), buffer.size(), got, idle, wake_.readFd(), true) != IoResult::Ok) {
       break;
     }
+    self->lastActive = Clock::now().time_since_epoch().count();
     if (parser.feed(buffer.data(), got) != RecordParser::State::Ok) break;
+    self->busy = true;
     while (open && parser.hasRecord()) {
       RpcRequest request = base;
       const std::string reply = dispatch(parser.takeRecord(), request);
@@ -119,6 +147,13 @@ void RpcServer::serve(Socket socket, uint64_t id, Worker* self) {
         open = sendAll(socket.fd(), record.data(), record.size(), Deadline::never(), wake_.readFd()) == IoResult::Ok;
       }
     }
+    self->lastActive = Clock::now().time_since_epoch().count();
+    self->busy = false;
+  }
+  {
+    // No eviction may shut down the number once it is reused.
+    std::lock_guard<std::mutex> lock(workersMutex_);
+    self->fd = -1;
   }
   socket.reset();
   if (onDisconnect_) onDisconnect_(id);

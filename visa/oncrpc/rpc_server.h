@@ -1,9 +1,11 @@
 // A small ONC RPC server: one accept thread, one thread per TCP connection,
 // optionally one UDP thread. Handlers run on the connection's thread and
-// must be thread-safe.
+// must be thread-safe. Idle connections are closed after a set time and, at
+// the connection limit, the one idle longest gives way to a new client.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -37,6 +39,8 @@ class RpcServer {
     size_t maxFragment = kDefaultMaxFragment;
     size_t maxRecord = kDefaultMaxRecord;
     size_t maxConnections = 64;
+    // A connection with no call for this long is closed; 0 never.
+    std::chrono::milliseconds idleTimeout{0};
   };
 
   RpcServer() = default;
@@ -69,8 +73,14 @@ class RpcServer {
   struct Worker {
     std::thread thread;
     std::atomic<bool> done{false};
-    int fd = -1;
+    int fd = -1;  // guarded by workersMutex_; -1 once the connection closes
+    std::atomic<bool> busy{false};  // a call is being handled
+    std::atomic<std::chrono::steady_clock::rep> lastActive{0};
+    std::chrono::steady_clock::duration idleFor() const;
   };
+  // Closes the connection idle longest (not in a call, idle a while) to make
+  // room; false when every one is busy. With workersMutex_ held.
+  bool evictIdlest();
   void acceptLoop();
   void udpLoop();
   void serve(Socket socket, uint64_t id, Worker* self);
