@@ -391,6 +391,11 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       signal();
       return;
     }
+    // The instrument knows a keyword by its short or its whole long form only.
+    if (core().config.knownHeadersOnly && !unit.spelledOut) {
+      core().status.pushError(kErrUndefinedHeader);
+      return;
+    }
     if (rule && rule->errorCode) core().status.pushError(*rule->errorCode, rule->errorMessage);
     if (!unit.query) {
       if (rule && rule->delayMs >= 0) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "long_forms.h"
+
 namespace tvx::emu {
 
 namespace {
@@ -352,8 +354,10 @@ UnitReader::Result UnitReader::next(ProgramUnit& unit, int& errorCode) {
     return Result::Error;
   }
   if (unit.common) {
+    unit.spelledOut = true;
     unit.header = upper(header);
   } else {
+    unit.spelledOut = keywordsSpelledOut(body);
     std::string full = path_ + shortFormPath(body);
     const size_t lastColon = full.rfind(':');
     path_ = lastColon == std::string::npos ? std::string() : full.substr(0, lastColon + 1);

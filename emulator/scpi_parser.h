@@ -67,6 +67,8 @@ struct ProgramUnit {
   std::string header;               // resolved, short forms in upper case, without a leading ':'; '?' kept
   bool query = false;
   bool common = false;              // "*XYZ"
+  // No keyword is cut short between its short and long form ("SYSTe").
+  bool spelledOut = true;
   std::vector<std::string> params;  // raw tokens, white space trimmed
   // Header alone, or header, a space and the parameters joined by ",".
   std::string key() const;

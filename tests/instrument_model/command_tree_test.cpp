@@ -3,10 +3,14 @@
 // instrument's texts, and queries answered in the instrument's response forms.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_tree.h"
+#include "long_forms.h"
+#include "scpi_parser.h"
 #include "status_model.h"
 #include "tolvanex.h"
 #include "unit_session.h"
@@ -25,6 +29,11 @@ struct ErrorCase {
 const ErrorCase kErrors[] = {
     {"UnknownHeader", "CONF:DATA:CONT:DNS:PRIM:STY FOR", "Undefined header", -113, emu::kEsrCommandError},
     {"MistypedRoot", "CONG:DATA:CONT:MTU 1500", "Undefined header", -113, emu::kEsrCommandError},
+    // A keyword is its short form or its whole long form, nothing in between.
+    {"KeywordCutShort", "SYSTe:DISP:UPD 1", "Undefined header", -113, emu::kEsrCommandError},
+    {"KeywordCutShortInside", "CONF:DATA:MEASUREMEN7:PING:PCO 3", "Undefined header", -113,
+     emu::kEsrCommandError},
+    {"KeywordRunningOn", "CONFIGURES:DATA:CONT:MTU 1500", "Undefined header", -113, emu::kEsrCommandError},
     {"IllegalToken", "CONF:DATA:CONT:DNS:PRIM:STYP FORWARD", "Illegal parameter value", -224,
      emu::kEsrExecutionError},
     {"IllegalBoolean", "CONF:DATA:CONT:DNS:RES MAYBE", "Illegal parameter value", -224, emu::kEsrExecutionError},
@@ -101,6 +110,10 @@ const AnswerCase kAnswers[] = {
     {"RepeatedCapabilityDefault", "", "SOUR:DATA:CONT:FTP:STAT?", "ON"},
     {"TokenInAnyCase", "conf:data:cont:dns:sec:styp for", "CONF:DATA:CONT:DNS:SEC:STYP?", "FOR"},
     {"LongFormSets", "CONFigure:DATA:CONTrol:MTU 1400", "CONF:DATA:CONT:MTU?", "1400"},
+    {"LongFormsInAnyCase", "configure:data:measurement7:ping:pco 4;:configure:data:control:mtu 1400", "CONF:DATA:MEAS7:PING:PCO?", "4"},
+    {"LongFormQuery", "", "SYSTEM:ERROR:COUNT?", "0"},
+    // A keyword whose long form the emulator does not know is taken as written.
+    {"UnknownLongFormTakenAsWritten", "CONF:DATA:CONT:DNS:PRIMARY:STYP FOR", "CONF:DATA:CONT:DNS:PRIM:STYP?", "FOR"},
     {"BooleanAsOn", "CONF:DATA:CONT:EPDG:CERT:ENAB ON", "CONF:DATA:CONT:EPDG:CERT:ENAB?", "1"},
     {"StringInSingleQuotes", "CONF:DATA:CONT:IPVF:STAT:IPAD '10.0.0.1'", "CONF:DATA:CONT:IPVF:STAT:IPAD?",
      "\"10.0.0.1\""},
@@ -125,6 +138,21 @@ TEST(InstrumentAnswers, QueriesAnswerInTheInstrumentsForms) {
       if (chunk.end || chunk.timedOut) break;
     }
     EXPECT_EQ(response, std::string(c.answer) + ";0,\"No error\"\n");
+  }
+}
+
+TEST(InstrumentAnswers, EveryLongFormReducesToItsShortForm) {
+  size_t count = 0;
+  const std::string_view* forms = emu::longForms(count);
+  ASSERT_GT(count, 0u);
+  for (size_t i = 0; i < count; ++i) {
+    std::string shortForm;
+    for (char c : forms[i]) {
+      if (std::isupper(static_cast<unsigned char>(c))) shortForm += c;
+    }
+    EXPECT_EQ(emu::shortFormPath(forms[i]), shortForm) << forms[i];
+    EXPECT_TRUE(emu::keywordsSpelledOut(forms[i])) << forms[i];
+    EXPECT_TRUE(emu::keywordsSpelledOut(shortForm)) << forms[i];
   }
 }
 
