@@ -14,6 +14,7 @@
 #include "command_tree.h"
 #include "scpi_parser.h"
 #include "script.h"
+#include "ims_store.h"
 #include "list_store.h"
 #include "measurements.h"
 #include "settings_store.h"
@@ -75,6 +76,7 @@ struct Core {
   StatusModel status;
   SettingsStore store;
   ListStore lists;
+  ImsStore ims;
   MeasurementStore measurements;
   ScriptRules rules;
   std::deque<LoggedMessage> log;
@@ -420,6 +422,10 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       respond(textAnswer(value));
       return;
     }
+    if (core().config.knownHeadersOnly && core().ims.query(unit.header, core().store, value)) {
+      respond(textAnswer(value));
+      return;
+    }
     const CommandNode* node = knownNode(unit);
     if (node && !node->queryable) {
       core().status.pushError(kErrUndefinedHeader);
@@ -549,6 +555,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       if (h == "*RST") {
         core().store.clear();
         core().lists.clear();
+        core().ims.clear();
         core().measurements.clear();
         core().opcArmed = false;
       } else if (h == "*CLS") {
@@ -583,6 +590,10 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     }
     int listError = 0;
     if (core().lists.command(h, unit.params, listError)) {
+      if (listError) status.pushError(listError);
+      return;
+    }
+    if (core().config.knownHeadersOnly && core().ims.command(h, listError)) {
       if (listError) status.pushError(listError);
       return;
     }

@@ -122,6 +122,29 @@ const AnswerCase kAnswers[] = {
     {"ResetRestoresDefault", "CONF:DATA:CONT:MTU 1400;*RST", "CONF:DATA:CONT:MTU?", "1500"},
     {"ComposedQuery", "", "SENS:DATA:CONT:DNS:TEST:RES?", "NONE,NONE,NONE,NONE,NONE,NONE"},
     {"MeasurementStateBeforeInit", "", "FETC:DATA:MEAS2:PING:STAT:ALL?", "OFF,INV,INV"},
+    // Servers follow their service state.
+    {"ImsServerOff", "", "SOUR:DATA:CONT:IMS2:STAT?", "0"},
+    {"ImsServerOn", "SOUR:DATA:CONT:IMS2:STAT ON", "SOUR:DATA:CONT:IMS2:STAT?", "1"},
+    {"OtherImsServerStaysOff", "SOUR:DATA:CONT:IMS1:STAT ON", "SOUR:DATA:CONT:IMS2:STAT?", "0"},
+    {"ImsServerStatusWhenOff", "", "SENS:DATA:CONT:IMS:PCSC:STAT?", "OFF"},
+    {"ImsServerStatusWhenOn", "SOUR:DATA:CONT:IMS1:STAT ON", "SENS:DATA:CONT:IMS:PCSC:STAT?", "RUNN"},
+    {"ImsServerStatusOffAgain", "SOUR:DATA:CONT:IMS:STAT ON;STAT OFF", "SENS:DATA:CONT:IMS:PCSC:STAT?", "OFF"},
+    {"EpdgOff", "", "SOUR:DATA:CONT:EPDG:STAT?", "OFF"},
+    {"EpdgOn", "SOUR:DATA:CONT:EPDG:STAT ON", "SOUR:DATA:CONT:EPDG:STAT?", "ON"},
+    // Adds and deletes show in the catalogs, per server.
+    {"PcscfCatalogEmpty", "", "SENS:DATA:CONT:IMS1:PCSC:CAT?", ""},
+    {"PcscfAdded", "CONF:DATA:CONT:IMS1:PCSC:ADD;:CONF:DATA:CONT:IMS1:PCSC:ADD", "SENS:DATA:CONT:IMS1:PCSC:CAT?",
+     "\"P-CSCF 1\",\"P-CSCF 2\""},
+    {"PcscfDeleted", "CONF:DATA:CONT:IMS1:PCSC:ADD;ADD;ADD;:CONF:DATA:CONT:IMS1:PCSC2:DEL",
+     "SENS:DATA:CONT:IMS1:PCSC:CAT?", "\"P-CSCF 1\",\"P-CSCF 3\""},
+    {"PcscfAddFillsTheGap", "CONF:DATA:CONT:IMS1:PCSC:ADD;ADD;:CONF:DATA:CONT:IMS1:PCSC1:DEL;:CONF:DATA:CONT:IMS1:PCSC:ADD",
+     "SENS:DATA:CONT:IMS1:PCSC:CAT?", "\"P-CSCF 1\",\"P-CSCF 2\""},
+    {"OtherServersCatalog", "CONF:DATA:CONT:IMS1:PCSC:ADD", "SENS:DATA:CONT:IMS2:PCSC:CAT?", ""},
+    {"SubscriberAdded", "CONF:DATA:CONT:IMS2:SUBS:ADD;ADD;:CONF:DATA:CONT:IMS2:SUBS1:DEL", "SENS:DATA:CONT:IMS2:SUBS:CAT?",
+     "\"Subscriber 2\""},
+    {"VirtualSubscriberAdded", "CONF:DATA:CONT:IMS1:VIRT:ADD;ADD", "SENS:DATA:CONT:IMS1:VIRT:CAT?",
+     "\"Virtual Subscriber 1\",\"Virtual Subscriber 2\""},
+    {"ResetEmptiesCatalogs", "CONF:DATA:CONT:IMS1:VIRT:ADD;*RST", "SENS:DATA:CONT:IMS1:VIRT:CAT?", ""},
 };
 
 TEST(InstrumentAnswers, QueriesAnswerInTheInstrumentsForms) {
