@@ -4,10 +4,7 @@
 //    same messages to the same ports (goal: at least 0.8x their sets per second);
 //  - 50 threads on 50 simulated sessions next to one thread alone (goal: at
 //    least half the machine's core count times the one thread's rate).
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench_stats.h"
 #include "instrument.h"
+#include "loopback_socket.h"
 #include "socket_server.h"
 #include "tolvanex.h"
 
@@ -26,7 +25,7 @@ namespace {
 constexpr int kSessions = 50;
 constexpr ViAttr kMtu = 1150124;  // INT32 552..4096
 constexpr int kWireSets = 400;
-constexpr int kSimulatedSets = 20000;
+constexpr int kSimulatedSets = 200000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,27 +36,19 @@ struct Port {
 
 class BareClient {
  public:
-  explicit BareClient(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const int one = 1;
-    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  }
-  ~BareClient() { ::close(fd_); }
-  bool connected() const { return connected_; }
+  explicit BareClient(uint16_t port) : socket_(port) {}
+  bool connected() const { return socket_.connected(); }
 
   // Sends each message with its line feed and reads the answer of each query.
   bool exchange(const std::vector<std::string>& messages) {
     for (const std::string& message : messages) {
       const std::string line = message + "\n";
-      if (::send(fd_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return false;
+      const auto sent = ::send(socket_.fd(), line.data(), line.size(), MSG_NOSIGNAL);
+      if (sent != static_cast<ssize_t>(line.size())) return false;
       if (message.find('?') == std::string::npos) continue;
       for (;;) {
         char c = 0;
-        if (::recv(fd_, &c, 1, 0) != 1) return false;
+        if (::recv(socket_.fd(), &c, 1, 0) != 1) return false;
         if (c == '\n') break;
       }
     }
@@ -65,8 +56,7 @@ class BareClient {
   }
 
  private:
-  int fd_;
-  bool connected_ = false;
+  tvx::bench::LoopbackSocket socket_;
 };
 
 // Runs body(i) on `threads` threads at once and gives the seconds from the
@@ -146,6 +136,24 @@ bool WireComparison() {
   return failures.load() == 0;
 }
 
+// The machine's own scaling, as a peer in the same run: each thread spins on
+// arithmetic of its own, sharing nothing.
+double SpinRate(int threads) {
+  constexpr long kRounds = 200000000;
+  std::atomic<long> sink{0};
+  const double seconds = RunTogether(threads, [&](int t) {
+    unsigned long x = static_cast<unsigned long>(t) + 1;
+    for (long i = 0; i < kRounds; ++i) x = x * 6364136223846793005ul + 1442695040888963407ul;
+    sink.fetch_add(static_cast<long>(x & 1));
+  });
+  return static_cast<double>(threads) * kRounds / seconds;
+}
+
+struct Measured {
+  double setsPerSecond;  // wall clock, all threads together
+  double cpuPerSet;      // processor seconds one set cost, averaged over the threads
+};
+
 bool SimulatedComparison() {
   std::vector<ViSession> sessions(kSessions, 0);
   for (ViSession& vi : sessions) {
@@ -156,18 +164,42 @@ bool SimulatedComparison() {
     }
   }
   std::atomic<int> failures{0};
+  std::vector<double> cpu(kSessions, 0.0);
   auto work = [&](int t) {
+    const double start = tvx::bench::threadCpuSeconds();
     for (int i = 0; i < kSimulatedSets; ++i)
       if (SetMtu(sessions[t], i) < 0) failures.fetch_add(1);
+    cpu[t] = tvx::bench::threadCpuSeconds() - start;
   };
-  const double oneSeconds = RunTogether(1, work);
-  const double allSeconds = RunTogether(kSessions, work);
-  for (ViSession vi : sessions) tolvanex_close(vi);
-  const double oneRate = kSimulatedSets / oneSeconds;
-  const double allRate = static_cast<double>(kSessions) * kSimulatedSets / allSeconds;
+  const auto measure = [&](int threads) {
+    const double seconds = RunTogether(threads, work);
+    double total = 0;
+    for (int t = 0; t < threads; ++t) total += cpu[t];
+    const double sets = static_cast<double>(threads) * kSimulatedSets;
+    return Measured{.setsPerSecond = sets / seconds, .cpuPerSet = total / sets};
+  };
   const unsigned cores = std::thread::hardware_concurrency();
-  std::printf("simulated: 1 thread %.0f sets/s; 50 threads %.0f sets/s; ratio %.1fx (goal >= %.1fx on %u cores)%s\n",
-              oneRate, allRate, allRate / oneRate, cores / 2.0, cores, failures.load() ? " FAILURES" : "");
+  const Measured one = measure(1);
+  const double oneSpin = SpinRate(1);
+  // Fewer threads first. The wall-clock ratio depends on how busy the machine
+  // is (the spinning peer shows that); the processor time a set costs does
+  // not, and grows only where threads contend for something they share.
+  std::printf("simulated sets by thread count: sets/s, ratio to one thread (spinning peer's ratio), "
+              "processor time per set against one thread's\n");
+  for (int threads : {2, 4, 8, static_cast<int>(cores)}) {
+    if (threads < 2 || threads > kSessions) continue;
+    const Measured m = measure(threads);
+    std::printf("  %2d threads: %9.0f sets/s, %4.1fx (peer %4.1fx), %.2fx the processor time\n", threads,
+                m.setsPerSecond, m.setsPerSecond / one.setsPerSecond, SpinRate(threads) / oneSpin,
+                m.cpuPerSet / one.cpuPerSet);
+  }
+  const Measured all = measure(kSessions);
+  const double allSpin = SpinRate(kSessions) / oneSpin;
+  for (ViSession vi : sessions) tolvanex_close(vi);
+  std::printf("simulated: 1 thread %.0f sets/s; 50 threads %.0f sets/s; ratio %.1fx (goal >= %.1fx on %u cores; "
+              "spinning peer %.1fx; %.2fx the processor time per set)%s\n",
+              one.setsPerSecond, all.setsPerSecond, all.setsPerSecond / one.setsPerSecond, cores / 2.0, cores,
+              allSpin, all.cpuPerSet / one.cpuPerSet, failures.load() ? " FAILURES" : "");
   return failures.load() == 0;
 }
 

@@ -9,10 +9,7 @@
 // round trip each, in rounds; each round compares medians, and the verdict is
 // the median over the rounds, so that a loaded machine still gives a fair ratio.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +20,7 @@
 
 #include "bench_stats.h"
 #include "instrument.h"
+#include "loopback_socket.h"
 #include "socket_server.h"
 #include "tvx_visa.h"
 #include "visa_library.h"
@@ -68,23 +66,14 @@ class Client {
 
 class BareClient final : public Client {
  public:
-  explicit BareClient(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const int one = 1;
-    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  }
-  ~BareClient() override { ::close(fd_); }
-  bool connected() const { return connected_; }
+  explicit BareClient(uint16_t port) : socket_(port) {}
+  bool connected() const { return socket_.connected(); }
 
   bool roundTrip() override {
-    if (::send(fd_, kQuery, sizeof kQuery - 1, MSG_NOSIGNAL) != sizeof kQuery - 1) return false;
+    if (::send(socket_.fd(), kQuery, sizeof kQuery - 1, MSG_NOSIGNAL) != sizeof kQuery - 1) return false;
     size_t got = 0;
     while (got == 0 || answer_[got - 1] != '\n') {
-      const ssize_t n = ::recv(fd_, answer_ + got, sizeof answer_ - got, 0);
+      const ssize_t n = ::recv(socket_.fd(), answer_ + got, sizeof answer_ - got, 0);
       if (n <= 0) return false;
       got += static_cast<size_t>(n);
     }
@@ -92,8 +81,7 @@ class BareClient final : public Client {
   }
 
  private:
-  int fd_;
-  bool connected_ = false;
+  bench::LoopbackSocket socket_;
   char answer_[64];
 };
 
