@@ -22,13 +22,14 @@ struct ScalarHolder {
   alignas(8) unsigned char bytes[16] = {};
 };
 
-// Lock, one engine call, unlock; the lock's own failure is left to the
-// engine's session lookup.
+// Lock, one engine call, its failure explained through the pinned record,
+// unlock; the lock's own failure is left to the engine's session lookup, which
+// finds no session for a call that a close shut out.
 template <typename Body>
 ViStatus Locked(ViSession instrumentHandle, Body&& body) {
-  return tvx::Boundary(instrumentHandle, [&] {
+  return ZrCoreInt_Boundary([&] {
     ZrSessionGuard guard(instrumentHandle);
-    return body();
+    return tvx::Explained(instrumentHandle, ZrCoreInt_Boundary(body));
   });
 }
 

@@ -53,7 +53,7 @@ void AppendLine(std::string& text, const char* label, ViStatus code, const char*
 // inside it, so it is neither read nor written. An unknown handle locks with
 // an error too, but then the process's information is the one to use.
 bool LockedOut(ViSession handle, const ZrSessionGuard& lock) {
-  return lock.status() < 0 && ZrCore_FindSession(handle, nullptr) == 0;
+  return lock.status() < 0 && ZrCoreInt_IsRegistered(handle);
 }
 
 }  // namespace

@@ -234,6 +234,37 @@ TEST_P(CloseFirst, ErrorFunctionsKeepOutOfASessionBeingClosed) {
   EXPECT_GE(tolvanex_GetError(vi, &code, sizeof description, description), 0);
 }
 
+// A call that a close shut out never reaches the instrument, also where the
+// exported function leaves the lock's failure to the engine (attribute access):
+// the engine finds no session for it, instead of the record the close and the
+// call inside are using.
+TEST_P(CloseFirst, ACallShutOutByACloseSendsNothing) {
+  Open(GetParam());
+  ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, VI_TRUE), VI_SUCCESS) << Error();
+  ASSERT_EQ(tolvanex_SetVISATimeout(handle_, 2000), VI_SUCCESS);
+  script().neverAnswer("SLOW?");
+  const ViSession vi = handle_;
+  auto inside = std::async(std::launch::async, [vi] {
+    ViChar value[64];
+    return tolvanex_QueryViString(vi, Text("SLOW?"), sizeof value, value);
+  });
+  std::this_thread::sleep_for(200ms);
+  auto closing = std::async(std::launch::async, [vi] { return tolvanex_close(vi); });
+  std::this_thread::sleep_for(300ms);
+  handle_ = 0;
+
+  constexpr ViAttr kMtu = 1150124;
+  ViInt32 mtu = 0;
+  EXPECT_EQ(tolvanex_SetAttributeViInt32(vi, Text(""), kMtu, 1000), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(tolvanex_GetAttributeViInt32(vi, Text(""), kMtu, &mtu), ZR_ERROR_INVALID_SESSION);
+  EXPECT_EQ(tolvanex_CheckAttributeViInt32(vi, Text(""), kMtu, 1000), ZR_ERROR_INVALID_SESSION);
+
+  ASSERT_EQ(inside.wait_for(10s), std::future_status::ready);
+  EXPECT_LT(inside.get(), 0);
+  EXPECT_LE(closing.get(), 0);
+  for (const emu::LoggedMessage& m : instrument_->log()) EXPECT_EQ(m.text.find("MTU"), std::string::npos) << m.text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, CloseFirst, ::testing::Values(Link::RawSocket, Link::Vxi11), LinkName);
 
 INSTANTIATE_TEST_SUITE_P(Links, CloseRace,

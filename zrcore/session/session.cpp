@@ -67,32 +67,35 @@ struct CallPin {
   ViSession handle;
   std::shared_ptr<ZrSession> session;
   bool locked;
+  bool entered;  // the call got in; false when a close had shut it out
 };
 thread_local std::vector<CallPin> tCallPins;
 
-// The record a call on this thread already pinned: the exported function
-// resolved the handle once, everything below it finds the record here.
-ZrSession* FindPinned(ViSession handle) {
-  for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin) {
-    if (pin->handle != handle || !pin->session) continue;
-    ZrSession* session = pin->session.get();
-    if (session->disposed.load(std::memory_order_acquire) || session->handle != handle) return nullptr;
-    return session;
-  }
+bool StillNamedBy(const ZrSession& session, ViSession handle) {
+  return !session.disposed.load(std::memory_order_acquire) && session.handle == handle;
+}
+
+// The innermost pin on this thread of the record the handle names, or null
+// (a pin whose record has been disposed of names nothing any more).
+const CallPin* InnermostPin(ViSession handle) {
+  for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin)
+    if (pin->handle == handle && pin->session && StillNamedBy(*pin->session, handle)) return &*pin;
   return nullptr;
 }
 
+// The record a call on this thread already pinned: the exported function
+// resolved the handle once, everything below it finds the record here. A call
+// that a close shut out finds none, so nothing below it touches the record
+// while the close and the call inside use it.
+ZrSession* FindPinned(const CallPin& pin) { return pin.entered ? pin.session.get() : nullptr; }
+
 std::shared_ptr<ZrSession> FindShared(ViSession handle) {
-  for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin) {
-    if (pin->handle != handle || !pin->session) continue;
-    if (pin->session->disposed.load(std::memory_order_acquire) || pin->session->handle != handle) break;
-    return pin->session;
-  }
+  if (const CallPin* pin = InnermostPin(handle)) return pin->session;
   return FindInSlots(handle);
 }
 
 ZrSession* FindRaw(ViSession handle) {
-  if (ZrSession* pinned = FindPinned(handle)) return pinned;
+  if (const CallPin* pin = InnermostPin(handle)) return FindPinned(*pin);
   // Unpinned callers (the core's own tests, creation) get what the slot holds
   // now; they own the session's lifetime themselves.
   return FindInSlots(handle).get();
@@ -158,13 +161,20 @@ ViStatus ZrCore_FindSession(ViSession handle, ZrSession** session) {
 
 ZrSession* ZrCoreInt_Session(ViSession handle) { return FindRaw(handle); }
 
+ZrSession* ZrCoreInt_PinnedSession(ViSession handle) {
+  const CallPin* pin = InnermostPin(handle);
+  return pin ? FindPinned(*pin) : nullptr;
+}
+
+bool ZrCoreInt_IsRegistered(ViSession handle) { return FindInSlots(handle) != nullptr; }
+
 ViInt32 ZrCoreInt_SessionCount() { return Registry().count.load(); }
 
 namespace {
 
 bool InsideACallOn(ViSession handle, const std::shared_ptr<ZrSession>& session) {
   for (const CallPin& pin : tCallPins)
-    if (pin.handle == handle && pin.session == session) return true;
+    if (pin.handle == handle && pin.session == session && pin.entered) return true;
   return false;
 }
 
@@ -173,20 +183,22 @@ ViStatus LockPinned(ViSession handle, bool closer) {
   std::shared_ptr<ZrSession> session = FindShared(handle);
   const bool inside = session && InsideACallOn(handle, session);
   // Every lock is paired with an unlock, failed or not, so a pin is always pushed.
-  tCallPins.push_back(CallPin{.handle = handle, .session = session, .locked = false});
+  tCallPins.push_back(CallPin{.handle = handle, .session = session, .locked = false, .entered = false});
   if (!session) return ZR_ERROR_INVALID_SESSION;
   // Close comes first: once it has begun, only the calls already inside go on.
   const auto shutOut = [&] { return !closer && !inside && session->closing.load(); };
   if (closer && session->closing.exchange(true)) return ZR_ERROR_INVALID_SESSION;  // another close got there first
   if (shutOut()) return ZR_ERROR_INVALID_SESSION;
-  if (session->multiThreadLocking != VI_TRUE) return 0;
-  if (!session->lock.lock()) return ZR_ERROR_UNRECOVERABLE;
-  // Close began, or ended, while this call waited for the lock: it never started.
-  if (session->disposed.load() || shutOut()) {
-    session->lock.unlock();
-    return ZR_ERROR_INVALID_SESSION;
+  if (session->multiThreadLocking == VI_TRUE) {
+    if (!session->lock.lock()) return ZR_ERROR_UNRECOVERABLE;
+    // Close began, or ended, while this call waited for the lock: it never started.
+    if (session->disposed.load() || shutOut()) {
+      session->lock.unlock();
+      return ZR_ERROR_INVALID_SESSION;
+    }
+    tCallPins.back().locked = true;
   }
-  tCallPins.back().locked = true;
+  tCallPins.back().entered = true;
   return 0;
 }
 

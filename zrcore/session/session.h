@@ -137,8 +137,14 @@ struct ZrSession {
 
 // The registry.
 ViStatus ZrCore_FindSession(ViSession handle, ZrSession** session);
-// Null when the handle is unknown or 0.
+// Null when the handle is unknown or 0, and for a call on this thread that a
+// close shut out.
 ZrSession* ZrCoreInt_Session(ViSession handle);
+// The record a call on this thread has entered for the handle, found without
+// the registry; null outside such a call.
+ZrSession* ZrCoreInt_PinnedSession(ViSession handle);
+// Whether the registry still holds the handle, whatever this thread's calls.
+bool ZrCoreInt_IsRegistered(ViSession handle);
 // Number of occupied slots (-1 before the registry was first used).
 ViInt32 ZrCoreInt_SessionCount();
 
