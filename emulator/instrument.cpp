@@ -27,6 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kPrintableLimit = 1000;
+constexpr size_t kJoinedSegmentLimit = 4096;
 
 Answer textAnswer(std::string text) {
   Answer a;
@@ -447,14 +448,15 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     core().status.pushError(kErrUndefinedHeader);
   }
 
-  void respond(const Answer& answer) {
+  void respond(const Answer& answer) { respond(Answer(answer)); }
+  void respond(Answer&& answer) {
     const uint64_t size = answer.materialisedSize();
     if (run_.answerBytes + size > core().config.maxOutputBytes) {
       core().status.pushError(kErrTooMuchData);
       return;
     }
     run_.answerBytes += size;
-    run_.answers.push_back(answer);
+    run_.answers.push_back(std::move(answer));
   }
 
   // The answers of one message form one IEEE 488.2 response message:
@@ -464,14 +466,22 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     run_ = Run();
     if (answers.empty()) return;
     OutputMessage m;
+    // Short text runs join into one segment, so a short answer is one piece
+    // to read; long ones are not copied for it.
+    auto append = [&m](ResponseSegment&& s) {
+      if (s.size() == 0) return;
+      if (!s.repeated && !m.segments.empty() && !m.segments.back().repeated &&
+          m.segments.back().bytes.size() + s.bytes.size() <= kJoinedSegmentLimit) {
+        m.segments.back().bytes += s.bytes;
+      } else {
+        m.segments.push_back(std::move(s));
+      }
+    };
     for (size_t i = 0; i < answers.size(); ++i) {
-      if (i > 0) m.segments.push_back(ResponseSegment{.bytes = ";"});
-      for (ResponseSegment& s : answers[i].segments) m.segments.push_back(std::move(s));
+      if (i > 0) append(ResponseSegment{.bytes = ";"});
+      for (ResponseSegment& s : answers[i].segments) append(std::move(s));
     }
-    if (!answers.back().terminated) m.segments.push_back(ResponseSegment{.bytes = "\n"});
-    m.segments.erase(std::remove_if(m.segments.begin(), m.segments.end(),
-                                    [](const ResponseSegment& s) { return s.size() == 0; }),
-                     m.segments.end());
+    if (!answers.back().terminated) append(ResponseSegment{.bytes = "\n"});
     if (m.segments.empty()) return;
     for (const ResponseSegment& s : m.segments) {
       if (!s.repeated) m.materialised += s.bytes.size();
