@@ -40,6 +40,8 @@ constexpr auto kHandedTimeout = std::chrono::seconds(1);
 // A message held back by another session's lock looks again this often for a
 // device clear or the end of the session.
 constexpr auto kLockSlice = std::chrono::milliseconds(100);
+// A program message waiting for the instrument to finish earlier ones looks again this often.
+constexpr auto kIdleSlice = std::chrono::milliseconds(1);
 
 // Replies and errors are short: a client that takes none for long is gone.
 bool sent(int fd, Type type, uint8_t control, uint32_t parameter, std::string_view payload = {},
@@ -263,6 +265,22 @@ struct HislipServer::Impl {
     return turn && !session.closed;
   }
 
+  // A new program message waits while the instrument still works on earlier
+  // ones (*WAI, *OPC?, a delayed query), as the instrument's parser would:
+  // their answer then goes out under their own message id, or is interrupted.
+  // False when it is not to be executed (a device clear, the session's end).
+  bool awaitIdle(Session& session) {
+    if (!session.client->busy()) return true;
+    session.holdBack(true);
+    bool idle = true;
+    while (idle && session.client->busy()) {
+      idle = !session.closed && !session.clearing && !stopping;
+      if (idle) std::this_thread::sleep_for(kIdleSlice);
+    }
+    session.holdBack(false);
+    return idle && !session.closed;
+  }
+
   // A message begins a new program message while a response is unread. In
   // synchronized mode that response is abandoned (Interrupted on both
   // channels, -410 in the instrument); in overlapped mode what is ready goes
@@ -330,7 +348,7 @@ struct HislipServer::Impl {
           return false;
         }
         if (m.header.control & hislip::kRmtDelivered) session.undelivered = false;
-        if (!awaitTurn(session)) {
+        if (!awaitTurn(session) || (session.messageEnded && !awaitIdle(session))) {
           if (session.closed) return false;
           session.handed(m.header.parameter);
           return true;
@@ -356,7 +374,7 @@ struct HislipServer::Impl {
       }
       case Type::Trigger:
         if (m.header.control & hislip::kRmtDelivered) session.undelivered = false;
-        if (awaitTurn(session)) {
+        if (awaitTurn(session) && (!session.messageEnded || awaitIdle(session))) {
           beginMessage(session, m.header.parameter);
           session.messageEnded = true;
         }

@@ -236,6 +236,11 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     core().status.pushError(kErrQueryInterrupted);
   }
 
+  bool busy() override {
+    Transaction t(*core_);
+    return !dropped_ && (run_.active || waiting_ || !queued_.empty());
+  }
+
   bool dropRequested() override {
     std::lock_guard<std::mutex> lock(core_->mutex);
     return dropped_;

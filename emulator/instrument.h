@@ -77,6 +77,9 @@ class Client {
   // session in synchronized mode): unread responses are dropped and -410
   // "Query INTERRUPTED" is queued, as IEEE 488.2 asks.
   virtual void interruptOutput() = 0;
+  // A message received is still executing or waiting (behind *WAI, *OPC?, a
+  // delayed query, READ), or queued behind one.
+  virtual bool busy() = 0;
   // The script dropped this connection: the front end closes it. Sticky.
   virtual bool dropRequested() = 0;
   // Called, without the instrument's lock held, whenever a response message

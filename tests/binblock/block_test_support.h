@@ -94,6 +94,7 @@ class RecordingInstrument : public emu::Instrument {
     uint8_t statusByte() override { return real_->statusByte(); }
     void deviceClear() override { real_->deviceClear(); }
     void interruptOutput() override { real_->interruptOutput(); }
+    bool busy() override { return real_->busy(); }
     bool dropRequested() override { return real_->dropRequested(); }
     void setOutputListener(std::function<void()> listener) override { real_->setOutputListener(std::move(listener)); }
 

@@ -228,6 +228,22 @@ TEST_P(HislipLoopback, UnreadResponsesAreInterruptedInSynchronizedModeOnly) {
   ASSERT_EQ(send(*connection, "*OPT?\n"), VI_SUCCESS);
   ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS);
   EXPECT_EQ(got, overlapped ? std::string(kIdn).substr(4) + "\n" : "0\n");
+  if (overlapped) {
+    ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS);
+    EXPECT_EQ(got, "0\n");
+  }
+  // An answer that comes only after the next message was sent is never taken for that message's.
+  instrument->script().completeAfter("*IDN?", 300);
+  ASSERT_EQ(send(*connection, "*IDN?\n"), VI_SUCCESS);
+  EXPECT_EQ(receive(*connection, got, 256, why, false, '\n', 50), VI_ERROR_TMO);
+  ASSERT_EQ(send(*connection, "*OPT?\n"), VI_SUCCESS);
+  if (overlapped) {
+    ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS);
+    EXPECT_EQ(got, std::string(kIdn) + "\n");
+  }
+  ASSERT_EQ(receive(*connection, got, 256, why), VI_SUCCESS);
+  EXPECT_EQ(got, "0\n");
+  EXPECT_EQ(receive(*connection, got, 256, why, false, '\n', 100), VI_ERROR_TMO) << got;
 }
 
 // What the server sends, message by message, seen by a bare protocol client.
