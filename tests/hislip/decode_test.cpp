@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "hislip_server.h"
 #include "instrument.h"
 #include "tolvanex.h"
+#include "tvx_visa.h"
 #include "vxi11_client.h"
 #include "vxi11_server.h"
 
@@ -218,6 +220,75 @@ TEST_F(WireDecode, HislipSessionDecodesAsWellFormedHislip) {
     EXPECT_TRUE(types.count(type)) << "message type " << type << " not seen; tcpdump: " << capture.report();
   }
   EXPECT_GE(clientIds.size(), 3u) << rows;
+}
+
+// Overlapped mode offered and granted, and in synchronized mode an answer
+// left unread and interrupted on both channels: decoded as sent.
+TEST_F(WireDecode, ModesAndInterruptsDecodeAsSent) {
+  auto instrument = emu::Instrument::create();
+  emu::HislipServer synchronized(*instrument, "127.0.0.1", 0);
+  emu::HislipServer overlapped(*instrument, "127.0.0.1", 0, emu::HislipServerOptions{.overlapped = true});
+  std::string error;
+  ASSERT_TRUE(synchronized.start(error)) << error;
+  ASSERT_TRUE(overlapped.start(error)) << error;
+  Capture capture({synchronized.port(), overlapped.port()});
+  if (!capture.ready()) GTEST_SKIP() << capture.why();
+  ViSession rm = 0;
+  ASSERT_EQ(visa::viOpenDefaultRM(&rm), VI_SUCCESS);
+  for (const emu::HislipServer* server : {&synchronized, &overlapped}) {
+    ViSession vi = 0;
+    ASSERT_EQ(visa::viOpen(rm, server->resourceString().c_str(), VI_NULL, 0, &vi), VI_SUCCESS);
+    ViUInt32 count = 0;
+    ViByte answer[64];
+    for (const char* query : {"*IDN?\n", "*OPT?\n"}) {
+      ASSERT_EQ(visa::viWrite(vi, reinterpret_cast<ViConstBuf>(query), 6, &count), VI_SUCCESS);
+    }
+    ASSERT_EQ(visa::viRead(vi, answer, sizeof answer, &count), VI_SUCCESS);
+    ViUInt16 stb = 0;
+    EXPECT_EQ(visa::viReadSTB(vi, &stb), VI_SUCCESS);  // takes the AsyncInterrupted
+    EXPECT_EQ(visa::viClear(vi), VI_SUCCESS);
+    visa::viClose(vi);
+  }
+  visa::viClose(rm);
+  capture.stop();
+  synchronized.stop();
+  overlapped.stop();
+
+  const std::string decodeAs = "-d tcp.port==" + std::to_string(synchronized.port()) + ",hislip -d tcp.port==" +
+                               std::to_string(overlapped.port()) + ",hislip";
+  expectNoMalformedFrames(capture.file(), decodeAs);
+  for (const emu::HislipServer* server : {&synchronized, &overlapped}) {
+    const bool isOverlapped = server == &overlapped;
+    const std::string port = std::to_string(server->port());
+    SCOPED_TRACE(isOverlapped ? "overlapped" : "synchronized");
+    // The mode in InitializeResponse (1), AsyncDeviceClearAcknowledge (23) and DeviceClearAcknowledge (9).
+    const std::string modes = tshark(capture.file(), decodeAs,
+                                     "tcp.srcport==" + port + " && hislip.messagetype in {1,9,23}",
+                                     "-e hislip.messagetype -e hislip.controlcode.overlap "
+                                     "-e hislip.controlcode.featurenegotiation");
+    const std::vector<std::string> rows = lines(modes);
+    ASSERT_EQ(rows.size(), 3u) << modes;
+    for (const std::string& row : rows) {
+      // The dissector names the bit by message: one of the two columns holds it.
+      std::string bit = row.substr(row.find('\t') + 1);
+      bit.erase(std::remove(bit.begin(), bit.end(), '\t'), bit.end());
+      ASSERT_FALSE(bit.empty()) << row;
+      EXPECT_EQ(std::stoi(bit, nullptr, 0), isOverlapped ? 1 : 0) << row;
+    }
+    // Interrupted (13) and AsyncInterrupted (14), only in synchronized mode, naming the second query.
+    const std::string interrupts = tshark(capture.file(), decodeAs,
+                                          "tcp.srcport==" + port + " && hislip.messagetype in {13,14}",
+                                          "-e hislip.messagetype -e hislip.msgpara.messageid");
+    if (isOverlapped) {
+      EXPECT_EQ(interrupts, "");
+    } else {
+      const std::vector<std::string> found = lines(interrupts);
+      ASSERT_EQ(found.size(), 2u) << interrupts;
+      for (const std::string& row : found) {
+        EXPECT_EQ(std::stoul(row.substr(row.find('\t') + 1), nullptr, 0), 0xFFFFFF02u) << row;
+      }
+    }
+  }
 }
 
 TEST_F(WireDecode, Vxi11SessionDecodesAsWellFormedVxi11) {
