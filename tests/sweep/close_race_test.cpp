@@ -134,7 +134,36 @@ TEST_P(CloseRace, ThreadsAtWorkWhenTheSessionCloses) {
 // thread closes it: the close waits for the one call inside, not for the
 // threads queued behind it, and every call that begins after the close has
 // begun fails at once, without reaching the instrument.
-class CloseFirst : public UnitSession, public ::testing::WithParamInterface<Link> {};
+class CloseFirst : public UnitSession, public ::testing::WithParamInterface<Link> {
+ protected:
+  // One call waits inside (its query is never answered) and a close waits for
+  // it: the state in which other calls on the handle are shut out.
+  ViSession CloseWhileACallIsInside() {
+    Open(GetParam());
+    EXPECT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, VI_TRUE), VI_SUCCESS) << Error();
+    EXPECT_EQ(tolvanex_SetVISATimeout(handle_, 2000), VI_SUCCESS);
+    script().neverAnswer("SLOW?");
+    const ViSession vi = handle_;
+    inside_ = std::async(std::launch::async, [vi] {
+      ViChar value[64];
+      return tolvanex_QueryViString(vi, Text("SLOW?"), sizeof value, value);
+    });
+    std::this_thread::sleep_for(200ms);
+    closing_ = std::async(std::launch::async, [vi] { return tolvanex_close(vi); });
+    std::this_thread::sleep_for(300ms);
+    handle_ = 0;
+    return vi;
+  }
+  // The call inside fails at its timeout, then the close ends.
+  void ExpectTheCloseToEnd() {
+    ASSERT_EQ(inside_.wait_for(10s), std::future_status::ready);
+    EXPECT_LT(inside_.get(), 0);
+    EXPECT_LE(closing_.get(), 0);
+  }
+
+  std::future<ViStatus> inside_;
+  std::future<ViStatus> closing_;
+};
 
 TEST_P(CloseFirst, CloseWaitsOnlyForTheCallInside) {
   using Clock = std::chrono::steady_clock;
@@ -203,19 +232,7 @@ TEST_P(CloseFirst, CloseWaitsOnlyForTheCallInside) {
 // call inside: the information belongs to that call, so it is not handed out
 // (nor cleared); the caller learns why instead.
 TEST_P(CloseFirst, ErrorFunctionsKeepOutOfASessionBeingClosed) {
-  Open(GetParam());
-  ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, VI_TRUE), VI_SUCCESS) << Error();
-  ASSERT_EQ(tolvanex_SetVISATimeout(handle_, 2000), VI_SUCCESS);
-  script().neverAnswer("SLOW?");
-  const ViSession vi = handle_;
-  auto inside = std::async(std::launch::async, [vi] {
-    ViChar value[64];
-    return tolvanex_QueryViString(vi, Text("SLOW?"), sizeof value, value);
-  });
-  std::this_thread::sleep_for(200ms);
-  auto closing = std::async(std::launch::async, [vi] { return tolvanex_close(vi); });
-  std::this_thread::sleep_for(300ms);
-  handle_ = 0;
+  const ViSession vi = CloseWhileACallIsInside();
 
   ViStatus code = 0;
   ViChar description[512] = "untouched";
@@ -227,9 +244,7 @@ TEST_P(CloseFirst, ErrorFunctionsKeepOutOfASessionBeingClosed) {
   EXPECT_STRNE(message, "");
   EXPECT_EQ(tolvanex_error_message(vi, VI_SUCCESS, nullptr), ZR_ERROR_INVALID_PARAMETER);
 
-  ASSERT_EQ(inside.wait_for(10s), std::future_status::ready);
-  EXPECT_LT(inside.get(), 0);
-  EXPECT_LE(closing.get(), 0);
+  ExpectTheCloseToEnd();
   // Once the handle is gone it names no session: the process's information.
   EXPECT_GE(tolvanex_GetError(vi, &code, sizeof description, description), 0);
 }
@@ -239,19 +254,7 @@ TEST_P(CloseFirst, ErrorFunctionsKeepOutOfASessionBeingClosed) {
 // the engine finds no session for it, instead of the record the close and the
 // call inside are using.
 TEST_P(CloseFirst, ACallShutOutByACloseSendsNothing) {
-  Open(GetParam());
-  ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, VI_TRUE), VI_SUCCESS) << Error();
-  ASSERT_EQ(tolvanex_SetVISATimeout(handle_, 2000), VI_SUCCESS);
-  script().neverAnswer("SLOW?");
-  const ViSession vi = handle_;
-  auto inside = std::async(std::launch::async, [vi] {
-    ViChar value[64];
-    return tolvanex_QueryViString(vi, Text("SLOW?"), sizeof value, value);
-  });
-  std::this_thread::sleep_for(200ms);
-  auto closing = std::async(std::launch::async, [vi] { return tolvanex_close(vi); });
-  std::this_thread::sleep_for(300ms);
-  handle_ = 0;
+  const ViSession vi = CloseWhileACallIsInside();
 
   constexpr ViAttr kMtu = 1150124;
   ViInt32 mtu = 0;
@@ -259,9 +262,7 @@ TEST_P(CloseFirst, ACallShutOutByACloseSendsNothing) {
   EXPECT_EQ(tolvanex_GetAttributeViInt32(vi, Text(""), kMtu, &mtu), ZR_ERROR_INVALID_SESSION);
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(vi, Text(""), kMtu, 1000), ZR_ERROR_INVALID_SESSION);
 
-  ASSERT_EQ(inside.wait_for(10s), std::future_status::ready);
-  EXPECT_LT(inside.get(), 0);
-  EXPECT_LE(closing.get(), 0);
+  ExpectTheCloseToEnd();
   for (const emu::LoggedMessage& m : instrument_->log()) EXPECT_EQ(m.text.find("MTU"), std::string::npos) << m.text;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "attributes.h"
 #include "callbacks.h"
@@ -432,24 +433,51 @@ ViStatus ZrCoreInt_CheckAttribute(ViSession handle, const char* repCap, ViAttr i
   });
 }
 
+namespace {
+
+// The engine's code for each scalar type the typed accessors take.
+template <typename T>
+struct ScalarCode;
+template <>
+struct ScalarCode<ViInt32> : std::integral_constant<ViInt32, ZR_VAL_INT32> {};
+template <>
+struct ScalarCode<ViReal64> : std::integral_constant<ViInt32, ZR_VAL_REAL64> {};
+template <>
+struct ScalarCode<ViBoolean> : std::integral_constant<ViInt32, ZR_VAL_BOOLEAN> {};
+template <>
+struct ScalarCode<ViSession> : std::integral_constant<ViInt32, ZR_VAL_SESSION> {};
+
+template <typename T>
+ViStatus SetScalar(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags, T value) {
+  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ScalarCode<T>::value, &value);
+}
+
+template <typename T>
+ViStatus GetScalar(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags, T* value) {
+  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ScalarCode<T>::value, nullptr,
+                                static_cast<ViInt32>(sizeof(T)), value, nullptr);
+}
+
+}  // namespace
+
 ViStatus ZrCore_SetAttributeViInt32(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                     ViInt32 value) {
-  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_INT32, &value);
+  return SetScalar(handle, repCap, id, optionFlags, value);
 }
 
 ViStatus ZrCore_SetAttributeViReal64(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                      ViReal64 value) {
-  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_REAL64, &value);
+  return SetScalar(handle, repCap, id, optionFlags, value);
 }
 
 ViStatus ZrCore_SetAttributeViBoolean(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                       ViBoolean value) {
-  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_BOOLEAN, &value);
+  return SetScalar(handle, repCap, id, optionFlags, value);
 }
 
 ViStatus ZrCore_SetAttributeViSession(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                       ViSession value) {
-  return ZrCoreInt_SetAttribute(handle, repCap, id, optionFlags, ZR_VAL_SESSION, &value);
+  return SetScalar(handle, repCap, id, optionFlags, value);
 }
 
 ViStatus ZrCore_SetAttributeViString(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
@@ -459,22 +487,22 @@ ViStatus ZrCore_SetAttributeViString(ViSession handle, const char* repCap, ViAtt
 
 ViStatus ZrCore_GetAttributeViInt32(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                     ViInt32* value) {
-  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_INT32, nullptr, 4, value, nullptr);
+  return GetScalar(handle, repCap, id, optionFlags, value);
 }
 
 ViStatus ZrCore_GetAttributeViReal64(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                      ViReal64* value) {
-  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_REAL64, nullptr, 8, value, nullptr);
+  return GetScalar(handle, repCap, id, optionFlags, value);
 }
 
 ViStatus ZrCore_GetAttributeViBoolean(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                       ViBoolean* value) {
-  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_BOOLEAN, nullptr, 2, value, nullptr);
+  return GetScalar(handle, repCap, id, optionFlags, value);
 }
 
 ViStatus ZrCore_GetAttributeViSession(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                       ViSession* value) {
-  return ZrCoreInt_GetAttribute(handle, repCap, id, optionFlags, ZR_VAL_SESSION, nullptr, 4, value, nullptr);
+  return GetScalar(handle, repCap, id, optionFlags, value);
 }
 
 ViStatus ZrCore_GetAttributeViString(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "attribute.h"
+#include "session.h"
 #include "visa_library.h"
 #include "vitypes.h"
 
@@ -12,20 +13,6 @@
 ViStatus ZrCore_NewSession(const char* resourceName, const ZrCoreAttribute* const* table, ViBoolean simulate,
                            ViBoolean reuseSession, ViBoolean useExternalSession, ViSession* handle,
                            ViBoolean* reused = nullptr, const ZrVisa& visa = ZrVisa());
-
-// The numeric defaults the instrument layer passes.
-struct ZrSessionDefaults {
-  ViBoolean useFullModelName = VI_FALSE;
-  ViInt32 writeDelay = 0;
-  ViInt32 readDelay = 0;
-  ViInt32 ioSegmentSize = 100000;
-  ViInt32 opcWaitMode = 0;
-  ViInt32 opcTimeout = 5000;
-  ViUInt32 visaTimeout = 15000;
-  ViInt32 selfTestTimeout = 600000;
-  ViInt32 binaryFloatFormat = 0;
-  ViInt32 binaryIntegerFormat = 0;
-};
 
 // The core's part of initialisation; `handle` in: external session, out: the
 // session. `reused` (may be null) tells whether a registered session was

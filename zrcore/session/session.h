@@ -35,6 +35,22 @@ enum : ViInt32 {
 // additionalflags bits that force line-feed termination.
 enum : ViInt32 { ZR_ADDFLAG_USB = 0x1, ZR_ADDFLAG_GPIB = 0x2, ZR_ADDFLAG_VXI11 = 0x4 };
 
+// The numeric settings the instrument layer passes at creation; a record
+// starts with these values.
+struct ZrSessionDefaults {
+  ViBoolean useFullModelName = VI_FALSE;
+  ViInt32 writeDelay = 0;
+  ViInt32 readDelay = 0;
+  ViInt32 ioSegmentSize = 100000;
+  ViInt32 opcWaitMode = 0;
+  ViInt32 opcTimeout = 5000;
+  ViUInt32 visaTimeout = 15000;
+  ViInt32 selfTestTimeout = 600000;
+  ViInt32 binaryFloatFormat = 0;
+  ViInt32 binaryIntegerFormat = 0;
+};
+inline constexpr ZrSessionDefaults kZrSessionDefaults{};
+
 // A robust recursive mutex: a thread that ended while holding it does not
 // block the others; the next owner takes it over.
 class ZrSessionLock {
@@ -78,20 +94,20 @@ struct ZrSession {
   ViBoolean useExternalSession = VI_FALSE;
 
   // Synchronisation
-  ViInt32 opcWaitMode = 0;
+  ViInt32 opcWaitMode = kZrSessionDefaults.opcWaitMode;
   ViInt32 fastSweep = 0;
-  ViInt32 selfTestTimeout = 600000;
+  ViInt32 selfTestTimeout = kZrSessionDefaults.selfTestTimeout;
   ViInt32 viReadStbVisaTimeout = 0;
 
   // I/O
-  ViInt32 readDelay = 0;
-  ViInt32 writeDelay = 0;
-  ViInt32 ioSegmentSize = 100000;
+  ViInt32 readDelay = kZrSessionDefaults.readDelay;
+  ViInt32 writeDelay = kZrSessionDefaults.writeDelay;
+  ViInt32 ioSegmentSize = kZrSessionDefaults.ioSegmentSize;
   ViBoolean addTermCharToWriteBinBlock = VI_TRUE;
   ViBoolean assureWriteWithLf = VI_TRUE;
   ViBoolean assureResponseEndWithLf = VI_FALSE;
-  ViInt32 binaryFloatFormat = 0;
-  ViInt32 binaryIntegerFormat = 0;
+  ViInt32 binaryFloatFormat = kZrSessionDefaults.binaryFloatFormat;
+  ViInt32 binaryIntegerFormat = kZrSessionDefaults.binaryIntegerFormat;
   ViInt32 maxResponseSize = kZrMaxResponseSizeDefault;  // bytes; option MaxResponseSize
   // A response over the maximum was refused; its rest may still be arriving
   // (a definite block: refusedBlockLength bytes of it).
@@ -109,7 +125,7 @@ struct ZrSession {
   ViBoolean reportAttrDataTypeMismatch = VI_FALSE;
   ViBoolean recogniseScalarNumberBinFormat = VI_TRUE;
   ViBoolean allowK0Override = VI_TRUE;
-  ViBoolean useFullModelName = VI_FALSE;
+  ViBoolean useFullModelName = kZrSessionDefaults.useFullModelName;
   ZrAttributeList attributes;
   std::shared_ptr<ZrRepCapTable> repCaps;
   ZrCoreAttribute* installedOptionsAttr = nullptr;  // 1050591
