@@ -90,12 +90,42 @@ struct Session {
     handedCv.notify_all();
   }
 
+  // The writer thread sends what comes outside the synchronous channel's own
+  // handling (late answers, the rest of long ones); what a message answers at
+  // once goes out from that handling, without waking the writer.
+  std::mutex outputMutex;
+  std::condition_variable outputCv;
+  bool outputSignalled = false;
+  std::atomic<bool> handling{false};
+  std::atomic<bool> outputMissed{false};
+
+  void signalWriter() {
+    std::lock_guard<std::mutex> lock(outputMutex);
+    outputSignalled = true;
+    outputCv.notify_one();
+  }
+  // The instrument's output listener.
+  void outputReady() {
+    if (handling) {
+      outputMissed = true;
+      return;
+    }
+    signalWriter();
+  }
+  // Waits for a signal, at most `slice`.
+  void awaitSignal(std::chrono::milliseconds slice) {
+    std::unique_lock<std::mutex> lock(outputMutex);
+    outputCv.wait_for(lock, slice, [&] { return outputSignalled || closed; });
+    outputSignalled = false;
+  }
+
   void close() {
     if (closed.exchange(true)) return;
     {
       std::lock_guard<std::mutex> lock(handedMutex);
       handedCv.notify_all();
     }
+    signalWriter();
     for (int fd : {syncFd, asyncFd.load()}) {
       if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
     }
@@ -308,11 +338,14 @@ struct HislipServer::Impl {
 
   void syncLoop(const std::shared_ptr<Session>& s, hislip::MessageReader& reader) {
     Session& session = *s;
+    session.client->setOutputListener([raw = &session] { raw->outputReady(); });
     std::thread writer([&session] {
       while (!session.closed) {
-        if (session.client->waitForOutput(kWriterSlice) && session.pump(16) == Session::Pumped::Failed) {
-          session.close();
-        }
+        session.awaitSignal(kWriterSlice);
+        // The slice bounds what a lost signal could cost.
+        Session::Pumped pumped = Session::Pumped::More;
+        while (pumped == Session::Pumped::More && !session.closed) pumped = session.pump(16);
+        if (pumped == Session::Pumped::Failed) session.close();
       }
     });
     while (!session.closed) {
@@ -333,6 +366,8 @@ struct HislipServer::Impl {
     }
     session.close();
     writer.join();
+    // After this no listener call is in progress or to come.
+    session.client->setOutputListener(nullptr);
     endSession(s);
   }
 
@@ -355,10 +390,19 @@ struct HislipServer::Impl {
         }
         beginMessage(session, m.header.parameter);
         session.messageEnded = m.header.type == Type::DataEnd;
+        session.handling = true;
         session.client->write(m.payload, session.messageEnded);
         session.handed(m.header.parameter);
-        if (session.client->dropRequested()) return false;
-        return session.pump(16) != Session::Pumped::Failed;
+        if (session.client->dropRequested()) {
+          session.handling = false;
+          return false;
+        }
+        session.outputMissed = false;
+        const Session::Pumped pumped = session.pump(16);
+        session.handling = false;
+        // Output that came after the pump looked, or more than it sent, is the writer's.
+        if (pumped == Session::Pumped::More || session.outputMissed.exchange(false)) session.signalWriter();
+        return pumped != Session::Pumped::Failed;
       }
       case Type::DeviceClearComplete: {
         std::lock_guard<std::mutex> lock(session.syncSend);
