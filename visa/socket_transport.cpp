@@ -1,10 +1,7 @@
 // TCPIP SOCKET resources: raw TCP to an instrument's SCPI port.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <atomic>
 
+#include "os_socket.h"
 #include "transports.h"
 
 namespace tvx::visa {
@@ -16,7 +13,7 @@ constexpr ViUInt32 kDefaultConnectTimeoutMs = 5000;
 // The socket blocks: a read is one recv bounded by SO_RCVTIMEO, the same
 // system calls per round trip as the plainest client. Sends stay non-blocking
 // per call and wait in poll. A close from another thread shuts the socket down,
-// which ends a blocked recv.
+// which ends a blocked recv; where it cannot, reads wait in poll on the wake.
 class SocketConnection final : public StreamConnection {
  public:
   explicit SocketConnection(oncrpc::Socket socket) : socket_(std::move(socket)) {}
@@ -25,9 +22,9 @@ class SocketConnection final : public StreamConnection {
     const int on = value ? 1 : 0;
     switch (attribute) {
       case VI_ATTR_TCPIP_NODELAY:
-        return setsockopt(socket_.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? VI_SUCCESS : VI_ERROR_NSUP_ATTR_STATE;
+        return os::setOption(socket_.fd(), IPPROTO_TCP, TCP_NODELAY, on) ? VI_SUCCESS : VI_ERROR_NSUP_ATTR_STATE;
       case VI_ATTR_TCPIP_KEEPALIVE:
-        return setsockopt(socket_.fd(), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0 ? VI_SUCCESS : VI_ERROR_NSUP_ATTR_STATE;
+        return os::setOption(socket_.fd(), SOL_SOCKET, SO_KEEPALIVE, on) ? VI_SUCCESS : VI_ERROR_NSUP_ATTR_STATE;
       default:
         return VI_ERROR_NSUP_ATTR;
     }
@@ -36,7 +33,7 @@ class SocketConnection final : public StreamConnection {
   void abort() override {
     aborted_ = true;
     StreamConnection::abort();
-    ::shutdown(socket_.fd(), SHUT_RDWR);
+    os::shutdownSocket(socket_.fd());
   }
 
  protected:
@@ -55,14 +52,14 @@ class SocketConnection final : public StreamConnection {
   }
 
   size_t receivePending(ViByte* data, size_t count) override {
-    const ssize_t n = ::recv(socket_.fd(), data, count, MSG_DONTWAIT);
+    const long n = os::receiveNow(socket_.fd(), data, count);
     return n > 0 ? static_cast<size_t>(n) : 0;
   }
 
  private:
   ViStatus receive(ViByte* data, size_t count, Deadline deadline, size_t& got, bool fill) {
     if (aborted_) return VI_ERROR_ABORT;
-    return outcome(oncrpc::receiveBlocking(socket_.fd(), data, count, got, deadline, receiveTimeoutMs_, fill));
+    return outcome(oncrpc::receiveBlocking(socket_.fd(), data, count, got, deadline, receiveTimeoutMs_, fill, wakeFd()));
   }
 
   // A shut-down socket reads as closed: after a close that is the abort.

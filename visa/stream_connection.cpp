@@ -1,10 +1,9 @@
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "os_socket.h"
 #include "transports.h"
 
 namespace tvx::visa {
@@ -21,14 +20,14 @@ constexpr size_t kMaxStatusByteAnswer = 32;
 
 ViStatus waitReady(int fd, short events, int wakeFd, Deadline deadline) {
   for (;;) {
-    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-    const int n = ::poll(fds, 2, deadline.pollTimeout());
+    os::PollEntry fds[2] = {{fd, events, 0}, {wakeFd, os::kPollIn, 0}};
+    const int n = os::poll(fds, 2, deadline.pollTimeout());
     if (n == 0) return VI_ERROR_TMO;
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (os::isInterrupted(os::lastError())) continue;
       return VI_ERROR_IO;
     }
-    if (fds[1].revents & POLLIN) return VI_ERROR_ABORT;
+    if (fds[1].revents & os::kPollIn) return VI_ERROR_ABORT;
     if (fds[0].revents) return VI_SUCCESS;
   }
 }
@@ -171,8 +170,8 @@ ViStatus StreamConnection::clear(ViUInt32 timeoutMs) {
 ViStatus StreamConnection::waitForServiceRequest(ViUInt32 timeoutMs) {
   const Deadline deadline = Deadline::afterMs(timeoutMs);
   for (;;) {
-    pollfd wake = {wakeFd(), POLLIN, 0};
-    const int n = ::poll(&wake, 1, deadline.pollTimeout());
+    os::PollEntry wake = {wakeFd(), os::kPollIn, 0};
+    const int n = os::poll(&wake, 1, deadline.pollTimeout());
     if (n > 0) return VI_ERROR_ABORT;
     if (n == 0) return VI_ERROR_TMO;
     if (errno != EINTR) return VI_ERROR_SYSTEM_ERROR;

@@ -1,8 +1,5 @@
 #include "vxi11_client.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +9,7 @@
 #include "portmap.h"
 #include "rpc_client.h"
 #include "rpc_server.h"
+#include "os_socket.h"
 #include "transports.h"
 #include "vxi11_proto.h"
 
@@ -153,7 +151,7 @@ ViStatus Vxi11Connection::open(const ResourceName& resource, ViUInt32 timeoutMs,
   }
   coreFd_ = core_.fd();
   Vxi11CreateLinkParms parms;
-  parms.clientId = static_cast<int32_t>(::getpid());
+  parms.clientId = static_cast<int32_t>(os::processId());
   parms.lockTimeout = timeoutMs;
   parms.device = resource.deviceName.empty() ? "inst0" : resource.deviceName;
   std::string result;
@@ -202,7 +200,7 @@ void Vxi11Connection::abort() {
   aborted_ = true;
   const int fd = coreFd_.load();
   // Wakes a call blocked on the socket; the descriptor itself stays ours to close.
-  if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+  os::shutdownSocket(fd);
   std::lock_guard<std::mutex> lock(srqMutex_);
   srqCv_.notify_all();
 }

@@ -1,19 +1,10 @@
 #include "net.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
+
+#include "os_socket.h"
 
 namespace tvx::oncrpc {
 
@@ -37,7 +28,7 @@ uint32_t Deadline::remainingMs() const {
 }
 
 void Socket::reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
+  os::closeSocket(fd_);
   fd_ = fd;
 }
 
@@ -51,25 +42,23 @@ sockaddr_in makeAddress(uint32_t addressHostOrder, uint16_t port) {
   return sa;
 }
 
-bool setNonBlocking(int fd) {
-  const int flags = fcntl(fd, F_GETFL, 0);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-}
+bool setNonBlocking(int fd) { return os::setNonBlocking(fd, true); }
 
-std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string errorText(const std::string& what, int code) { return what + ": " + os::errorText(code); }
+std::string lastErrorText(const std::string& what) { return errorText(what, os::lastError()); }
 
 // Waits for `events` on fd (and readability of wakeFd); Woken when the wake fired.
 IoResult waitFor(int fd, short events, Deadline deadline, int wakeFd) {
   for (;;) {
-    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-    const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, deadline.pollTimeout());
+    os::PollEntry fds[2] = {{fd, events, 0}, {wakeFd, os::kPollIn, 0}};
+    const int n = os::poll(fds, wakeFd >= 0 ? 2 : 1, deadline.pollTimeout());
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (os::isInterrupted(os::lastError())) continue;
       return IoResult::Error;
     }
     if (n == 0) return IoResult::Timeout;
-    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) return IoResult::Woken;
-    if (fds[0].revents & (events | POLLHUP | POLLERR | POLLNVAL)) return IoResult::Ok;
+    if (wakeFd >= 0 && (fds[1].revents & os::kPollIn)) return IoResult::Woken;
+    if (fds[0].revents & (events | os::kPollHup | os::kPollErr | os::kPollNval)) return IoResult::Ok;
   }
 }
 
@@ -80,11 +69,10 @@ bool bindSocket(int fd, const std::string& address, uint16_t port, uint16_t& bou
   } else if (!resolveIPv4(address, host, error)) {
     return false;
   }
-  const int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  os::setReuseAddress(fd);
   sockaddr_in sa = makeAddress(host, port);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    error = errnoText(("bind " + address + ":" + std::to_string(port)).c_str());
+    error = lastErrorText("bind " + address + ":" + std::to_string(port));
     return false;
   }
   uint32_t ignored = 0;
@@ -138,40 +126,40 @@ std::string formatEndpoint(const sockaddr* address) {
 // One non-blocking connect to one address, bounded by the deadline.
 IoResult connectAddress(const sockaddr* address, socklen_t length, Deadline deadline, Socket& out,
                         std::string& error, bool reservedPort) {
-  Socket s(::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Socket s(os::openSocket(address->sa_family, SOCK_STREAM));
   if (!s.valid()) {
-    error = errnoText("socket");
+    error = lastErrorText("socket");
     return IoResult::Error;
   }
   if (reservedPort && address->sa_family == AF_INET) {
     for (uint16_t local = 1023; local >= 600; --local) {
       sockaddr_in sa = makeAddress(INADDR_ANY, local);
       if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) break;
-      if (errno == EACCES || errno == EPERM) break;
+      if (os::isAccessDenied(os::lastError())) break;
     }
   }
   if (!setNonBlocking(s.fd())) {
-    error = errnoText("fcntl");
+    error = lastErrorText("non-blocking mode");
     return IoResult::Error;
   }
-  const int one = 1;
-  setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  os::setOption(s.fd(), IPPROTO_TCP, TCP_NODELAY, 1);
   const std::string where = formatEndpoint(address);
   if (::connect(s.fd(), address, length) != 0) {
-    if (errno != EINPROGRESS && errno != EINTR) {
-      error = errnoText(("connect " + where).c_str());
+    const int code = os::lastError();
+    if (!os::isConnectInProgress(code)) {
+      error = errorText("connect " + where, code);
       return IoResult::Error;
     }
-    const IoResult waited = waitFor(s.fd(), POLLOUT, deadline, -1);
+    const IoResult waited = waitFor(s.fd(), os::kPollOut, deadline, -1);
     if (waited == IoResult::Timeout) {
       error = "connect " + where + ": timed out";
       return IoResult::Timeout;
     }
     int soError = 0;
     socklen_t len = sizeof soError;
-    if (waited != IoResult::Ok || getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
-      errno = soError;
-      error = errnoText(("connect " + where).c_str());
+    if (waited != IoResult::Ok ||
+        getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len) != 0 || soError != 0) {
+      error = errorText("connect " + where, soError != 0 ? soError : os::lastError());
       return IoResult::Error;
     }
   }
@@ -195,7 +183,7 @@ IoResult connectTcpHost(const std::string& host, uint16_t port, Deadline deadlin
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
   int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
-  if (rc == EAI_NONAME || rc == EAI_ADDRFAMILY) {
+  if (os::isAddressNotFound(rc)) {
     // AI_ADDRCONFIG hides loopback-only families on a host without other
     // addresses; an explicit literal must still be tried.
     hints.ai_flags = AI_NUMERICSERV;
@@ -219,27 +207,26 @@ IoResult connectTcpHost(const std::string& host, uint16_t port, Deadline deadlin
 bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error) {
   in6_addr v6{};
   const bool ipv6 = inet_pton(AF_INET6, address.c_str(), &v6) == 1;
-  Socket s(::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Socket s(os::openSocket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM));
   if (!s.valid()) {
-    error = errnoText("socket");
+    error = lastErrorText("socket");
     return false;
   }
   if (ipv6) {
     // IPv6 only, so that an IPv4 listener may share the port.
-    const int one = 1;
-    setsockopt(s.fd(), IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-    setsockopt(s.fd(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    os::setOption(s.fd(), IPPROTO_IPV6, IPV6_V6ONLY, 1);
+    os::setReuseAddress(s.fd());
     sockaddr_in6 sa{};
     sa.sin6_family = AF_INET6;
     sa.sin6_addr = v6;
     sa.sin6_port = htons(port);
     socklen_t length = sizeof sa;
     if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-      error = errnoText(("bind [" + address + "]:" + std::to_string(port)).c_str());
+      error = lastErrorText("bind [" + address + "]:" + std::to_string(port));
       return false;
     }
     if (::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&sa), &length) != 0) {
-      error = errnoText("getsockname");
+      error = lastErrorText("getsockname");
       return false;
     }
     boundPort = ntohs(sa.sin6_port);
@@ -247,7 +234,7 @@ bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t&
     return false;
   }
   if (::listen(s.fd(), 64) != 0 || !setNonBlocking(s.fd())) {
-    error = errnoText("listen");
+    error = lastErrorText("listen");
     return false;
   }
   out = std::move(s);
@@ -255,14 +242,14 @@ bool listenTcp(const std::string& address, uint16_t port, Socket& out, uint16_t&
 }
 
 bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& boundPort, std::string& error) {
-  Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  Socket s(os::openSocket(AF_INET, SOCK_DGRAM));
   if (!s.valid()) {
-    error = errnoText("socket");
+    error = lastErrorText("socket");
     return false;
   }
   if (!bindSocket(s.fd(), address, port, boundPort, error)) return false;
   if (!setNonBlocking(s.fd())) {
-    error = errnoText("fcntl");
+    error = lastErrorText("non-blocking mode");
     return false;
   }
   out = std::move(s);
@@ -272,19 +259,20 @@ bool bindUdp(const std::string& address, uint16_t port, Socket& out, uint16_t& b
 IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int wakeFd) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const long n = os::sendNow(fd, p, size);
     if (n > 0) {
       p += n;
       size -= static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const IoResult waited = waitFor(fd, POLLOUT, deadline, wakeFd);
+    const int code = n < 0 ? os::lastError() : 0;
+    if (n < 0 && os::isInterrupted(code)) continue;
+    if (n < 0 && os::isWouldBlock(code)) {
+      const IoResult waited = waitFor(fd, os::kPollOut, deadline, wakeFd);
       if (waited != IoResult::Ok) return waited;
       continue;
     }
-    return (errno == EPIPE || errno == ECONNRESET) ? IoResult::Closed : IoResult::Error;
+    return os::isConnectionLost(code) ? IoResult::Closed : IoResult::Error;
   }
   return IoResult::Ok;
 }
@@ -292,69 +280,63 @@ IoResult sendAll(int fd, const void* data, size_t size, Deadline deadline, int w
 IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline deadline, int wakeFd, bool waitFirst) {
   got = 0;
   if (waitFirst) {
-    const IoResult waited = waitFor(fd, POLLIN, deadline, wakeFd);
+    const IoResult waited = waitFor(fd, os::kPollIn, deadline, wakeFd);
     if (waited != IoResult::Ok) return waited;
   }
   for (;;) {
-    const ssize_t n = ::recv(fd, data, size, MSG_DONTWAIT);
+    const long n = os::receiveNow(fd, data, size);
     if (n > 0) {
       got = static_cast<size_t>(n);
       return IoResult::Ok;
     }
     if (n == 0) return IoResult::Closed;
-    if (errno == EINTR) continue;
-    if (errno == ECONNRESET) return IoResult::Closed;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return IoResult::Error;
-    const IoResult waited = waitFor(fd, POLLIN, deadline, wakeFd);
+    const int code = os::lastError();
+    if (os::isInterrupted(code)) continue;
+    if (os::isConnectionLost(code)) return IoResult::Closed;
+    if (!os::isWouldBlock(code)) return IoResult::Error;
+    const IoResult waited = waitFor(fd, os::kPollIn, deadline, wakeFd);
     if (waited != IoResult::Ok) return waited;
   }
 }
 
-bool setBlocking(int fd) {
-  const int flags = fcntl(fd, F_GETFL, 0);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
+bool setBlocking(int fd) { return os::setNonBlocking(fd, false); }
 
 IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs,
-                         bool fill) {
+                         bool fill, int wakeFd) {
+  // Where a shutdown cannot end a blocked recv, a close from another thread
+  // can only reach a wait that also watches the wake.
+  if (wakeFd >= 0 && !os::wakesBlockedReceive()) return receiveSome(fd, data, size, got, deadline, wakeFd, true);
   got = 0;
   for (;;) {
     const int ms = deadline.pollTimeout();
+    long n = 0;
     // An expired deadline (a timeout of 0) still takes what is already there.
-    int flags = MSG_DONTWAIT;
-    if (ms != 0) {
-      flags = fill ? MSG_WAITALL : 0;
+    if (ms == 0) {
+      n = os::receiveNow(fd, data, size);
+    } else {
       if (ms != timeoutSetMs) {
-        // 0 in SO_RCVTIMEO means no limit, which is what "never" asks for.
-        timeval tv{};
-        if (ms > 0) {
-          tv.tv_sec = ms / 1000;
-          tv.tv_usec = (ms % 1000) * 1000;
-        }
-        if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return IoResult::Error;
+        // 0 means no limit, which is what "never" asks for.
+        if (!os::setReceiveTimeout(fd, ms > 0 ? ms : 0)) return IoResult::Error;
         timeoutSetMs = ms;
       }
+      n = os::receiveWaiting(fd, data, size, fill);
     }
-    const ssize_t n = ::recv(fd, data, size, flags);
     if (n > 0) {
       got = static_cast<size_t>(n);
       return IoResult::Ok;
     }
     if (n == 0) return IoResult::Closed;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    const int code = os::lastError();
+    if (os::isInterrupted(code)) continue;
+    if (os::isWouldBlock(code)) {
       if (ms == 0) return IoResult::Timeout;
       continue;
     }
-    return errno == ECONNRESET ? IoResult::Closed : IoResult::Error;
+    return os::isConnectionLost(code) ? IoResult::Closed : IoResult::Error;
   }
 }
 
-bool peerClosed(int fd) {
-  if (fd < 0) return false;
-  pollfd p{fd, POLLRDHUP, 0};
-  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
+bool peerClosed(int fd) { return os::peerClosed(fd); }
 
 bool localAddress(int fd, uint32_t& address, uint16_t& port) {
   sockaddr_in sa{};
@@ -372,26 +354,6 @@ bool peerAddress(int fd, uint32_t& address, uint16_t& port) {
   address = ntohl(sa.sin_addr.s_addr);
   port = ntohs(sa.sin_port);
   return true;
-}
-
-WakePipe::WakePipe() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-    readFd_ = fds[0];
-    writeFd_ = fds[1];
-  }
-}
-
-WakePipe::~WakePipe() {
-  if (readFd_ >= 0) ::close(readFd_);
-  if (writeFd_ >= 0) ::close(writeFd_);
-}
-
-void WakePipe::fire() {
-  if (writeFd_ < 0) return;
-  const char byte = 1;
-  ssize_t ignored = ::write(writeFd_, &byte, 1);
-  (void)ignored;
 }
 
 }  // namespace tvx::oncrpc

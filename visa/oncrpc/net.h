@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "os_wake.h"
+
 namespace tvx::oncrpc {
 
 using Clock = std::chrono::steady_clock;
@@ -93,9 +95,11 @@ IoResult receiveSome(int fd, void* data, size_t size, size_t& got, Deadline dead
 // `timeoutSetMs` remembers the value last set on this socket (start with -2).
 // Once the deadline has passed it still takes bytes that are already there.
 // With `fill` it waits in the one call until `size` bytes are there (or the
-// deadline passes), which saves wake-ups on a long known-length read.
+// deadline passes), which saves wake-ups on a long known-length read. Where the
+// system cannot end such a recv from another thread, a valid `wakeFd` makes it
+// wait in poll instead, so that the wake still reaches it.
 IoResult receiveBlocking(int fd, void* data, size_t size, size_t& got, Deadline deadline, int& timeoutSetMs,
-                         bool fill = false);
+                         bool fill = false, int wakeFd = -1);
 bool setBlocking(int fd);
 
 // True once the peer has closed or reset a connected socket (no waiting).
@@ -105,20 +109,7 @@ bool peerClosed(int fd);
 bool localAddress(int fd, uint32_t& address, uint16_t& port);
 bool peerAddress(int fd, uint32_t& address, uint16_t& port);
 
-// A pipe whose read end becomes readable once, for good, when fired: lets
-// every thread blocked in poll notice a shutdown.
-class WakePipe {
- public:
-  WakePipe();
-  ~WakePipe();
-  WakePipe(const WakePipe&) = delete;
-  WakePipe& operator=(const WakePipe&) = delete;
-  bool valid() const { return readFd_ >= 0; }
-  int readFd() const { return readFd_; }
-  void fire();
-
- private:
-  int readFd_ = -1, writeFd_ = -1;
-};
+// Fired once, for good, to let every thread blocked in poll notice a shutdown.
+using WakePipe = os::WakeSignal;
 
 }  // namespace tvx::oncrpc

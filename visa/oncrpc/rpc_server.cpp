@@ -1,12 +1,8 @@
 #include "rpc_server.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "os_socket.h"
 
 namespace tvx::oncrpc {
 
@@ -94,16 +90,15 @@ void RpcServer::reapFinished() {
 
 void RpcServer::acceptLoop() {
   while (!stopping_) {
-    pollfd fds[2] = {{listener_.fd(), POLLIN, 0}, {wake_.readFd(), POLLIN, 0}};
-    const int n = ::poll(fds, 2, -1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (fds[1].revents & POLLIN)) break;
+    os::PollEntry fds[2] = {{listener_.fd(), os::kPollIn, 0}, {wake_.readFd(), os::kPollIn, 0}};
+    const int n = os::poll(fds, 2, -1);
+    if (n < 0 && os::isInterrupted(os::lastError())) continue;
+    if (n < 0 || (fds[1].revents & os::kPollIn)) break;
     reapFinished();
-    Socket client(::accept4(listener_.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!client.valid()) continue;
+    Socket client(os::acceptSocket(listener_.fd()));
+    if (!client.valid() || !os::setNonBlocking(client.fd(), true)) continue;
     // Replies are small and answered one at a time: never hold them back.
-    const int one = 1;
-    setsockopt(client.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    os::setOption(client.fd(), IPPROTO_TCP, TCP_NODELAY, 1);
     std::lock_guard<std::mutex> lock(workersMutex_);
     const size_t open = static_cast<size_t>(
         std::count_if(workers_.begin(), workers_.end(), [](const auto& w) { return !w->done && w->fd >= 0; }));
@@ -163,13 +158,14 @@ void RpcServer::serve(Socket socket, uint64_t id, Worker* self) {
 void RpcServer::udpLoop() {
   std::vector<char> buffer(65536);
   while (!stopping_) {
-    pollfd fds[2] = {{udp_.fd(), POLLIN, 0}, {wake_.readFd(), POLLIN, 0}};
-    const int n = ::poll(fds, 2, -1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (fds[1].revents & POLLIN)) break;
+    os::PollEntry fds[2] = {{udp_.fd(), os::kPollIn, 0}, {wake_.readFd(), os::kPollIn, 0}};
+    const int n = os::poll(fds, 2, -1);
+    if (n < 0 && os::isInterrupted(os::lastError())) continue;
+    if (n < 0 || (fds[1].revents & os::kPollIn)) break;
     sockaddr_storage from{};
     socklen_t fromLen = sizeof from;
-    const ssize_t got = ::recvfrom(udp_.fd(), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+    const long got = ::recvfrom(udp_.fd(), buffer.data(), static_cast<int>(buffer.size()), 0,
+                                reinterpret_cast<sockaddr*>(&from), &fromLen);
     if (got <= 0) continue;
     RpcRequest request;
     if (from.ss_family == AF_INET) {
@@ -179,7 +175,7 @@ void RpcServer::udpLoop() {
     }
     const std::string reply = dispatch(std::string(buffer.data(), static_cast<size_t>(got)), request);
     if (!reply.empty() && !request.dropConnection) {
-      ::sendto(udp_.fd(), reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLen);
+      ::sendto(udp_.fd(), reply.data(), static_cast<int>(reply.size()), 0, reinterpret_cast<sockaddr*>(&from), fromLen);
     }
   }
 }

@@ -1,12 +1,6 @@
 // Host files to and from the instrument. Host paths are the caller's and are
 // opened as given; instrument-side names travel as quoted SCPI strings.
-#ifndef _FILE_OFFSET_BITS
-#define _FILE_OFFSET_BITS 64  // files above 2 GB on the i386 build too
-#endif
-
 #include "filetransfer.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +11,7 @@
 #include "convert.h"
 #include "errors.h"
 #include "io.h"
+#include "os_file.h"
 #include "session.h"
 #include "status.h"
 
@@ -35,10 +30,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // is seen where it happens.
 File OpenFile(const char* path, const char* mode) {
   if (path == nullptr || *path == '\0') return nullptr;
-  File file(std::fopen(path, mode));
+  File file(tvx::os::openFile(path, mode));
   if (!file) return nullptr;
-  struct stat info {};
-  if (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   return file;
 }
@@ -105,9 +98,7 @@ ViStatus WriteLastPiece(ViSession handle, bool addLineFeed, const ViByte* data, 
 
 // -1 when the file cannot tell its size.
 ViInt64 FileSize(std::FILE* file) {
-  if (fseeko(file, 0, SEEK_END) != 0) return -1;
-  const off_t size = ftello(file);
-  if (fseeko(file, 0, SEEK_SET) != 0) return -1;
+  const int64_t size = tvx::os::fileSize(file);
   return size >= 0 ? static_cast<ViInt64>(size) : -1;
 }
 

@@ -1,6 +1,5 @@
 #include "session.h"
 
-#include <cerrno>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -111,44 +110,33 @@ ViBoolean SwitchValue(const ZrCoreAttribute* record) {
 
 // ---- The lock ----
 
-ZrSessionLock::ZrSessionLock() {
-  pthread_mutexattr_t attributes;
-  pthread_mutexattr_init(&attributes);
-  pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-  pthread_mutex_init(&mutex_, &attributes);
-  pthread_mutexattr_destroy(&attributes);
-}
+ZrSessionLock::ZrSessionLock() = default;
 
-ZrSessionLock::~ZrSessionLock() { pthread_mutex_destroy(&mutex_); }
+ZrSessionLock::~ZrSessionLock() = default;
 
 bool ZrSessionLock::lock() {
-  int rc = pthread_mutex_lock(&mutex_);
-  if (rc == EOWNERDEAD) {
-    // The previous owner ended without releasing it: the caller takes it over.
-    pthread_mutex_consistent(&mutex_);
-    depth_ = 0;
-    rc = 0;
-  }
-  if (rc != 0) return false;
-  owner_.store(pthread_self());
+  const tvx::os::RobustMutex::Taken taken = mutex_.lock();
+  if (taken == tvx::os::RobustMutex::Taken::Failed) return false;
+  // The previous owner ended without releasing it: the caller takes it over.
+  if (taken == tvx::os::RobustMutex::Taken::TakenOver) depth_ = 0;
+  owner_.store(tvx::os::currentThreadId());
   ++depth_;
   return true;
 }
 
 bool ZrSessionLock::heldByThisThread() const {
   // The owner first: depth_ is only ever touched by the owner.
-  return pthread_equal(owner_.load(), pthread_self()) && depth_ > 0;
+  return owner_.load() == tvx::os::currentThreadId() && depth_ > 0;
 }
 
 void ZrSessionLock::unlock() {
-  if (!pthread_equal(owner_.load(), pthread_self()) || depth_ <= 0) return;
-  if (--depth_ == 0) owner_.store(pthread_t{});
-  pthread_mutex_unlock(&mutex_);
+  if (owner_.load() != tvx::os::currentThreadId() || depth_ <= 0) return;
+  if (--depth_ == 0) owner_.store(0);
+  mutex_.unlock();
 }
 
 void ZrSessionLock::releaseAllHeldByThisThread() {
-  while (pthread_equal(owner_.load(), pthread_self()) && depth_ > 0) unlock();
+  while (owner_.load() == tvx::os::currentThreadId() && depth_ > 0) unlock();
 }
 
 // ---- The registry ----

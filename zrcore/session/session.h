@@ -2,7 +2,7 @@
 // per-session lock and the engine switches.
 #pragma once
 
-#include <pthread.h>
+#include "os_lock.h"
 
 #include <atomic>
 #include <memory>
@@ -68,8 +68,8 @@ class ZrSessionLock {
   void releaseAllHeldByThisThread();
 
  private:
-  pthread_mutex_t mutex_;
-  std::atomic<pthread_t> owner_{};
+  tvx::os::RobustMutex mutex_;
+  std::atomic<uint64_t> owner_{0};
   int depth_ = 0;  // touched only by the owner
 };
 

@@ -1,8 +1,5 @@
 // The parts of block handling that need no instrument: the header grammar,
 // the header the driver writes, owned buffers and the array conversions.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cinttypes>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "binblock_parse.h"
+#include "os_memory.h"
 #include "convert.h"
 #include "errors.h"
 #include "status.h"
@@ -136,17 +134,7 @@ std::string ZrCoreInt_FormatBlockHeader(const char* prefix, ViInt64 length) {
 constexpr size_t kHugePageBlockMin = 8u << 20;
 
 void ZrCoreInt_AdviseHugePages(void* p, size_t bytes) noexcept {
-#ifdef MADV_HUGEPAGE
-  if (bytes < kHugePageBlockMin) return;
-  const long page = sysconf(_SC_PAGESIZE);
-  if (page <= 0) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~static_cast<uintptr_t>(page - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~static_cast<uintptr_t>(page - 1);
-  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)p;
-  (void)bytes;
-#endif
+  if (bytes >= kHugePageBlockMin) tvx::os::adviseHugePages(p, bytes);
 }
 
 bool ZrBuffer::allocate(size_t size, bool zeroed) noexcept {

@@ -1,5 +1,4 @@
 // Text to numbers and booleans, with the instrument's special tokens.
-#include <locale.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "os_locale.h"
 #include "convert.h"
 
 const char* const kZrNanTokens[] = {"Nan", "NAN", "nan", "NaN", "NAV",  "NaV",  "NCAP",
@@ -45,12 +45,6 @@ bool StartsWithNoCase(const char* text, const char* word) {
     if (LowerAscii(*text) != *word) return false;
   }
   return true;
-}
-
-// The neutral locale for strtod_l; glibc hands back its static "C" object.
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
 }
 
 int HexDigit(char c) {
@@ -163,33 +157,22 @@ ViReal64 ZrCoreInt_DecimalToReal64(const char* text) {
     }
   }
   const std::string number(start, p);
-  const locale_t c = CLocale();
-  return c ? strtod_l(number.c_str(), nullptr, c) : strtod(number.c_str(), nullptr);
+  return tvx::os::parseDoubleNeutral(number.c_str(), nullptr);
 }
 
 std::string ZrCoreInt_FormatNeutral(size_t maxChars, const char* format, ...) {
-  // The thread's locale only, and only for this call.
-  struct CLocaleScope {
-    locale_t previous = static_cast<locale_t>(nullptr);
-    CLocaleScope() {
-      if (const locale_t c = CLocale()) previous = uselocale(c);
-    }
-    ~CLocaleScope() {
-      if (previous) uselocale(previous);
-    }
-  } scope;
   va_list args, again;
   va_start(args, format);
   va_copy(again, args);
   char small[256];
-  const int needed = std::vsnprintf(small, sizeof small, format, args);
+  const int needed = tvx::os::formatNeutral(small, sizeof small, format, args);
   va_end(args);
   std::string text;
   if (needed >= 0 && static_cast<size_t>(needed) < sizeof small) {
     text.assign(small, static_cast<size_t>(needed));
   } else if (needed >= 0) {
     text.resize(static_cast<size_t>(needed) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
+    tvx::os::formatNeutral(text.data(), text.size(), format, again);
     text.resize(static_cast<size_t>(needed));
   }
   va_end(again);
