@@ -23,8 +23,17 @@
 
 #include "vitypes.h"
 
-/** Marks the exported functions. */
-#if defined(__GNUC__)
+/** Marks the exported functions. They use the C calling convention, stated
+ * for Windows where the 32-bit default can be changed by a compiler switch;
+ * the DLLs export them by name, and TOLVANEX_STATIC links the static archives
+ * instead. */
+#if defined(_WIN32)
+#if defined(TOLVANEX_STATIC)
+#define TOLVANEX_API __cdecl
+#else
+#define TOLVANEX_API __declspec(dllimport) __cdecl
+#endif
+#elif defined(__GNUC__)
 #define TOLVANEX_API __attribute__((visibility("default")))
 #else
 #define TOLVANEX_API

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour: 64, 32, asan, tsan or fuzz. Usage: scripts/build.sh 64 [extra cmake args]
+# Configures and builds one flavour: 64, 32, asan, tsan, fuzz, or the Windows
+# DLLs win64 and win32 (mingw-w64). Usage: scripts/build.sh 64 [extra cmake args]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-64}; shift || true
@@ -12,6 +13,8 @@ case "$flavour" in
   asan) args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" -DTVX_SANITIZE=ON) ;;
   # ThreadSanitizer, also at -O1; gcc's runtime, like the other flavours.
   tsan) args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" -DTVX_TSAN=ON) ;;
+  win64) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake") ;;
+  win32) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw32.cmake") ;;
   fuzz) args=(-DCMAKE_BUILD_TYPE=Debug -DTVX_BUILD_TESTS=OFF -DTVX_BUILD_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac

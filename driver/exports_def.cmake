@@ -1,0 +1,15 @@
+# Writes the Windows module-definition file: the exported names are exactly
+# the prototypes of the public header. Run by CMake with HEADER, OUTPUT, LIBRARY.
+file(READ ${HEADER} text)
+string(REGEX MATCHALL "TOLVANEX_API[ \t\r\n]+[A-Za-z0-9_ \t*]*tolvanex_[A-Za-z0-9_]+[ \t]*\\(" prototypes "${text}")
+set(names "")
+foreach(prototype ${prototypes})
+  string(REGEX MATCH "tolvanex_[A-Za-z0-9_]+" name "${prototype}")
+  list(APPEND names ${name})
+endforeach()
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+string(REPLACE ";" "\n  " body "${names}")
+file(WRITE ${OUTPUT}.tmp "LIBRARY ${LIBRARY}\nEXPORTS\n  ${body}\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.tmp ${OUTPUT})
+file(REMOVE ${OUTPUT}.tmp)
