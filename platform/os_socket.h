@@ -30,8 +30,6 @@ void closeSocket(int fd);
 // Wakes another thread's send or recv on a blocking socket where the system
 // lets a shutdown do that (see wakesBlockedReceive).
 void shutdownSocket(int fd);
-// True where a shutdown ends a recv that another thread is blocked in.
-bool wakesBlockedReceive();
 bool setNonBlocking(int fd, bool on);
 bool setOption(int fd, int level, int name, int value);
 // Lets a listener bind again at once after a restart, without letting another

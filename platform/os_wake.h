@@ -20,4 +20,8 @@ class WakeSignal {
   int readFd_ = -1, writeFd_ = -1;
 };
 
+// True where a shutdown ends a recv that another thread is blocked in; where
+// it does not, such waits also watch a WakeSignal.
+bool wakesBlockedReceive();
+
 }  // namespace tvx::os

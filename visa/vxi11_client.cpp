@@ -200,6 +200,7 @@ void Vxi11Connection::abort() {
   aborted_ = true;
   const int fd = coreFd_.load();
   // Wakes a call blocked on the socket; the descriptor itself stays ours to close.
+  core_.wake();
   os::shutdownSocket(fd);
   std::lock_guard<std::mutex> lock(srqMutex_);
   srqCv_.notify_all();

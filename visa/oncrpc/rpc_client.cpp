@@ -65,10 +65,11 @@ CallResult RpcClient::send(uint32_t procedure, uint32_t& xid, Deadline deadline)
     bytes = split.data();
     size = split.size();
   }
-  switch (sendAll(socket_.fd(), bytes, size, deadline)) {
+  switch (sendAll(socket_.fd(), bytes, size, deadline, wakeFd())) {
     case IoResult::Ok: return CallResult::Ok;
     case IoResult::Timeout: return fail(CallResult::Timeout, "sending the call timed out");
     case IoResult::Closed: return fail(CallResult::ConnLost, "connection closed by the peer");
+    case IoResult::Woken: return fail(CallResult::ConnLost, "the connection was closed meanwhile");
     default: return fail(CallResult::IoError, "sending the call failed");
   }
 }
@@ -117,8 +118,9 @@ CallResult RpcClient::finishCall(uint32_t procedure, XdrDecoder& result, Deadlin
       return CallResult::Ok;
     }
     size_t got = 0;
-    switch (receiveBlocking(socket_.fd(), buffer, sizeof buffer, got, deadline, receiveTimeoutMs_)) {
+    switch (receiveBlocking(socket_.fd(), buffer, sizeof buffer, got, deadline, receiveTimeoutMs_, false, wakeFd())) {
       case IoResult::Ok: break;
+      case IoResult::Woken: return fail(CallResult::ConnLost, "the connection was closed meanwhile");
       case IoResult::Timeout: return fail(CallResult::Timeout, "no reply in time");
       case IoResult::Closed: return fail(CallResult::ConnLost, "connection closed by the peer");
       default: return fail(CallResult::IoError, "receiving the reply failed");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "net.h"
@@ -21,7 +22,9 @@ enum class CallResult {
 
 class RpcClient {
  public:
-  RpcClient() = default;
+  RpcClient() {
+    if (!os::wakesBlockedReceive()) wake_ = std::make_unique<WakePipe>();
+  }
   RpcClient(const RpcClient&) = delete;
   RpcClient& operator=(const RpcClient&) = delete;
 
@@ -42,6 +45,11 @@ class RpcClient {
   bool connected() const { return socket_.valid(); }
   void close() { socket_.reset(); }
   int fd() const { return socket_.fd(); }
+  // Ends, for good, a call that another thread is blocked in; with a shutdown
+  // of fd() this reaches it on every system.
+  void wake() {
+    if (wake_) wake_->fire();
+  }
   const std::string& error() const { return error_; }
 
  private:
@@ -55,6 +63,8 @@ class RpcClient {
   std::string reply_;
   int receiveTimeoutMs_ = -2;
   std::string error_;
+  std::unique_ptr<WakePipe> wake_;  // only where a shutdown cannot end a wait
+  int wakeFd() const { return wake_ ? wake_->readFd() : -1; }
 };
 
 }  // namespace tvx::oncrpc

@@ -68,7 +68,27 @@ struct CallPin {
   bool locked;
   bool entered;  // the call got in; false when a close had shut it out
 };
-thread_local std::vector<CallPin> tCallPins;
+// Thread-local state stays trivially destructible (mingw-w64 runs the
+// destructors of thread_local objects unreliably at thread exit): a pointer,
+// allocated by a thread's outermost call and freed when that call ends.
+thread_local std::vector<CallPin>* tCallPins = nullptr;
+
+const std::vector<CallPin>& CallPins() {
+  static const std::vector<CallPin> kNone;
+  return tCallPins ? *tCallPins : kNone;
+}
+
+std::vector<CallPin>& CallPinsToChange() {
+  if (!tCallPins) tCallPins = new std::vector<CallPin>();
+  return *tCallPins;
+}
+
+void ReleaseCallPinsIfEmpty() {
+  if (tCallPins && tCallPins->empty()) {
+    delete tCallPins;
+    tCallPins = nullptr;
+  }
+}
 
 bool StillNamedBy(const ZrSession& session, ViSession handle) {
   return !session.disposed.load(std::memory_order_acquire) && session.handle == handle;
@@ -77,7 +97,8 @@ bool StillNamedBy(const ZrSession& session, ViSession handle) {
 // The innermost pin on this thread of the record the handle names, or null
 // (a pin whose record has been disposed of names nothing any more).
 const CallPin* InnermostPin(ViSession handle) {
-  for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin)
+  const std::vector<CallPin>& pins = CallPins();
+  for (auto pin = pins.rbegin(); pin != pins.rend(); ++pin)
     if (pin->handle == handle && pin->session && StillNamedBy(*pin->session, handle)) return &*pin;
   return nullptr;
 }
@@ -161,7 +182,7 @@ ViInt32 ZrCoreInt_SessionCount() { return Registry().count.load(); }
 namespace {
 
 bool InsideACallOn(ViSession handle, const std::shared_ptr<ZrSession>& session) {
-  for (const CallPin& pin : tCallPins)
+  for (const CallPin& pin : CallPins())
     if (pin.handle == handle && pin.session == session && pin.entered) return true;
   return false;
 }
@@ -171,7 +192,8 @@ ViStatus LockPinned(ViSession handle, bool closer) {
   std::shared_ptr<ZrSession> session = FindShared(handle);
   const bool inside = session && InsideACallOn(handle, session);
   // Every lock is paired with an unlock, failed or not, so a pin is always pushed.
-  tCallPins.push_back(CallPin{.handle = handle, .session = session, .locked = false, .entered = false});
+  std::vector<CallPin>& pins = CallPinsToChange();
+  pins.push_back(CallPin{.handle = handle, .session = session, .locked = false, .entered = false});
   if (!session) return ZR_ERROR_INVALID_SESSION;
   // Close comes first: once it has begun, only the calls already inside go on.
   const auto shutOut = [&] { return !closer && !inside && session->closing.load(); };
@@ -184,9 +206,9 @@ ViStatus LockPinned(ViSession handle, bool closer) {
       session->lock.unlock();
       return ZR_ERROR_INVALID_SESSION;
     }
-    tCallPins.back().locked = true;
+    pins.back().locked = true;
   }
-  tCallPins.back().entered = true;
+  pins.back().entered = true;
   return 0;
 }
 
@@ -197,14 +219,17 @@ ViStatus ZrCore_LockSession(ViSession handle) { return LockPinned(handle, false)
 ViStatus ZrCore_LockSessionForClose(ViSession handle) { return LockPinned(handle, true); }
 
 ViStatus ZrCore_UnlockSession(ViSession handle) {
-  for (auto pin = tCallPins.rbegin(); pin != tCallPins.rend(); ++pin) {
+  std::vector<CallPin>& pins = CallPinsToChange();
+  for (auto pin = pins.rbegin(); pin != pins.rend(); ++pin) {
     if (pin->handle != handle) continue;
     const CallPin released = std::move(*pin);
-    tCallPins.erase(std::next(pin).base());
+    pins.erase(std::next(pin).base());
+    ReleaseCallPinsIfEmpty();
     // A close on this thread has already released the lock it held.
     if (released.locked && !released.session->disposed.load()) released.session->lock.unlock();
     return released.session ? 0 : ZR_ERROR_INVALID_SESSION;
   }
+  ReleaseCallPinsIfEmpty();
   return FindRaw(handle) ? 0 : ZR_ERROR_INVALID_SESSION;
 }
 
