@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the demo need on Debian 12, skipping
 # packages that are already there. Runs as root (or with sudo available).
+# With the argument "windows" it also installs the mingw-w64 cross compilers
+# and wine for the Windows DLLs and their tests.
 set -euo pipefail
 # usage: install-deps.sh [demo]; "demo" installs only what scripts/demo.sh needs.
 if [ "${1:-}" = demo ]; then
@@ -10,6 +12,9 @@ else
             clang libfuzzer-14-dev libclang-rt-14-dev python3 python3-pyvisa python3-pyvisa-py lxi-tools
             binutils procps locales ccache python3-pytest python3-pip python3-setuptools libpython3.11-dev:i386 pkg-config doxygen
             tshark tcpdump)
+fi
+if [ "${1:-}" = windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -21,7 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   # tshark decodes the captured HiSLIP and VXI-11 traffic; root captures, so no setuid dumpcap.
   echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
-  # The i386 Python library lets the ctypes check load the i386 build.
+  # The i386 Python library lets the ctypes check load the i386 build; wine
+  # runs the i386 DLL's tests with wine32:i386.
   if [ "${1:-}" != demo ]; then
     dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
   fi

@@ -1,4 +1,5 @@
-/* A C99 program using the public header and the shared library. */
+/* A C99 program using the public header and the shared library: in
+ * simulation, and given a resource name also against that instrument. */
 #include <stdio.h>
 #include <string.h>
 
@@ -17,7 +18,38 @@ TVX_EXPECT_SIZE(ViInt64, 8);
 TVX_EXPECT_SIZE(ViReal64, 8);
 TVX_EXPECT_SIZE(ViChar, 1);
 
-int main(void) {
+/* A session on a real (or emulated) instrument: identification, a revision
+ * query and the error queue travel over the VISA layer. */
+static int AgainstInstrument(ViRsrc resource) {
+  ViSession handle = 0;
+  ViChar driverRevision[256];
+  ViChar firmwareRevision[256];
+  ViChar errors[1024];
+  ViChar description[1024];
+  ViInt32 errorCode = -1;
+  ViStatus code = 0;
+  ViStatus status = tolvanex_InitWithOptions(resource, VI_TRUE, VI_TRUE, "", &handle);
+  if (status != VI_SUCCESS) {
+    tolvanex_GetError(VI_NULL, &code, sizeof description, description);
+    printf("init on %s: 0x%08lX %s\n", resource, (unsigned long)(ViUInt32)status, description);
+    return 1;
+  }
+  status = tolvanex_revision_query(handle, driverRevision, firmwareRevision);
+  if (status != VI_SUCCESS || driverRevision[0] == '\0' || firmwareRevision[0] == '\0') {
+    printf("revision_query: 0x%08lX\n", (unsigned long)(ViUInt32)status);
+    return 1;
+  }
+  status = tolvanex_error_query(handle, &errorCode, errors);
+  if (status != VI_SUCCESS || errorCode != 0) {
+    printf("error_query: 0x%08lX code %ld %s\n", (unsigned long)(ViUInt32)status, (long)errorCode, errors);
+    return 1;
+  }
+  if (tolvanex_close(handle) != VI_SUCCESS) return 1;
+  printf("C client on %s: driver %s, firmware %s\n", resource, driverRevision, firmwareRevision);
+  return 0;
+}
+
+int main(int argc, char** argv) {
   ViSession handle = 0;
   ViChar message[256];
   ViChar description[1024];
@@ -44,5 +76,5 @@ int main(void) {
   if (tolvanex_close(handle) != VI_SUCCESS) return 1;
   if (tolvanex_close(handle) != TOLVANEX_ERROR_INVALID_SESSION) return 1;
   printf("C client: init, error functions and close work\n");
-  return 0;
+  return argc > 1 ? AgainstInstrument(argv[1]) : 0;
 }

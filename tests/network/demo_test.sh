@@ -2,8 +2,11 @@
 # The demo scenario end to end: the emulator program on a free port, the C
 # demo against it, and (when a library path is given) the Python one.
 # usage: demo_test.sh <emulator> <demo> [<python> <library>]
+# TVX_RUNNER, when set, runs the demo (wine for a Windows build).
 set -euo pipefail
 emulator=$1 demo=$2 python=${3:-} library=${4:-}
+runner=()
+if [ -n "${TVX_RUNNER:-}" ]; then read -ra runner <<<"$TVX_RUNNER"; fi
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pid=""
@@ -20,7 +23,7 @@ for _ in $(seq 1 100); do grep -q "ready" "$work/ready" && break; sleep 0.1; don
 resource=$(grep -o 'TCPIP0::[^ ]*::SOCKET' "$work/ready" | head -n 1)
 [ -n "$resource" ] || fail "emulator did not start: $(cat "$work/ready")"
 
-"$demo" "$resource" >"$work/out" 2>&1 || fail "C demo"
+"${runner[@]}" "$demo" "$resource" >"$work/out" 2>&1 || fail "C demo"
 grep -qF "Local DNS entries (2): domains [server.test,ims.test], addresses [192.168.168.17,192.168.168.18]" "$work/out" \
   || fail "C demo: DNS entries"
 grep -qF "FTP users (1): [tester]" "$work/out" || fail "C demo: FTP users"
