@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <string>
+
 #include "os_file.h"
 #include "os_text_win32.h"
 
@@ -8,7 +10,11 @@ namespace tvx::os {
 
 std::FILE* openFile(const char* utf8Name, const char* mode) {
   // The narrow fopen takes the ANSI code page: names go through UTF-16.
-  std::FILE* file = _wfopen(widen(utf8Name).c_str(), widen(mode).c_str());
+  std::string flags = mode;
+  for (char& c : flags) {
+    if (c == 'e') c = 'N';  // the Windows runtime's letter for not inherited
+  }
+  std::FILE* file = _wfopen(widen(utf8Name).c_str(), widen(flags).c_str());
   if (!file) return nullptr;
   struct _stat64 info {};
   if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFDIR)) {

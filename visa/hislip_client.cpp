@@ -6,15 +6,13 @@
 // The server chooses the mode. Synchronized: a new program message abandons
 // an unread response, and responses to older messages are dropped.
 // Overlapped: responses queue in order and are all read.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include "hislip_proto.h"
+#include "os_socket.h"
 #include "transports.h"
 
 namespace tvx::visa {
@@ -86,6 +84,10 @@ ViStatus statusOf(Received r) {
 
 class HislipConnection final : public Connection {
  public:
+  HislipConnection() {
+    if (!os::wakesBlockedReceive()) wake_ = std::make_unique<oncrpc::WakePipe>();
+  }
+
   ViStatus open(const ResourceName& resource, ViUInt32 timeoutMs, std::string& reason);
 
   ViStatus write(const ViByte* data, size_t count, bool end, ViUInt32 timeoutMs, size_t& written) override;
@@ -116,7 +118,11 @@ class HislipConnection final : public Connection {
   uint8_t rmtFlag() const { return rmtDelivered_ ? hislip::kRmtDelivered : 0; }
   static bool olderThan(uint32_t id, uint32_t than) { return static_cast<int32_t>(id - than) < 0; }
 
+  int wakeFd() const { return wake_ ? wake_->readFd() : -1; }
+
   oncrpc::Socket sync_, async_;
+  // Only where a shutdown cannot end a wait in another thread.
+  std::unique_ptr<oncrpc::WakePipe> wake_;
   hislip::MessageReader syncReader_, asyncReader_;
   uint16_t sessionId_ = 0;
   bool overlapped_ = false;
@@ -198,8 +204,9 @@ ViStatus HislipConnection::open(const ResourceName& resource, ViUInt32 timeoutMs
 void HislipConnection::abort() {
   aborted_ = true;
   // Wakes a call blocked on either socket; the descriptors stay ours to close.
+  if (wake_) wake_->fire();
   for (oncrpc::Socket* channel : {&sync_, &async_}) {
-    if (channel->valid()) ::shutdown(channel->fd(), SHUT_RDWR);
+    if (channel->valid()) os::shutdownSocket(channel->fd());
   }
 }
 
@@ -207,7 +214,7 @@ ViStatus HislipConnection::fail(ViStatus status) {
   if (aborted_) return VI_ERROR_ABORT;
   if (broken_ == VI_SUCCESS) broken_ = VI_ERROR_CONN_LOST;
   for (oncrpc::Socket* channel : {&sync_, &async_}) {
-    if (channel->valid()) ::shutdown(channel->fd(), SHUT_RDWR);
+    if (channel->valid()) os::shutdownSocket(channel->fd());
   }
   return status;
 }
@@ -227,12 +234,12 @@ ViStatus HislipConnection::send(Channel channel, Type type, uint8_t control, uin
   const int fd = channel == Channel::Sync ? sync_.fd() : async_.fd();
   oncrpc::IoResult r;
   if (payload.size() <= kCopyLimit) {
-    r = hislip::sendMessage(fd, type, control, parameter, payload, deadline);
+    r = hislip::sendMessage(fd, type, control, parameter, payload, deadline, wakeFd());
   } else {
     uint8_t header[hislip::kHeaderSize];
     hislip::encodeHeader({.type = type, .control = control, .parameter = parameter, .length = payload.size()}, header);
-    r = oncrpc::sendAll(fd, header, sizeof header, deadline);
-    if (r == oncrpc::IoResult::Ok) r = oncrpc::sendAll(fd, payload.data(), payload.size(), deadline);
+    r = oncrpc::sendAll(fd, header, sizeof header, deadline, wakeFd());
+    if (r == oncrpc::IoResult::Ok) r = oncrpc::sendAll(fd, payload.data(), payload.size(), deadline, wakeFd());
   }
   const ViStatus s = ioStatus(r);
   // A message sent in part leaves the stream out of step.
@@ -244,7 +251,7 @@ ViStatus HislipConnection::receive(Channel channel, Deadline deadline, Message& 
   if (broken_ != VI_SUCCESS) return broken_;
   hislip::MessageReader& reader = channel == Channel::Sync ? syncReader_ : asyncReader_;
   const Received r =
-      reader.next(channel == Channel::Sync ? sync_.fd() : async_.fd(), deadline, kClientMaxPayload, message);
+      reader.next(channel == Channel::Sync ? sync_.fd() : async_.fd(), deadline, kClientMaxPayload, message, wakeFd());
   switch (r) {
     case Received::Ok: return VI_SUCCESS;
     case Received::Timeout: return VI_ERROR_TMO;

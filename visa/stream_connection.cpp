@@ -174,7 +174,7 @@ ViStatus StreamConnection::waitForServiceRequest(ViUInt32 timeoutMs) {
     const int n = os::poll(&wake, 1, deadline.pollTimeout());
     if (n > 0) return VI_ERROR_ABORT;
     if (n == 0) return VI_ERROR_TMO;
-    if (errno != EINTR) return VI_ERROR_SYSTEM_ERROR;
+    if (!os::isInterrupted(os::lastError())) return VI_ERROR_SYSTEM_ERROR;
   }
 }
 

@@ -47,10 +47,15 @@ def pe_exports(library, objdump):
     return exported
 
 
+def exported_symbols(library, objdump=None):
+    """A shared object's exports by nm, a DLL's by the given objdump."""
+    return pe_exports(library, objdump) if library.lower().endswith(".dll") else elf_exports(library)
+
+
 def main():
     library, header = sys.argv[1], sys.argv[2]
     expected_count = int(sys.argv[3]) if len(sys.argv) > 3 else None
-    exported = pe_exports(library, sys.argv[4]) if library.lower().endswith(".dll") else elf_exports(library)
+    exported = exported_symbols(library, sys.argv[4] if len(sys.argv) > 4 else None)
     wrong = sorted(name for name in exported if not name.startswith("tolvanex_"))
     not_functions = sorted(name for name, kind in exported.items() if kind != "T")
     with open(header) as f:

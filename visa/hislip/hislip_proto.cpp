@@ -86,7 +86,7 @@ const char* typeName(Type type) {
 
 MessageReader::MessageReader() : buffer_(kReadPiece, '\0') {}
 
-Received MessageReader::receive(int fd, Deadline deadline) {
+Received MessageReader::receive(int fd, Deadline deadline, int wakeFd) {
   if (head_ == tail_) head_ = tail_ = 0;
   if (tail_ == buffer_.size()) {
     std::memmove(buffer_.data(), buffer_.data() + head_, tail_ - head_);
@@ -95,15 +95,15 @@ Received MessageReader::receive(int fd, Deadline deadline) {
   }
   size_t got = 0;
   const Received r = fromIo(oncrpc::receiveBlocking(fd, buffer_.data() + tail_, buffer_.size() - tail_, got,
-                                                    deadline, timeoutSetMs_));
+                                                    deadline, timeoutSetMs_, false, wakeFd));
   tail_ += got;
   return r;
 }
 
-Received MessageReader::next(int fd, Deadline deadline, uint64_t maxPayload, Message& out) {
+Received MessageReader::next(int fd, Deadline deadline, uint64_t maxPayload, Message& out, int wakeFd) {
   if (!partial_) {
     while (tail_ - head_ < kHeaderSize) {
-      const Received r = receive(fd, deadline);
+      const Received r = receive(fd, deadline, wakeFd);
       if (r != Received::Ok) return r;
     }
     if (!decodeHeader(reinterpret_cast<const uint8_t*>(buffer_.data() + head_), current_.header)) {
@@ -126,13 +126,13 @@ Received MessageReader::next(int fd, Deadline deadline, uint64_t maxPayload, Mes
         current_.payload.resize(at + static_cast<size_t>(left));
         size_t got = 0;
         const Received r = fromIo(oncrpc::receiveBlocking(fd, current_.payload.data() + at, static_cast<size_t>(left),
-                                                          got, deadline, timeoutSetMs_, true));
+                                                          got, deadline, timeoutSetMs_, true, wakeFd));
         current_.payload.resize(at + got);
         payloadGot_ += got;
         if (r != Received::Ok) return r;
         continue;
       }
-      const Received r = receive(fd, deadline);
+      const Received r = receive(fd, deadline, wakeFd);
       if (r != Received::Ok) return r;
     }
     const size_t take = static_cast<size_t>(std::min<uint64_t>(tail_ - head_, length - payloadGot_));

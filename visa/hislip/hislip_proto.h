@@ -105,7 +105,8 @@ bool isKnownType(uint8_t type);
 enum class Received { Ok, Timeout, Closed, Error, BadHeader, TooLarge };
 
 // Takes whole messages off a blocking socket (each wait bounded through
-// SO_RCVTIMEO; a shutdown from another thread ends it). Bytes are read in
+// SO_RCVTIMEO; a shutdown from another thread ends it, and where the system
+// cannot end a recv that way, a valid `wakeFd` does). Bytes are read in
 // large pieces, so a short message with its payload costs one receive. A
 // message cut off by the deadline is kept and completed by the next call. A
 // payload longer than `maxPayload` is read and dropped (TooLarge, header
@@ -113,12 +114,12 @@ enum class Received { Ok, Timeout, Closed, Error, BadHeader, TooLarge };
 class MessageReader {
  public:
   MessageReader();
-  Received next(int fd, Deadline deadline, uint64_t maxPayload, Message& out);
+  Received next(int fd, Deadline deadline, uint64_t maxPayload, Message& out, int wakeFd = -1);
   // Bytes of the next message are already here.
   bool buffered() const { return tail_ > head_ || partial_; }
 
  private:
-  Received receive(int fd, Deadline deadline);
+  Received receive(int fd, Deadline deadline, int wakeFd);
 
   std::string buffer_;
   size_t head_ = 0, tail_ = 0;

@@ -1,13 +1,12 @@
 #include "visa_library.h"
 
-#include <dlfcn.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 
+#include "os_library.h"
 #include "tvx_visa.h"
 #include "visa_trace.h"
 
@@ -39,7 +38,7 @@ constexpr ZrVisaFunctions kBuiltIn = {
     .viStatusDesc = BuiltIn<tvx::visa::viStatusDesc>::call,
 };
 
-bool Resolve(void* module, ZrVisaFunctions& table, std::string& missing);
+bool Resolve(const tvx::os::DynamicLibrary& module, ZrVisaFunctions& table, std::string& missing);
 
 __attribute__((format(printf, 1, 2))) std::string Args(const char* format, ...) {
   char text[512];
@@ -66,19 +65,19 @@ ViStatus ZrCoreInt_LoadVisaLibrary(const std::string& name, const ZrVisaFunction
   }
   // Symbols stay local to this library, so that two VISA libraries in one
   // process never bind to each other's functions.
-  void* module = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    const char* reason = dlerror();
-    error = "The VISA library '" + name + "' cannot be loaded: " + (reason ? reason : "unknown reason") + ".";
+  auto module = std::make_unique<tvx::os::DynamicLibrary>();
+  std::string reason;
+  if (!module->open(name, reason)) {
+    error = "The VISA library '" + name + "' cannot be loaded: " + (reason.empty() ? "unknown reason" : reason) + ".";
     return VI_ERROR_LIBRARY_NFOUND;
   }
   ZrVisaFunctions functions{};
   std::string missing;
-  if (!Resolve(module, functions, missing)) {
-    dlclose(module);
+  if (!Resolve(*module, functions, missing)) {
     error = "The VISA library '" + name + "' has no function '" + missing + "'.";
     return VI_ERROR_LIBRARY_NFOUND;
   }
+  module.release();  // stays loaded for the process's life, like the table
   *table = &loaded->emplace(name, functions).first->second;
   return VI_SUCCESS;
 }
@@ -86,7 +85,7 @@ ViStatus ZrCoreInt_LoadVisaLibrary(const std::string& name, const ZrVisaFunction
 namespace {
 
 // One row per function, by its exported name; the loader gives addresses as void*.
-bool Resolve(void* module, ZrVisaFunctions& table, std::string& missing) {
+bool Resolve(const tvx::os::DynamicLibrary& module, ZrVisaFunctions& table, std::string& missing) {
 #define TVX_SYMBOL(fn) {#fn, reinterpret_cast<void*&>(table.fn)}
   struct Target {
     const char* name;
@@ -100,7 +99,7 @@ bool Resolve(void* module, ZrVisaFunctions& table, std::string& missing) {
   };
 #undef TVX_SYMBOL
   for (const Target& target : targets) {
-    target.slot = dlsym(module, target.name);
+    target.slot = module.symbol(target.name);
     if (!target.slot) {
       missing = target.name;
       return false;

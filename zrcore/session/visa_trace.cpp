@@ -4,10 +4,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "os_file.h"
+
 
 std::shared_ptr<ZrVisaTrace> ZrVisaTrace::open(const std::string& path, Describe describe, std::string& error) {
   // Appending: a trace never overwrites what a file already holds.
-  std::FILE* file = std::fopen(path.c_str(), "ae");
+  std::FILE* file = tvx::os::openFile(path.c_str(), "ae");
   if (!file) {
     error = std::strerror(errno);
     return nullptr;
