@@ -28,7 +28,7 @@
 #include "binblock.h"
 #include "filetransfer.h"
 #include "instrument.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "lifecycle.h"
 #include "session.h"
 #include "socket_server.h"

@@ -6,7 +6,7 @@
 #include "default_setup.h"
 #include "errors.h"
 #include "identification.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "options.h"
 #include "repcap.h"
 #include "repcap_table.h"

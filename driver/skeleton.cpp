@@ -10,7 +10,7 @@
 #include "callbacks.h"
 #include "convert.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "repcap.h"
 #include "session.h"

@@ -7,7 +7,7 @@
 
 #include "portmap.h"
 #include "record.h"
-#include "rpc.h"
+#include "rpc_message.h"
 #include "rpc_server.h"
 #include "vxi11_proto.h"
 

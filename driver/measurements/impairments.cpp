@@ -2,7 +2,7 @@
 // delay, jitter, rates, address and port ranges of the forwarded traffic.
 #include <string>
 
-#include "io.h"
+#include "io_primitives.h"
 #include "measurement.h"
 #include "tolvanex.h"
 

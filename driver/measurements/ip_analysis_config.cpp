@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "measurement.h"
 #include "status.h"
 #include "tolvanex.h"

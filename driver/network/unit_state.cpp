@@ -1,5 +1,5 @@
 // The unit, its servers and the LAN link.
-#include "io.h"
+#include "io_primitives.h"
 #include "skeleton.h"
 #include "tolvanex.h"
 

@@ -5,7 +5,7 @@
 
 #include "default_setup.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "opc.h"
 #include "query.h"
 #include "session.h"

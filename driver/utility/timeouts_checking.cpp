@@ -3,7 +3,7 @@
 #include "attributes.h"
 #include "binblock.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "pipeline.h"
 #include "query.h"
 #include "session.h"

@@ -16,7 +16,7 @@
 #include "binblock.h"
 #include "block_test_support.h"
 #include "filetransfer.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "status.h"
 

@@ -7,7 +7,7 @@
 
 #include "core_test_support.h"
 #include "instrument.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "socket_server.h"
 #include "tolvanex.h"
 #include "vxi11_client.h"

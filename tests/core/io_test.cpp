@@ -6,7 +6,7 @@
 
 #include "core_test_support.h"
 #include "fake_visa.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "status.h"
 

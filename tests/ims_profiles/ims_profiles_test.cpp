@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "io.h"
+#include "io_primitives.h"
 #include "tolvanex.h"
 #include "unit_session.h"
 

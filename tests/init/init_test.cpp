@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "init_fixture.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "session.h"
 #include "tolvanex.h"
 

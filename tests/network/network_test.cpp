@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io.h"
+#include "io_primitives.h"
 #include "session.h"
 #include "tolvanex.h"
 #include "unit_session.h"

@@ -12,7 +12,7 @@
 #include "callbacks.h"
 #include "errors.h"
 #include "identification.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "opc.h"
 #include "pipeline.h"
 #include "pipeline_session.h"

@@ -6,7 +6,7 @@
 #include "errors.h"
 #include "status.h"
 #include "callbacks.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "rangetable.h"
 #include "repcap.h"
 #include "lifecycle.h"

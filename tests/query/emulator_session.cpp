@@ -5,7 +5,7 @@
 
 #include "errors.h"
 #include "hislip_server.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "socket_server.h"
 #include "tolvanex.h"

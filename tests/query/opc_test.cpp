@@ -5,7 +5,7 @@
 
 #include "attributes.h"
 #include "emulator_session.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "opc.h"
 #include "query.h"
 #include "status.h"

@@ -7,7 +7,7 @@
 
 #include "emulator_session.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "status.h"
 

@@ -14,7 +14,7 @@
 
 #include "binblock.h"
 #include "emulator_session.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "status.h"
 #include "status_check.h"

@@ -6,7 +6,7 @@
 
 #include "emulator_session.h"
 #include "instrument.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "opc.h"
 #include "query.h"
 #include "socket_server.h"

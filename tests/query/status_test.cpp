@@ -8,7 +8,7 @@
 #include "attributes.h"
 #include "emulator_session.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "status.h"
 #include "status_check.h"

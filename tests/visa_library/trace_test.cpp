@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "emulator_session.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "tolvanex.h"
 #include "visa_trace.h"

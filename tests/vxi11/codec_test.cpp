@@ -7,7 +7,7 @@
 
 #include "record.h"
 #include "test_helpers.h"
-#include "rpc.h"
+#include "rpc_message.h"
 #include "rpc_server.h"
 #include "vxi11_proto.h"
 #include "xdr.h"

@@ -7,7 +7,7 @@
 
 #include "net.h"
 #include "record.h"
-#include "rpc.h"
+#include "rpc_message.h"
 
 namespace tvx::oncrpc {
 

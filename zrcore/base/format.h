@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#define ZR_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#include "os_printf.h"
+
+#define ZR_PRINTF(fmt, args) TVX_PRINTF(fmt, args)
 
 constexpr size_t kZrElaborationMax = 4095;   // characters, plus terminator
 constexpr size_t kZrMessageMax = 254;        // most composed messages

@@ -4,7 +4,7 @@
 
 #include "attributes.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "opc.h"
 #include "pipeline.h"
 #include "query.h"

@@ -7,7 +7,7 @@
 #include "attributes.h"
 #include "convert.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "opc.h"
 #include "pipeline.h"
 #include "session.h"

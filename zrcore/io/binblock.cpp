@@ -10,7 +10,7 @@
 
 #include "convert.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "opc.h"
 #include "query.h"
 #include "session.h"

@@ -10,7 +10,7 @@
 #include "binblock.h"
 #include "convert.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "os_file.h"
 #include "session.h"
 #include "status.h"

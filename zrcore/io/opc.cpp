@@ -10,7 +10,7 @@
 #include "attributes.h"
 #include "convert.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "query.h"
 #include "session.h"
 #include "status_check.h"

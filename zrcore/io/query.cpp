@@ -8,7 +8,7 @@
 #include "attributes.h"
 #include "convert.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "session.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "attributes.h"
 #include "convert.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "opc.h"
 #include "query.h"
 #include "session.h"

@@ -8,7 +8,7 @@
 
 #include "attributes.h"
 #include "errors.h"
-#include "io.h"
+#include "io_primitives.h"
 #include "options.h"
 #include "session.h"
 #include "status.h"

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "os_library.h"
+#include "os_printf.h"
 #include "tvx_visa.h"
 #include "visa_trace.h"
 
@@ -40,7 +41,7 @@ constexpr ZrVisaFunctions kBuiltIn = {
 
 bool Resolve(const tvx::os::DynamicLibrary& module, ZrVisaFunctions& table, std::string& missing);
 
-__attribute__((format(printf, 1, 2))) std::string Args(const char* format, ...) {
+TVX_PRINTF(1, 2) std::string Args(const char* format, ...) {
   char text[512];
   va_list list;
   va_start(list, format);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "os_file.h"
+#include "os_time.h"
 
 
 std::shared_ptr<ZrVisaTrace> ZrVisaTrace::open(const std::string& path, Describe describe, std::string& error) {
@@ -53,8 +54,7 @@ void ZrVisaTrace::record(const Start& start, const char* operation, const std::s
   const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
   const long micros =
       static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count() % 1000000);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  const std::tm utc = tvx::os::utcCalendar(seconds);
   char when[40];
   std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &utc);
 

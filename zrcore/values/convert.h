@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format.h"
 #include "vitypes.h"
 
 // Null-terminated token lists; comparisons are exact and case-sensitive.
@@ -51,7 +52,7 @@ ViBoolean ZrCore_ParseViBoolean(const char* text);
 ViReal64 ZrCoreInt_DecimalToReal64(const char* text);
 // printf in the neutral locale (decimal point "."), cut at maxChars characters;
 // for commands that carry numbers, whatever locale the caller's thread uses.
-std::string ZrCoreInt_FormatNeutral(size_t maxChars, const char* format, ...) __attribute__((format(printf, 2, 3)));
+std::string ZrCoreInt_FormatNeutral(size_t maxChars, const char* format, ...) ZR_PRINTF(2, 3);
 // "%.12lG" in the neutral locale, as numbers go on the wire.
 std::string ZrCoreInt_FormatReal64(ViReal64 value);
 

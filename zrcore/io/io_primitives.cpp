@@ -1,4 +1,4 @@
-#include "io.h"
+#include "io_primitives.h"
 
 #include <chrono>
 #include <cstdint>
