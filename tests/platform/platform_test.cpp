@@ -18,6 +18,7 @@
 #include "os_locale.h"
 #include "os_lock.h"
 #include "os_socket.h"
+#include "os_time.h"
 
 namespace {
 
@@ -229,7 +230,9 @@ TEST(NeutralLocale, NumbersIgnoreTheProcessLocale) {
 }
 
 TEST(Files, Utf8NamesSizesAndDirectories) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tvx-platform-files";
+  // One folder per process: other builds run this test at the same time.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tvx-platform-files-" + std::to_string(tvx::os::processId()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   EXPECT_EQ(tvx::os::openFile(dir.string().c_str(), "rb"), nullptr) << "a directory opened as a file";
@@ -245,9 +248,28 @@ TEST(Files, Utf8NamesSizesAndDirectories) {
   EXPECT_EQ(std::fread(&first, 1, 1, in), 1u);
   EXPECT_EQ(first, '0') << "not left at the start";
   std::fclose(in);
+  // "e" (not inherited) is understood everywhere, and appending keeps what is there.
+  std::FILE* more = tvx::os::openFile(name.c_str(), "ae");
+  ASSERT_NE(more, nullptr);
+  std::fputs("abc", more);
+  std::fclose(more);
+  in = tvx::os::openFile(name.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(tvx::os::fileSize(in), 13);
+  std::fclose(in);
   // The UTF-8 name is the name on disk, not its bytes in another code page.
   EXPECT_TRUE(std::filesystem::exists(dir / std::u8string(u8"Messung-\u00DF-\u00B5.bin")));
   std::filesystem::remove_all(dir);
+}
+
+TEST(Time, UtcCalendarFields) {
+  const std::tm utc = tvx::os::utcCalendar(1700000000);  // 2023-11-14T22:13:20Z
+  EXPECT_EQ(utc.tm_year + 1900, 2023);
+  EXPECT_EQ(utc.tm_mon + 1, 11);
+  EXPECT_EQ(utc.tm_mday, 14);
+  EXPECT_EQ(utc.tm_hour, 22);
+  EXPECT_EQ(utc.tm_min, 13);
+  EXPECT_EQ(utc.tm_sec, 20);
 }
 
 TEST(DynamicLibrary, LoadsFindsAndExplainsFailure) {
