@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs every test: the 64-bit and the i386 build, the AddressSanitizer build,
-# the ThreadSanitizer build, the independent-client checks and the fuzz
-# targets. Fails on the first failure.
+# Runs every test: the 64-bit and the i386 build, the Windows DLLs under wine
+# against the 64-bit build's emulator, the AddressSanitizer build, the
+# ThreadSanitizer build, the independent-client checks and the fuzz targets.
+# Fails on the first failure.
 # Test builds carry line tables only; TVX_REMOVE_BUILDS=1 (set by CI) also
 # removes each build once its tests have passed, so the run needs the disk of
 # one build at a time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh windows
 jobs=${TVX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 remove_builds=${TVX_REMOVE_BUILDS:-0}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
@@ -28,6 +29,19 @@ for flavour in 64 32 asan tsan; do
   if [ "$flavour" = 64 ] && [ -f tests/clients/run.sh ]; then
     echo "=== tests/clients/run.sh"
     bash tests/clients/run.sh
+  fi
+  if [ "$flavour" = 64 ]; then
+    for windows in win64 win32; do
+      echo "=== build $windows"
+      bash scripts/build.sh "$windows" -DTVX_LINE_TABLES_ONLY=ON \
+        -DTVX_HOST_EMULATOR="$root/build/64/emulator/tolvanex-emulator"
+      echo "=== test $windows (wine)"
+      # One wine prefix per build, made before the tests share it.
+      WINEDEBUG=-all WINEPREFIX="$root/build/$windows/wineprefix" wineboot -i >/dev/null 2>&1
+      ctest --test-dir "build/$windows" --output-on-failure -j "$jobs" --timeout 600
+      WINEPREFIX="$root/build/$windows/wineprefix" wineserver -k 2>/dev/null || true
+      done_with "$windows"
+    done
   fi
   done_with "$flavour"
 done
