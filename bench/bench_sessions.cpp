@@ -6,6 +6,7 @@
 //    least half the machine's core count times the one thread's rate).
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -139,7 +140,7 @@ bool WireComparison() {
 // The machine's own scaling, as a peer in the same run: each thread spins on
 // arithmetic of its own, sharing nothing.
 double SpinRate(int threads) {
-  constexpr long kRounds = 200000000;
+  constexpr long kRounds = 50000000;
   std::atomic<long> sink{0};
   const double seconds = RunTogether(threads, [&](int t) {
     unsigned long x = static_cast<unsigned long>(t) + 1;
@@ -179,8 +180,14 @@ bool SimulatedComparison() {
     return Measured{.setsPerSecond = sets / seconds, .cpuPerSet = total / sets};
   };
   const unsigned cores = std::thread::hardware_concurrency();
-  const Measured one = measure(1);
-  const double oneSpin = SpinRate(1);
+  // The best of three single-thread runs: a busy moment must not flatter the ratios.
+  Measured one = measure(1);
+  double oneSpin = SpinRate(1);
+  for (int run = 1; run < 3; ++run) {
+    const Measured again = measure(1);
+    if (again.setsPerSecond > one.setsPerSecond) one = again;
+    oneSpin = std::max(oneSpin, SpinRate(1));
+  }
   // Fewer threads first. The wall-clock ratio depends on how busy the machine
   // is (the spinning peer shows that); the processor time a set costs does
   // not, and grows only where threads contend for something they share.

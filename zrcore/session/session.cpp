@@ -48,12 +48,22 @@ void CloseSlot(ZrRegistry& registry, int index) {
   while (registry.gates[index].readers.load() != 0) std::this_thread::yield();
 }
 
+// The slot this thread found last: a thread mostly calls on one session, so
+// its next lookup starts there instead of scanning up to 50 slots.
+thread_local int tLastSlot = 0;
+
 std::shared_ptr<ZrSession> FindInSlots(ViSession handle) {
   if (handle == 0) return nullptr;
   ZrRegistry& registry = Registry();
+  if (registry.handles[tLastSlot].load(std::memory_order_relaxed) == handle) {
+    if (std::shared_ptr<ZrSession> found = ReadSlot(registry, tLastSlot, handle)) return found;
+  }
   for (int i = 0; i < kZrMaxSessions; ++i) {
     if (registry.handles[i].load(std::memory_order_relaxed) != handle) continue;
-    if (std::shared_ptr<ZrSession> found = ReadSlot(registry, i, handle)) return found;
+    if (std::shared_ptr<ZrSession> found = ReadSlot(registry, i, handle)) {
+      tLastSlot = i;
+      return found;
+    }
   }
   return nullptr;
 }
