@@ -514,7 +514,7 @@ enum TolvanexStatusCode {
 /* End of the attribute identifiers. */
 
 /* Enumeration values, one group per range table, token list and named repeated capability. */
-/** @name TOLVANEX_VAL_ADEL_DIRECTION_: Positions in a token list
+/** @name TOLVANEX_VAL_ADEL_DIRECTION_: Positions in a token list (tolvanex_FetchAudioDelayMeasurementResults, tolvanex_FetchAudioDelayMeasurementTraceResults, tolvanex_ReadAudioDelayMeasurementResults, tolvanex_ReadAudioDelayMeasurementTraceResults)
  * @{ */
 #define TOLVANEX_VAL_ADEL_DIRECTION_ULIN 0 /**< "ULIN" */
 #define TOLVANEX_VAL_ADEL_DIRECTION_DLIN 1 /**< "DLIN" */
@@ -526,7 +526,7 @@ enum TolvanexStatusCode {
 #define TOLVANEX_VAL_ADEL_MAIN_STATE_RDY 1 /**< "RDY" */
 #define TOLVANEX_VAL_ADEL_MAIN_STATE_RUN 2 /**< "RUN" */
 /** @} */
-/** @name TOLVANEX_VAL_ADEL_TIME_DIRECTION_: Positions in a token list
+/** @name TOLVANEX_VAL_ADEL_TIME_DIRECTION_: Positions in a token list (tolvanex_FetchAudioDelayTimeOfArrivalResults, tolvanex_FetchAudioDelayTimeOfArrivalTraceResults, tolvanex_ReadAudioDelayTimeOfArrivalResults, tolvanex_ReadAudioDelayTimeOfArrivalTraceResults)
  * @{ */
 #define TOLVANEX_VAL_ADEL_TIME_DIRECTION_TAUL 0 /**< "TAUL" */
 #define TOLVANEX_VAL_ADEL_TIME_DIRECTION_TAL 1 /**< "TAL" */
@@ -723,7 +723,7 @@ enum TolvanexStatusCode {
 #define TOLVANEX_VAL_IMS2_VIRT_ADC_TYPE_WID 1 /**< "WID" */
 #define TOLVANEX_VAL_IMS2_VIRT_ADC_TYPE_EVS 2 /**< "EVS" */
 /** @} */
-/** @name TOLVANEX_VAL_IMS_INFO_TYPE_: Positions in a token list
+/** @name TOLVANEX_VAL_IMS_INFO_TYPE_: Positions in a token list (tolvanex_QueryAdvancedIMSInfo, tolvanex_QueryIMSInfo)
  * @{ */
 #define TOLVANEX_VAL_IMS_INFO_TYPE_NONE 0 /**< "NONE" */
 #define TOLVANEX_VAL_IMS_INFO_TYPE_INFO 1 /**< "INFO" */
@@ -1240,7 +1240,7 @@ enum TolvanexStatusCode {
 #define TOLVANEX_VAL_IPAN_RESULT_WINDOW_FULL 0 /**< "FULL" */
 #define TOLVANEX_VAL_IPAN_RESULT_WINDOW_OK 1 /**< "OK" */
 /** @} */
-/** @name TOLVANEX_VAL_IPERF_DIRECTION_: Positions in a token list
+/** @name TOLVANEX_VAL_IPERF_DIRECTION_: Positions in a token list (tolvanex_FetchIPerfMeasurementThroughputResults, tolvanex_ReadIPerfMeasurementThroughputResults)
  * @{ */
 #define TOLVANEX_VAL_IPERF_DIRECTION_SERV 0 /**< "SERV" */
 #define TOLVANEX_VAL_IPERF_DIRECTION_CLI 1 /**< "CLI" */
@@ -1410,6 +1410,16 @@ enum TolvanexStatusCode {
 #define TOLVANEX_VAL_STAT_COUP 5 /**< "COUP" */
 #define TOLVANEX_VAL_STAT_INV 6 /**< "INV" */
 /** @} */
+/** @name TOLVANEX_VAL_THR_OVERALL_LINK_: Positions in a token list (tolvanex_FetchMeasurementOverallThroughputResult, tolvanex_ReadMeasurementOverallThroughputResult)
+ * @{ */
+#define TOLVANEX_VAL_THR_OVERALL_LINK_ULIN 0 /**< "ULIN" */
+#define TOLVANEX_VAL_THR_OVERALL_LINK_DLIN 1 /**< "DLIN" */
+/** @} */
+/** @name TOLVANEX_VAL_THR_RAN_LINK_: Positions in a token list (tolvanex_FetchMeasurementThroughputRANResults, tolvanex_FetchMeasurementThroughputRANTotalResults, tolvanex_FetchMeasurementThroughputTraceRANResults, tolvanex_ReadMeasurementThroughputRANResults, tolvanex_ReadMeasurementThroughputRANTotalResults, tolvanex_ReadMeasurementThroughputTraceRANResults)
+ * @{ */
+#define TOLVANEX_VAL_THR_RAN_LINK_DLIN 0 /**< "DLIN" */
+#define TOLVANEX_VAL_THR_RAN_LINK_ULIN 1 /**< "ULIN" */
+/** @} */
 /** @name TOLVANEX_VAL_UNIT_SERVICE_: Positions in a token list (tolvanex_ConfigureServiceState)
  * @{ */
 #define TOLVANEX_VAL_UNIT_SERVICE_FTP 0 /**< "FTP" */
@@ -1417,13 +1427,13 @@ enum TolvanexStatusCode {
 #define TOLVANEX_VAL_UNIT_SERVICE_DNS 2 /**< "DNS" */
 #define TOLVANEX_VAL_UNIT_SERVICE_IMS 3 /**< "IMS" */
 /** @} */
-/** @name TOLVANEX_VAL_VOIMS_DIRECTION_: Positions in a token list (tolvanex_QueryIMSCMR)
+/** @name TOLVANEX_VAL_VOIMS_DIRECTION_: Positions in a token list (tolvanex_QueryIMSCMR, tolvanex_QueryIMSFlowInformation, tolvanex_QueryIMSFlowInformation2)
  * @{ */
 #define TOLVANEX_VAL_VOIMS_DIRECTION_UL 0 /**< "UL" */
 #define TOLVANEX_VAL_VOIMS_DIRECTION_DL 1 /**< "DL" */
 #define TOLVANEX_VAL_VOIMS_DIRECTION_UNK 2 /**< "UNK" */
 /** @} */
-/** @name TOLVANEX_VAL_VOIMS_MEDIA_TYPE_: Positions in a token list
+/** @name TOLVANEX_VAL_VOIMS_MEDIA_TYPE_: Positions in a token list (tolvanex_QueryIMSFlowInformation, tolvanex_QueryIMSFlowInformation2)
  * @{ */
 #define TOLVANEX_VAL_VOIMS_MEDIA_TYPE_AUD 0 /**< "AUD" */
 #define TOLVANEX_VAL_VOIMS_MEDIA_TYPE_VID 1 /**< "VID" */
@@ -1572,7 +1582,7 @@ TOLVANEX_API ViStatus tolvanex_SetOPCTimeout(ViSession instrumentHandle, ViInt32
 TOLVANEX_API ViStatus tolvanex_GetOPCTimeout(ViSession instrumentHandle, ViInt32* timeout);
 /** Sets the I/O timeout in ms.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
- * @param[in] visaTimeout Visa timeout.
+ * @param[in] visaTimeout VISA I/O timeout in milliseconds.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_SetVISATimeout(ViSession instrumentHandle, ViUInt32 visaTimeout);
@@ -2312,7 +2322,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSStatus(ViSession instrumentHandle, ViInt3
  * @param[in] arraySize Elements that each array output can take.
  * @param[in] bufferSize Characters that each text output can take, the terminator included: at least 1.
  * @param[out] timestamp Timestamp.
- * @param[out] infoType Info type.
+ * @param[out] infoType The type of each entry: one of the TOLVANEX_VAL_IMS_INFO_TYPE_ values.
  * @param[out] genericInfo Generic info.
  * @param[out] numberofEntries Numberof entries.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
@@ -2326,7 +2336,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSInfo(ViSession instrumentHandle, ViInt32 
  * @param[in] arraySize Elements that each array output can take.
  * @param[in] bufferSize Characters that each text output can take, the terminator included: at least 1.
  * @param[out] timestamp Timestamp.
- * @param[out] infoType Info type.
+ * @param[out] infoType The type of each entry: one of the TOLVANEX_VAL_IMS_INFO_TYPE_ values.
  * @param[out] genericInfo Generic info.
  * @param[out] numberofEntries Numberof entries.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
@@ -2388,7 +2398,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIMSTCPKeepAlive(ViSession instrumentHand
 /** Selects the SIP timers (0 default, 1 RFC, 2 custom); timer in ms is sent only for custom.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] timerSelection Timer Selection: one of the TOLVANEX_VAL_IMS2_SIP_TIM_CASE_SEL_ values.
- * @param[in] timer Timer: 10..600000.
+ * @param[in] timer Timer in milliseconds: 10..600000 (sent only for the custom case).
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSSIPTimerSettings(ViSession instrumentHandle, ViInt32 timerSelection,
@@ -3684,7 +3694,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureThroughputType(ViSession instrumentHandl
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] ran Ran.
- * @param[in] direction 1 the clients, 0 the servers.
+ * @param[in] direction Link: 0..1, one of the TOLVANEX_VAL_THR_RAN_LINK_ values (DLIN the downlink, ULIN the uplink).
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] currentThroughput Current throughput.
  * @param[out] minimumThroughput Minimum throughput.
@@ -3700,7 +3710,7 @@ TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputRANResults(
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] ran Ran.
- * @param[in] direction Direction.
+ * @param[in] direction Link: 0..1, one of the TOLVANEX_VAL_THR_RAN_LINK_ values (DLIN the downlink, ULIN the uplink).
  * @param[in] timeout Time in ms.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] currentThroughput Current throughput.
@@ -3716,7 +3726,7 @@ TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputRANResults(
 /** Reads the throughput summed over all RANs (direction 0 downlink, otherwise uplink).
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
- * @param[in] direction 1 the clients, 0 the servers.
+ * @param[in] direction Link: 0..1, one of the TOLVANEX_VAL_THR_RAN_LINK_ values (DLIN the downlink, ULIN the uplink).
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] currentThroughput Current throughput.
  * @param[out] minimumThroughput Minimum throughput.
@@ -3731,7 +3741,7 @@ TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputRANTotalResults(
 /** Like tolvanex_FetchMeasurementThroughputRANTotalResults, waiting up to timeout ms.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
- * @param[in] direction Direction.
+ * @param[in] direction Link: 0..1, one of the TOLVANEX_VAL_THR_RAN_LINK_ values (DLIN the downlink, ULIN the uplink).
  * @param[in] timeout Time in ms.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] currentThroughput Current throughput.
@@ -3749,7 +3759,7 @@ TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputRANTotalResults(
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] ran Ran.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction 1 the clients, 0 the servers.
+ * @param[in] direction Link: 0..1, one of the TOLVANEX_VAL_THR_RAN_LINK_ values (DLIN the downlink, ULIN the uplink).
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] throughput Throughput.
  * @param[out] returnedValues Number of values written.
@@ -3765,7 +3775,7 @@ TOLVANEX_API ViStatus tolvanex_FetchMeasurementThroughputTraceRANResults(ViSessi
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] ran Ran.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction Direction.
+ * @param[in] direction Link: 0..1, one of the TOLVANEX_VAL_THR_RAN_LINK_ values (DLIN the downlink, ULIN the uplink).
  * @param[in] timeout Time in ms.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] throughput Throughput.
@@ -3781,7 +3791,7 @@ TOLVANEX_API ViStatus tolvanex_ReadMeasurementThroughputTraceRANResults(ViSessio
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction Direction: 0..1.
+ * @param[in] direction Link: 0..1, one of the TOLVANEX_VAL_THR_OVERALL_LINK_ values (ULIN the uplink, DLIN the downlink).
  * @param[in] resultType Result type.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] throughput Throughput.
@@ -3797,7 +3807,7 @@ TOLVANEX_API ViStatus tolvanex_FetchMeasurementOverallThroughputResult(ViSession
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction Direction: 0..1.
+ * @param[in] direction Link: 0..1, one of the TOLVANEX_VAL_THR_OVERALL_LINK_ values (ULIN the uplink, DLIN the downlink).
  * @param[in] resultType Result Type: 0..0.
  * @param[in] timeout Time in ms.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
@@ -4073,8 +4083,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsSetState(ViSession ins
  * @param[in] index Index.
  * @param[in] direction Direction.
  * @param[in] ipAddress IP Address.
- * @param[in] portRangeStart Port Range Start: 0..kLastPort.
- * @param[in] portRangeStop Port Range Stop: 0..kLastPort.
+ * @param[in] portRangeStart Port Range Start: 0..65535.
+ * @param[in] portRangeStop Port Range Stop: 0..65535.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsIPSettings(ViSession instrumentHandle, ViInt32 instance,
@@ -4153,10 +4163,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfile(ViSession instrumentHandle, V
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] profile Profile: 1..kLastProfile.
- * @param[in] srcStartPort Src Start Port: 0..kLastPort.
- * @param[in] srcEndPort Src End Port: 0..kLastPort.
- * @param[in] dstStartPort Dst Start Port: 0..kLastPort.
- * @param[in] dstEndPort Dst End Port: 0..kLastPort.
+ * @param[in] srcStartPort Src Start Port: 0..65535.
+ * @param[in] srcEndPort Src End Port: 0..65535.
+ * @param[in] dstStartPort Dst Start Port: 0..65535.
+ * @param[in] dstEndPort Dst End Port: 0..65535.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfilePortRange(ViSession instrumentHandle, ViInt32 instance,
@@ -5003,7 +5013,7 @@ TOLVANEX_API ViStatus tolvanex_QueryDataApplicationMeasurementAudioDelayAllStatu
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction 1 the clients, 0 the servers.
+ * @param[in] direction Direction: 0..2, one of the TOLVANEX_VAL_ADEL_DIRECTION_ values.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] results Results.
  * @param[out] returnedValues Number of values written.
@@ -5017,7 +5027,7 @@ TOLVANEX_API ViStatus tolvanex_FetchAudioDelayMeasurementResults(ViSession instr
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction 1 the clients, 0 the servers.
+ * @param[in] direction Direction: 0..2, one of the TOLVANEX_VAL_ADEL_DIRECTION_ values.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] results Results.
  * @param[out] returnedValues Number of values written.
@@ -5031,7 +5041,7 @@ TOLVANEX_API ViStatus tolvanex_ReadAudioDelayMeasurementResults(ViSession instru
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] timeDirection Time direction.
+ * @param[in] timeDirection Time direction: 0..1, one of the TOLVANEX_VAL_ADEL_TIME_DIRECTION_ values.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] results Results.
  * @param[out] returnedValues Number of values written.
@@ -5045,7 +5055,7 @@ TOLVANEX_API ViStatus tolvanex_FetchAudioDelayTimeOfArrivalResults(ViSession ins
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] timeDirection Time direction.
+ * @param[in] timeDirection Time direction: 0..1, one of the TOLVANEX_VAL_ADEL_TIME_DIRECTION_ values.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] results Results.
  * @param[out] returnedValues Number of values written.
@@ -5059,7 +5069,7 @@ TOLVANEX_API ViStatus tolvanex_ReadAudioDelayTimeOfArrivalResults(ViSession inst
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction 1 the clients, 0 the servers.
+ * @param[in] direction Direction: 0..2, one of the TOLVANEX_VAL_ADEL_DIRECTION_ values.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] results Results.
  * @param[out] returnedValues Number of values written.
@@ -5073,7 +5083,7 @@ TOLVANEX_API ViStatus tolvanex_FetchAudioDelayMeasurementTraceResults(ViSession 
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] direction 1 the clients, 0 the servers.
+ * @param[in] direction Direction: 0..2, one of the TOLVANEX_VAL_ADEL_DIRECTION_ values.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] results Results.
  * @param[out] returnedValues Number of values written.
@@ -5087,7 +5097,7 @@ TOLVANEX_API ViStatus tolvanex_ReadAudioDelayMeasurementTraceResults(ViSession i
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] timeDirection Time direction.
+ * @param[in] timeDirection Time direction: 0..1, one of the TOLVANEX_VAL_ADEL_TIME_DIRECTION_ values.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] results Results.
  * @param[out] returnedValues Number of values written.
@@ -5101,7 +5111,7 @@ TOLVANEX_API ViStatus tolvanex_FetchAudioDelayTimeOfArrivalTraceResults(ViSessio
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] arraySize Elements that each array output can take.
- * @param[in] timeDirection Time direction.
+ * @param[in] timeDirection Time direction: 0..1, one of the TOLVANEX_VAL_ADEL_TIME_DIRECTION_ values.
  * @param[out] reliability Reliability indicator of the results, 0 when they are valid (tolvanex_ReliabilityIndicator gives its text).
  * @param[out] results Results.
  * @param[out] returnedValues Number of values written.

@@ -11,6 +11,8 @@
 
 namespace {
 
+// Position 5 repeats "CALL" and is never the value of a reply (the first
+// "CALL" is): it is kept so that RCSL, FIL and FILE keep their numbers.
 constexpr const char* kEventTypes[] = {"AUD", "VID", "SMS", "CALL", "INV", "CALL", "RCSL", "FIL", "FILE", nullptr};
 constexpr const char* kStates[] = {"OK",   "NOK",  "PROG", "RING", "EST", "HOLD", "RES",  "REL",  "MED",
                                    "BUSY", "DECL", "RCST", "INIT", "FIL", "SRVC", "TERM", "CANC", "REJ", nullptr};

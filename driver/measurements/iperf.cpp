@@ -54,7 +54,7 @@ tvx::Call& SelectSlot(tvx::Call& call, ViInt32 instance, ViInt32 slot, tvx::Para
   return call.SelectFormatted((std::string("i%ld,iperf%ld") + suffix).c_str(), {{instance, tvx::kInstance}, {slot, param}});
 }
 
-// The side whose throughput `direction` asks for: the server's or the client's.
+// The side whose throughput `direction` asks for: 0 the server's, any other the client's.
 constexpr const char* kDirections[] = {"SERV", "CLI", nullptr};
 
 ViStatus ThroughputResults(ViSession handle, const char* format, ViInt32 instance, ViInt32 arraySize,
@@ -62,7 +62,7 @@ ViStatus ThroughputResults(ViSession handle, const char* format, ViInt32 instanc
                            ViInt32* returnedValues) {
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(direction, 0, 1, {4, "Direction"});
-    const char* side = call.Token(kDirections, direction, {4, "Direction"});
+    const char* side = tvx::TokenAt(kDirections, direction != 0);
     tvx::Then(call, [&] {
       const std::string query = tvx::MeasurementQuery(format, {instance, side});
       return tvx::QueryMeasurementArray(handle, query.c_str(), timeout, arraySize, reliability, throughput,

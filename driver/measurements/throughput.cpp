@@ -10,17 +10,18 @@ namespace {
 constexpr tvx::Param kRan = {3, "RAN"};
 
 // The RAN families read direction 0 as the downlink ...
-const char* RanLink(ViInt32 direction) { return direction ? "ULIN" : "DLIN"; }
-// ... the overall traces as the uplink.
-const char* OverallLink(ViInt32 direction) { return direction ? "D" : "U"; }
+constexpr const char* kRanLinks[] = {"DLIN", "ULIN", nullptr};
+// ... the overall traces as the uplink. Any other value is the second link.
+constexpr const char* kOverallLinks[] = {"ULIN", "DLIN", nullptr};
 
 ViStatus RanResults(ViSession handle, const char* format, ViInt32 instance, ViInt32 ran, ViInt32 direction,
                     bool read, ViInt32 timeout, ViInt32* reliability, ViReal64* currentThroughput,
                     ViReal64* minimumThroughput, ViReal64* maximumThroughput, ViReal64* averageThroughput) {
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(ran, 1, 4, kRan).CheckRange(direction, 0, 1, {4, "Direction"});
+    const char* link = tvx::TokenAt(kRanLinks, direction != 0);
     tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, RanLink(direction), ran});
+      const std::string query = tvx::MeasurementQuery(format, {instance, link, ran});
       return tvx::QueryResultRecord(handle, query.c_str(), read, timeout,
                                     {tvx::Int32Field(reliability), tvx::Real64Field(currentThroughput),
                                      tvx::Real64Field(minimumThroughput), tvx::Real64Field(maximumThroughput),
@@ -34,8 +35,9 @@ ViStatus RanTotalResults(ViSession handle, const char* format, ViInt32 instance,
                          ViReal64* minimumThroughput, ViReal64* maximumThroughput, ViReal64* averageThroughput) {
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
+    const char* link = tvx::TokenAt(kRanLinks, direction != 0);
     tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, RanLink(direction)});
+      const std::string query = tvx::MeasurementQuery(format, {instance, link});
       return tvx::QueryResultRecord(handle, query.c_str(), read, timeout,
                                     {tvx::Int32Field(reliability), tvx::Real64Field(currentThroughput),
                                      tvx::Real64Field(minimumThroughput), tvx::Real64Field(maximumThroughput),
@@ -49,8 +51,9 @@ ViStatus RanTrace(ViSession handle, const char* format, ViInt32 instance, ViInt3
                   ViInt32* returnedValues) {
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(ran, 1, 4, kRan).CheckRange(direction, 0, 1, {5, "Direction"});
+    const char* link = tvx::TokenAt(kRanLinks, direction != 0);
     tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, RanLink(direction), ran});
+      const std::string query = tvx::MeasurementQuery(format, {instance, link, ran});
       return tvx::QueryMeasurementArray(handle, query.c_str(), timeout, arraySize, reliability, throughput,
                                         returnedValues);
     });
@@ -151,9 +154,9 @@ TOLVANEX_API ViStatus tolvanex_FetchMeasurementOverallThroughputResult(ViSession
   (void)resultType;
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(direction, 0, 1, {4, "Direction"});
+    const char* link = tvx::TokenAt(kOverallLinks, direction != 0);
     tvx::Then(call, [&] {
-      const std::string query =
-          tvx::MeasurementQuery("FETC:DATA:MEAS%ld:THR:TRAC:OVER:%sLIN?", {instance, OverallLink(direction)});
+      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:THR:TRAC:OVER:%s?", {instance, link});
       return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), 0, arraySize, reliability, throughput,
                                         returnedValues);
     });
@@ -169,9 +172,9 @@ TOLVANEX_API ViStatus tolvanex_ReadMeasurementOverallThroughputResult(ViSession 
     tvx::CheckInstance(call, instance)
         .CheckRange(direction, 0, 1, {4, "Direction"})
         .CheckRange(resultType, 0, 0, {5, "Result Type"});
+    const char* link = tvx::TokenAt(kOverallLinks, direction != 0);
     tvx::Then(call, [&] {
-      const std::string query =
-          tvx::MeasurementQuery("READ:DATA:MEAS%ld:THR:TRAC:OVER:%sLIN?", {instance, OverallLink(direction)});
+      const std::string query = tvx::MeasurementQuery("READ:DATA:MEAS%ld:THR:TRAC:OVER:%s?", {instance, link});
       return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), timeout, arraySize, reliability, throughput,
                                         returnedValues);
     });

@@ -49,7 +49,7 @@ LIST_AREAS = {
     "virtual_subscribers": "IMS_VIRT", "update_call": "IMS_UPD", "lan_ipv6": "IPV6", "lan_ipv4": "IPV4",
     "unit_state": "UNIT", "dns": "DNS", "audio_delay": "ADEL", "voims_results": "VOIMS",
     "ip_analysis_config": "IPAN", "ip_analysis_results": "IPAN_RESULT", "control": "MEAS",
-    "measurement": "MEAS", "ip_replay": "IPR", "iperf": "IPERF",
+    "measurement": "MEAS", "ip_replay": "IPR", "iperf": "IPERF", "throughput": "THR",
 }
 ATTR_BEGIN = "/* Attribute identifiers, one per attribute of the driver's table. */\n"
 ATTR_END = "/* End of the attribute identifiers. */\n"
@@ -189,7 +189,7 @@ class Tables:
                 base = re.sub(r"(?<!s)s$", "", base)
                 name = LIST_AREAS[path.stem] + "_" + snake(base)
                 functions = sorted({f for f, body in self.spans if re.search(r"\b" + m.group(1) + r"\b", body)
-                                    and f in source})
+                                    and f in source} | set(self.helper_callers(source, m.group(1))))
                 self.token_parameters.append((name, path, m.group(1), source))
                 groups.append((name, "Positions in a token list", functions,
                                list(enumerate(tokens))))
@@ -207,6 +207,24 @@ class Tables:
             self.errors.append(f"enumeration {name} is named twice")
         return sorted(groups)
 
+    def helper_callers(self, source, list_name):
+        """The exported functions that use a token list through a helper of
+        their file: they call the helper and have a parameter of the name that
+        the helper passes next to the list."""
+        found = set()
+        for use in re.finditer(r"([\w.]+)?\s*[(,]\s*" + list_name + r"\s*(?=[,)])\s*,?\s*(\w+)?", source):
+            enclosing = None
+            for m in re.finditer(r"^[A-Za-z][\w:&<>\*, ]*?\b(\w+)\(", source[:use.start()], re.M):
+                enclosing = m.group(1)
+            if not enclosing or enclosing.startswith("tolvanex_"):
+                continue
+            neighbours = [n for n in (use.group(1), use.group(2)) if n and re.fullmatch(r"[a-z]\w*", n)]
+            for function, body in self.spans:
+                if function in source and re.search(r"\b" + enclosing + r"\(", body) and any(
+                        self.parameter_doc(function, n) is not None for n in neighbours):
+                    found.add(function)
+        return sorted(found)
+
     def parameter_doc(self, function, parameter):
         m = re.search(r"/\*\*((?:(?!\*/).)*)\*/\s*TOLVANEX_API\s+ViStatus\s+" + function + r"\s*\(", self.header, re.S)
         if not m:
@@ -216,27 +234,28 @@ class Tables:
 
     def check_parameter_docs(self):
         """A parameter that goes through a token list names the list's values
-        in its documentation, or a user could not learn what its numbers mean."""
+        in its documentation, or a user could not learn what its numbers mean.
+        The parameter is the argument next to the list where the list is used
+        (Token(kList, value), or a helper's (..., value, kList, ...)); inside a
+        helper, the exported functions that call it with that name are checked."""
+        definitions = re.compile(r"^[A-Za-z][\w:&<>\*, ]*?\b(\w+)\(", re.M)
         for name, path, list_name, source in self.token_parameters:
-            apis = [(m.start(), m.group(1)) for m in API.finditer(source)]
-            for call in re.finditer(r"Token\(" + list_name + r",\s*(\w+)", source):
-                parameter = call.group(1)
-                before = [f for start, f in apis if start < call.start()]
-                helper = None
-                for m in re.finditer(r"^[A-Za-z][\w:&<>\* ]*?\b(\w+)\(", source[:call.start()], re.M):
-                    helper = m
-                if before and (not helper or helper.start() < max(a for a, f in apis if a < call.start())):
-                    functions = [before[-1]]
+            for use in re.finditer(r"([\w.]+)?\s*[(,]\s*" + list_name + r"\s*(?=[,)])\s*,?\s*(\w+)?", source):
+                enclosing = None
+                for m in definitions.finditer(source[:use.start()]):
+                    enclosing = m.group(1)
+                neighbours = {n for n in (use.group(1), use.group(2)) if n and re.fullmatch(r"[a-z]\w*", n)}
+                if enclosing and enclosing.startswith("tolvanex_"):
+                    functions = [enclosing]
                 else:
-                    # A helper: the exported functions that call it with the parameter.
-                    functions = [f for f, body in self.spans if f in source and helper
-                                 and re.search(r"\b" + helper.group(1) + r"\(", body)
-                                 and re.search(r"\b" + parameter + r"\b", body)]
+                    functions = [f for f, body in self.spans if f in source and enclosing
+                                 and re.search(r"\b" + enclosing + r"\(", body)]
                 for function in functions:
-                    doc = self.parameter_doc(function, parameter)
-                    if doc is not None and f"TOLVANEX_VAL_{name}_" not in doc:
-                        self.errors.append(f"{function}: the documentation of {parameter} does not name "
-                                           f"TOLVANEX_VAL_{name}_")
+                    for parameter in neighbours:
+                        doc = self.parameter_doc(function, parameter)
+                        if doc is not None and f"TOLVANEX_VAL_{name}_" not in doc:
+                            self.errors.append(f"{function}: the documentation of {parameter} does not name "
+                                               f"TOLVANEX_VAL_{name}_")
 
     def attribute_block(self):
         out = [ATTR_BEGIN]

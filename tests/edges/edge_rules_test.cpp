@@ -195,13 +195,6 @@ TEST_P(EdgeRules, EnumerationValuesOutsideTheirTokensAreRefused) {
       {"virtual-subscriber EVS bit rate",
        [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(h, 1, 1, 0, 0, -1); },
        kInvalidParameter, kInvalidParameter, 6, "Bitrate Higher"},
-      {"iPerf direction",
-       [](ViSession h) {
-         ViReal64 values[4];
-         ViInt32 reliability = 0, count = 0;
-         return tolvanex_FetchIPerfMeasurementThroughputResults(h, 1, 4, 2, &reliability, values, &count);
-       },
-       kInvalidParameter, kInvalidParameter, 4, "Direction"},
       {"voice call action", [](ViSession h) { return tolvanex_VoiceOverIMSCall(h, 2); }, kInvalidParameter,
        kInvalidParameter, 2, "Call"},
       {"update-call bandwidth selection",

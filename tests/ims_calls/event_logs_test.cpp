@@ -73,6 +73,8 @@ TEST_F(EventLogTest, TokensAreLookedUp) {
       {"\"VID\",\"RING\"", 1, 3},  // quoted, found inside
       {"XYZ,ABC", -1, -1},      // no entry: no error
       {"INV,REJ", 4, 17},
+      {"CALL,EST", 3, 4},  // the first of the two CALL positions
+      {"RCSL,CANC", 6, 16},
   };
   for (const auto& c : cases) {
     script().answer(kLogQuery, std::string("\"a\",\"b\",\"c\",\"d\",") + c.entry);

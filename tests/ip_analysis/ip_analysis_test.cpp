@@ -472,6 +472,45 @@ TEST_F(IpAnalysisTest, EachResultQueryParsesItsResponse) {
   }
 }
 
+// The two all-flows readers on responses cut, stretched or mangled by hand:
+// each call ends with 0 or 0xBFFC2002 and writes nothing past the 12 values
+// per entry of arraySize entries and the text sizes it was given.
+TEST_F(IpAnalysisTest, AllFlowsReadersStayInsideTheirOutputsOnMangledResponses) {
+  const std::string tcp = "1,2,OK,OK,NOK,3,FULL,OK,OK,\"1.1.1.1\",OK,4,5";
+  const std::string ipc = "1,OPEN,TCP,UDP,TCP,HTTP,\"1.1.1.1\",80,\"2.2.2.2\",1,2,3,4,5,\"Web\",\"DE\"";
+  std::string many = "0";
+  for (int i = 0; i < 40; ++i) many += "," + tcp;
+  std::string manyIpc = "0";
+  for (int i = 0; i < 40; ++i) manyIpc += "," + ipc;
+  const std::vector<std::string> responses = {
+      "", "0", "0,", ",,,,", "0," + tcp.substr(0, 7), "0," + tcp + ",1", "0," + tcp + ",,,," + tcp,
+      "0," + tcp + "," + tcp.substr(0, 20), "0,\"", "0,\"unterminated", "0,INV,INV,INV", many, manyIpc,
+      "0," + ipc, "0," + ipc + "," + ipc.substr(0, 30), "0," + ipc + ",", "0,\"" + std::string(300, 'a') + "\"",
+      "0," + std::string(2000, ','), "0,1e999,-1e999,NAN,INF,\"x\",\"y\",\"z\",\"w\",1,2,3,4,5,6,7,8,9"};
+  constexpr ViInt32 kEntries = 3, kText = 16;
+  constexpr ViReal64 kUntouched = -12345.0;
+  for (const std::string& response : responses) {
+    SCOPED_TRACE(response.substr(0, 80));
+    std::vector<ViReal64> results(kEntries * 12 + 64, kUntouched);
+    std::vector<std::vector<ViChar>> texts(4, std::vector<ViChar>(kText + 64, 'X'));
+    ViInt32 reliability = -1, count = -1;
+    Answer("FETC:DATA:MEAS1:IPAN:TCP:ALL?", response);
+    Answer("FETC:DATA:MEAS1:IPAN:IPC:ALL?", response);
+    const ViStatus statuses[] = {
+        tolvanex_FetchTCPAnalysisAllResults(handle_, 1, kEntries, kText, &reliability, results.data(), &count,
+                                            texts[0].data()),
+        tolvanex_FetchIPConnectivityAllResults(handle_, 1, kEntries, kText, &reliability, texts[0].data(),
+                                               texts[1].data(), texts[2].data(), texts[3].data(), results.data(),
+                                               &count)};
+    for (ViStatus status : statuses) EXPECT_TRUE(status == VI_SUCCESS || status == kResponseIncorrect) << status;
+    EXPECT_LE(count, kEntries);
+    for (size_t i = kEntries * 12; i < results.size(); ++i) ASSERT_EQ(results[i], kUntouched) << i;
+    for (const std::vector<ViChar>& text : texts)
+      for (size_t i = kText; i < text.size(); ++i) ASSERT_EQ(text[i], 'X') << i;
+    tolvanex_ClearError(handle_);
+  }
+}
+
 // A required token missing fails the call; what was written before stays.
 TEST_F(IpAnalysisTest, AMissingTokenIsAnIncorrectResponse) {
   Answer("FETC:DATA:MEAS1:IPAN:TCP:ALL?", "0,1,2,OK,OK,NOK,3,FULL,OK,OK,\"1.1.1.1\"");
