@@ -60,9 +60,8 @@ void SleepOrYield(ViInt32 ms) {
   }
 }
 
-bool ElaborationHasOpcTimeout(ViSession handle) {
-  const ZrSession* session = ZrCoreInt_Session(handle);
-  return session && session->elaboration.find(kOpcTimeoutText) != std::string::npos;
+bool ElaborationHasOpcTimeout(const ZrSession& session) {
+  return session.elaboration.find(kOpcTimeoutText) != std::string::npos;
 }
 
 // A negative OPC timeout would read as VISA's "wait forever"; it waits not at all.
@@ -74,7 +73,7 @@ ViStatus ResolveTimeout(ViSession handle, ViInt32* timeout) {
 }
 
 ViStatus PollStatusByte(ViSession handle, ZrSession* session, ViInt32 timeout) {
-  if (ZrCoreInt_IsSimulated(handle)) return VI_SUCCESS;
+  if (ZrCoreInt_IsSimulated(*session)) return VI_SUCCESS;
   const ViInt64 start = NowMs();
   ZrVisaTimeoutOverride pollTimeout(handle);
   if (session->endTerminatesReads && session->viReadStbVisaTimeout > 0) {
@@ -161,15 +160,15 @@ ViStatus WriteAndWaitForEsb(ViSession handle, ZrSession* session, const char* co
   if (result < 0) return result;
   const bool serviceRequest = session->opcWaitMode == ZR_OPC_WAIT_SERVICE_REQUEST;
   ServiceRequestEvents events(handle);
-  if (serviceRequest && !ZrCoreInt_IsSimulated(handle)) {
+  if (serviceRequest && !ZrCoreInt_IsSimulated(*session)) {
     result = events.enable();
     if (result < 0) return result;
   }
-  result = ZrCore_Write(handle, buffer.c_str());
+  result = ZrCoreInt_Write(*session, buffer.c_str());
   if (result < 0) return result;
 
   if (ZrOpcCallback callback = OpcCallback(session)) return callback(handle, timeout);
-  if (ZrCoreInt_IsSimulated(handle)) {
+  if (ZrCoreInt_IsSimulated(*session)) {
     result = VI_SUCCESS;
   } else if (session->opcWaitMode >= ZR_OPC_WAIT_STB_POLLING &&
              session->opcWaitMode <= ZR_OPC_WAIT_STB_POLLING_SUPER_SLOW) {
@@ -219,7 +218,7 @@ ViStatus ZrCoreInt_ReportOpcTimeout(ViSession handle, ViStatus result, ViInt32 t
   ZrSession* session = ZrCoreInt_Session(handle);
   if (!session) return result;
   ViUInt32 visaTimeout = kVisaTimeoutUnknown;
-  if (ZrCoreInt_IsSimulated(handle) || ZrCore_GetVisaTimeout(handle, &visaTimeout) < 0) {
+  if (ZrCoreInt_IsSimulated(*session) || ZrCore_GetVisaTimeout(handle, &visaTimeout) < 0) {
     visaTimeout = kVisaTimeoutUnknown;
   }
   ViInt32 attribute = 0;
@@ -246,8 +245,10 @@ ViStatus ZrCoreInt_ReportOpcTimeout(ViSession handle, ViStatus result, ViInt32 t
 
 ViStatus ZrCoreInt_FinishOpc(ViSession handle, ViStatus result, ViBoolean checkStatus, ViBoolean clearEsr) {
   if (!checkStatus) return result;
-  if (ZrCoreInt_QueryStatusOn(handle) && !ElaborationHasOpcTimeout(handle)) {
-    result = ZrCoreInt_CheckStatus(handle, result);
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (!session) return ZR_ERROR_INVALID_SESSION;
+  if (ZrCoreInt_QueryStatusOn(*session) && !ElaborationHasOpcTimeout(*session)) {
+    result = ZrCoreInt_CheckStatus(*session, result);
     if (result < 0) return result;
   }
   if (clearEsr) {
@@ -301,7 +302,7 @@ ViStatus ZrCoreInt_QueryWithOpcRead(ViSession handle, const char* query, ViBoole
   } else {
     // The read itself waits up to the timeout; "*OPC?" then confirms the end.
     result = ZrCore_ClearInstrumentStatus(handle);
-    if (result >= 0) result = ZrCore_Write(handle, query);
+    if (result >= 0) result = ZrCoreInt_Write(*session, query);
     if (result >= 0) result = visaTimeout.set(WaitMs(timeout));
     if (result >= 0) result = ZrCoreInt_ReportOpcTimeout(handle, read(), timeout);
     if (result >= 0) {
@@ -318,8 +319,9 @@ ViStatus ZrCoreInt_QueryUnknownLengthWithOpc(ViSession handle, const char* query
                                              ViInt32 timeout, std::string& response, ViInt64* length) {
   response.clear();
   if (length) *length = 0;
-  if (!ZrCoreInt_Session(handle)) return ZR_ERROR_INVALID_SESSION;
-  if (ZrCoreInt_IsSimulated(handle)) {
+  const ZrSession* session = ZrCoreInt_Session(handle);
+  if (!session) return ZR_ERROR_INVALID_SESSION;
+  if (ZrCoreInt_IsSimulated(*session)) {
     if (length) *length = 1;
     return VI_SUCCESS;
   }
@@ -334,8 +336,9 @@ ViStatus ZrCoreInt_QueryUnknownLengthWithOpc(ViSession handle, const char* query
 ViStatus ZrCoreInt_QueryWithOpc(ViSession handle, const char* query, ViBoolean checkStatus, ViInt32 timeout,
                                 ViBoolean trim, ViInt32 bufferSize, char* buffer, ViInt32* length) {
   if (length) *length = 0;
-  if (!ZrCoreInt_Session(handle)) return ZR_ERROR_INVALID_SESSION;
-  if (ZrCoreInt_IsSimulated(handle)) {
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (!session) return ZR_ERROR_INVALID_SESSION;
+  if (ZrCoreInt_IsSimulated(*session)) {
     if (buffer && bufferSize > 0) buffer[0] = '\0';
     return VI_SUCCESS;
   }
@@ -344,7 +347,7 @@ ViStatus ZrCoreInt_QueryWithOpc(ViSession handle, const char* query, ViBoolean c
   buffer[0] = '\0';
   ViInt32 count = 0;
   const ViStatus result = ZrCoreInt_QueryWithOpcRead(handle, query, checkStatus, timeout, [&]() {
-    const ViStatus status = ZrCoreInt_Read(handle, VI_TRUE, bufferSize, buffer, &count);
+    const ViStatus status = ZrCoreInt_Read(*session, VI_TRUE, bufferSize, buffer, &count);
     if (status < 0) count = 0;
     // The last byte is the response's line feed when the response is complete.
     buffer[count > 0 ? count - 1 : 0] = '\0';
