@@ -24,7 +24,7 @@ bool RpcServer::evictIdlest() {
   }
   if (!idlest || idlest->idleFor() < kEvictableIdle) return false;
   // Its thread sees the connection end and leaves; the fd stays ours until then.
-  ::shutdown(idlest->fd, SHUT_RDWR);
+  os::shutdownSocket(idlest->fd);
   idlest->fd = -1;
   return true;
 }
