@@ -8,18 +8,12 @@
 #include "session.h"
 #include "status.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace {
 
 constexpr ViInt32 kMessageSize = 256;
 constexpr size_t kDescriptionMax = 4096;
-
-void CopyCut(char* buffer, size_t size, const char* text) {
-  if (size == 0) return;
-  size_t length = strnlen(text, size - 1);
-  memcpy(buffer, text, length);
-  buffer[length] = '\0';
-}
 
 // `record` false: a failure is returned, not recorded.
 ViStatus ErrorMessage(ViSession handle, ViStatus errorCode, ViChar* errorMessage, bool record = true) {
@@ -33,11 +27,11 @@ ViStatus ErrorMessage(ViSession handle, ViStatus errorCode, ViChar* errorMessage
   if (status == VI_WARN_UNKNOWN_STATUS) {
     for (const ZrStatusRow& row : kZrDriverStatusRows) {
       if (row.code == errorCode) {
-        CopyCut(errorMessage, kMessageSize, row.message);
+        ZrCore_CopyCut(errorMessage, kMessageSize, row.message);
         return 0;
       }
     }
-    CopyCut(errorMessage, kMessageSize, ZrCoreInt_UnknownStatusText());
+    ZrCore_CopyCut(errorMessage, kMessageSize, ZrCoreInt_UnknownStatusText());
   }
   return status;
 }
@@ -80,7 +74,7 @@ TOLVANEX_API ViStatus tolvanex_GetError(ViSession instrumentHandle, ViStatus* co
         ErrorMessage(instrumentHandle, refused, message, false);
         std::string text;
         AppendLine(text, "Primary Error", refused, message);
-        CopyCut(description, static_cast<size_t>(bufferSize), text.c_str());
+        ZrCore_CopyCut(description, bufferSize, text.c_str());
       }
       return refused;
     }
@@ -115,7 +109,7 @@ TOLVANEX_API ViStatus tolvanex_GetError(ViSession instrumentHandle, ViStatus* co
     if (!elaboration.empty()) text += "Elaboration: " + elaboration;
     if (text.size() > kDescriptionMax) text.resize(kDescriptionMax);
     *code = primary;
-    if (bufferSize > 0) CopyCut(description, static_cast<size_t>(bufferSize), text.c_str());
+    ZrCore_CopyCut(description, bufferSize, text.c_str());
     return result;
   });
 }

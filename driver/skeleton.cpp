@@ -17,6 +17,7 @@
 #include "status.h"
 #include "status_check.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace tvx {
 
@@ -69,15 +70,6 @@ bool StoreValue(const Field& field, const std::string& token, ViInt32 index) {
   return true;
 }
 
-// strncpy semantics: at most bufferSize - 1 characters, the rest NUL.
-void CopyColumn(ViChar* destination, ViInt32 bufferSize, const std::string& column) {
-  if (!destination || bufferSize < 1) return;
-  const size_t size = static_cast<size_t>(bufferSize);
-  const size_t length = std::min(column.size(), size - 1);
-  memcpy(destination, column.data(), length);
-  memset(destination + length, 0, size - length);
-}
-
 // Whether `name` is a value name of the session's repCaps; `owner` receives
 // the repCap whose value names begin with `stem` and a digit, for the message.
 bool KnownValueName(ViSession handle, const std::string& name, const std::string& stem, const ZrRepCapEntry** owner) {
@@ -111,6 +103,14 @@ std::vector<std::string> SplitResponse(const std::string& response) {
     start = end + 1;
   }
   return tokens;
+}
+
+std::string FieldText(const std::string& token) {
+  if (token.find("INV") != std::string::npos) return token;
+  const size_t open = token.find('"');
+  if (open == std::string::npos) return {};
+  const size_t close = token.find('"', open + 1);
+  return token.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
 }
 
 const char* TokenAt(TokenList list, ViInt32 index) {
@@ -258,7 +258,7 @@ ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt
     std::string& work = columns[column++];
     if (field.kind != Field::Kind::Text) continue;
     if (!work.empty()) work.pop_back();
-    CopyColumn(field.text, bufferSize, work);
+    ZrCore_CopyCut(field.text, bufferSize, work, ZrCut::FillWithNul);
   }
   // The first caller string is empty after the copy.
   if (count) *count = bufferSize < 2 || columns[0].empty() ? 0 : entries;

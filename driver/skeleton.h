@@ -118,6 +118,31 @@ inline Field OnField(ViBoolean* out) { return {.kind = Field::Kind::OnFlag, .fla
 // feed, empty tokens skipped. For the grammars of a function's own.
 std::vector<std::string> SplitResponse(const std::string& response);
 
+// The tokens of a response (as SplitResponse cuts them), taken in order.
+class TokenReader {
+ public:
+  explicit TokenReader(const std::string& response) : tokens_(SplitResponse(response)) {}
+  bool done() const { return next_ >= tokens_.size(); }
+  size_t left() const { return tokens_.size() - next_; }
+  const std::string& peek() const { return tokens_[next_]; }
+  const std::string& take() { return tokens_[next_++]; }
+  // False when the grammar needs a token that is not there.
+  bool Take(std::string& token) {
+    if (done()) return false;
+    token = take();
+    return true;
+  }
+
+ private:
+  std::vector<std::string> tokens_;
+  size_t next_ = 0;
+};
+
+// A text field of a result: a token with "INV" in it stays as it is (quotes
+// included); any other gives the text between its first two double quotes,
+// or nothing without a quote.
+std::string FieldText(const std::string& token);
+
 // The quoted-tuple list grammar: entries of fields.size() fields, the first a
 // non-empty double-quoted string; at most arraySize entries. Numeric and flag
 // fields go to element i of their arrays as they are read; string columns are

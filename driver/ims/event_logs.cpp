@@ -8,6 +8,7 @@
 #include "skeleton.h"
 #include "status.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -50,26 +51,13 @@ void CopyText(const std::string& token, ViInt32 bufferSize, ViChar* out) {
     const size_t end = token.find('"', 1);
     text.assign(token, 1, (end == std::string::npos ? token.size() : end) - 1);
   }
-  const size_t length = std::min(text.size(), static_cast<size_t>(bufferSize) - 1);
-  std::memcpy(out, text.data(), length);
-  out[length] = '\0';
+  ZrCore_CopyCut(out, bufferSize, text);
 }
 
-// Reads the tokens of a response in order.
-class Reader {
- public:
-  explicit Reader(const std::string& response) : tokens_(tvx::SplitResponse(response)) {}
-  bool done() const { return next_ >= tokens_.size(); }
-  size_t left() const { return tokens_.size() - next_; }
-  const std::string& peek() const { return tokens_[next_]; }
-  const std::string& take() { return tokens_[next_++]; }
-  // Whether an enumeration token follows (not a text field, not the end).
-  bool atEnumeration() const { return !done() && !IsText(peek()); }
+using Reader = tvx::TokenReader;
 
- private:
-  std::vector<std::string> tokens_;
-  size_t next_ = 0;
-};
+// Whether an enumeration token follows (not a text field, not the end).
+bool AtEnumeration(const Reader& reader) { return !reader.done() && !IsText(reader.peek()); }
 
 void Store(ViInt32* array, ViInt32 arraySize, ViInt32 entry, ViInt32 value) {
   if (array && entry < arraySize) array[entry] = value;
@@ -87,7 +75,7 @@ ViInt32 ReadEntries(Reader& reader, ViInt32 arraySize, std::initializer_list<Col
   std::vector<ViInt32> values(columns.size());
   for (;;) {
     for (size_t i = 0; i < columns.size(); ++i) {
-      if (!reader.atEnumeration()) return stored;
+      if (!AtEnumeration(reader)) return stored;
       values[i] = Lookup(reader.take(), columns.begin()[i].tokens);
     }
     if (stored >= arraySize) continue;  // read and dropped

@@ -9,6 +9,7 @@
 #include "skeleton.h"
 #include "status.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ ViStatus ParseReceivedSms(const std::string& response, ViInt32 bufferSize, ViInt
   if (tokens.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
   if (smsType) *smsType = SmsTypeOf(tokens[0]);
   if (tokens.size() < 2) return TVX_ERROR_RESPONSE_INCORRECT;
-  if (smsText && bufferSize > 0) {
-    const std::string text = SmsTextOf(tokens[1]);
-    const size_t length = std::min(text.size(), static_cast<size_t>(bufferSize) - 1);
-    std::memcpy(smsText, text.data(), length);
-    smsText[length] = '\0';
-  }
+  ZrCore_CopyCut(smsText, bufferSize, SmsTextOf(tokens[1]));
   return VI_SUCCESS;
 }
 

@@ -11,6 +11,7 @@
 #include "status.h"
 #include "status_check.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ bool QuotedText(const std::string& token, std::string& text) {
   if (token.empty() || token[0] != '"') return false;
   text = token.substr(1, token.find('"', 1) - 1);
   return !text.empty();
-}
-
-void CopyOut(const std::string& column, ViInt32 bufferSize, ViChar* out) {
-  if (!out || bufferSize < 1) return;
-  const size_t length = std::min(column.size(), static_cast<size_t>(bufferSize) - 1);
-  std::copy_n(column.begin(), length, out);
-  out[length] = '\0';
 }
 
 ViStatus ParseDnsRequests(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViInt32* reliability,
@@ -54,7 +48,7 @@ ViStatus ParseDnsRequests(const std::string& response, ViInt32 arraySize, ViInt3
   }
   for (size_t column = 0; column < kColumns; ++column) {
     if (!columns[column].empty()) columns[column].pop_back();
-    CopyOut(columns[column], bufferSize, outputs[column]);
+    ZrCore_CopyCut(outputs[column], bufferSize, columns[column]);
   }
   const bool clientEmpty = bufferSize < 2 || columns[0].empty();
   if (returnedValues) *returnedValues = clientEmpty ? 0 : groups;

@@ -12,6 +12,7 @@
 #include "status.h"
 #include "status_check.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -27,37 +28,13 @@ constexpr ViInt32 kTraceCount = 10;
 // Values per entry of the TCP and IP connectivity lists.
 constexpr ViInt32 kEntryValues = 12;
 
-// The tokens of a response, taken in order.
-class Tokens {
- public:
-  explicit Tokens(const std::string& response) : tokens_(tvx::SplitResponse(response)) {}
-  bool more() const { return next_ < tokens_.size(); }
-  // False when the grammar needs a token that is not there.
-  bool Take(std::string& token) {
-    if (!more()) return false;
-    token = tokens_[next_++];
-    return true;
-  }
-
- private:
-  std::vector<std::string> tokens_;
-  size_t next_ = 0;
-};
-
-// A text token that names an invalid value is kept as it is; any other is
-// the text between its first two double quotes (empty without one).
-std::string InvText(const std::string& token) {
-  if (token.find("INV") != std::string::npos) return token;
-  const size_t open = token.find('"');
-  if (open == std::string::npos) return "";
-  const size_t close = token.find('"', open + 1);
-  return token.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-}
+using Tokens = tvx::TokenReader;
+using tvx::FieldText;
 
 // The second token of a text pair: unquoted tokens are taken unchanged.
 std::string PairText(const std::string& token) {
   if (token.find("INV") != std::string::npos || token.find('"') == std::string::npos) return token;
-  return InvText(token);
+  return FieldText(token);
 }
 
 // A caller text of bufferSize characters: at most bufferSize - 1 of them and
@@ -67,9 +44,7 @@ class TextOut {
   TextOut(ViChar* out, ViInt32 bufferSize) : out_(out), size_(bufferSize) {}
   void Set(const std::string& text) {
     text_ = text.substr(0, room());
-    if (!out_ || size_ < 1) return;
-    std::copy(text_.begin(), text_.end(), out_);
-    out_[text_.size()] = '\0';
+    ZrCore_CopyCut(out_, size_, text_);
   }
   // Appends to a list, with "," from the second item on.
   void Append(const std::string& item) {
@@ -128,7 +103,7 @@ ViStatus QueryAndParse(ViSession instrumentHandle, ViInt32 instance, const char*
     call.Query(format, args);
     if (!call.running()) return;
     Tokens tokens(call.response());
-    if (!tokens.more()) {
+    if (tokens.done()) {
       call.Step(TVX_ERROR_RESPONSE_INCORRECT, false);
       return;
     }
@@ -160,7 +135,7 @@ ViStatus FetchDistribution(ViSession instrumentHandle, ViInt32 instance, const c
     ViInt32 entries = 0;
     std::string token;
     while (entries < arraySize && tokens.Take(token)) {
-      list.Append(InvText(token));
+      list.Append(FieldText(token));
       if (!tokens.Take(token)) return false;
       Store(data, entries, ZrCore_ParseViInt32(token.c_str()));
       if (!tokens.Take(token)) return false;
@@ -230,7 +205,7 @@ TOLVANEX_API ViStatus tolvanex_QueryTCPAnalysisResults(ViSession instrumentHandl
         for (size_t i = 0; i <= sizeof kRecord / sizeof kRecord[0]; ++i) {
           if (!tokens.Take(token)) return false;
           if (i == kDestinationToken) {
-            out.Set(InvText(token));
+            out.Set(FieldText(token));
             continue;
           }
           const Kind kind = kRecord[i < kDestinationToken ? i : i - 1];
@@ -289,11 +264,11 @@ TOLVANEX_API ViStatus tolvanex_QueryTCPAnalysisDetailResults(ViSession instrumen
         };
         std::string token;
         if (!tokens.Take(token)) return false;
-        source.Set(InvText(token));
+        source.Set(FieldText(token));
         if (!tokens.Take(token)) return false;
         real(token);
         if (!tokens.Take(token)) return false;
-        target.Set(InvText(token));
+        target.Set(FieldText(token));
         while (tokens.Take(token)) real(token);
         Store(returnedValues, 0, stored);
         return true;
@@ -347,7 +322,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPConnectivityResults(ViSession instrumentHa
           if (!tokens.Take(token)) return false;
           const bool isText = i == 1 || i == 2 || i == 3 || i == 5 || i == 11 || i == 12;
           if (isText) {
-            TextOut(record[i].text, bufferSize).Set(InvText(token));
+            TextOut(record[i].text, bufferSize).Set(FieldText(token));
           } else if (stored < arraySize) {
             Store(results, stored++, ValueOf(record[i].kind, token));
           }
@@ -387,7 +362,7 @@ TOLVANEX_API ViStatus tolvanex_FetchIPConnectivityAllResults(ViSession instrumen
       for (size_t i = 0; i < sizeof entry / sizeof entry[0]; ++i) {
         if (i > 0 && !tokens.Take(token)) return false;
         if (entry[i].list) {
-          entry[i].list->Append(InvText(token));
+          entry[i].list->Append(FieldText(token));
         } else {
           Store(results, entries * kEntryValues + value++, ValueOf(entry[i].kind, token));
         }
@@ -407,9 +382,9 @@ TOLVANEX_API ViStatus tolvanex_QueryIPConnectivityFeatures(ViSession instrumentH
       instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPAN:IPC:AFL? %ld", {instance, flowID}, [&](Tokens& tokens) {
         std::string token;
         if (!tokens.Take(token)) return false;
-        TextOut(application, bufferSize).Set(InvText(token));
+        TextOut(application, bufferSize).Set(FieldText(token));
         if (!tokens.Take(token)) return false;
-        TextOut(feature, bufferSize).Set(InvText(token));
+        TextOut(feature, bufferSize).Set(FieldText(token));
         return true;
       });
 }

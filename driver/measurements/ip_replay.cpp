@@ -9,28 +9,14 @@
 #include "measurement.h"
 #include "status.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace {
 
 constexpr const char* kInterfaces[] = {"LAND", "IP", "MULT", nullptr};
 constexpr ViInt32 kMaxIteration = 10000;
 
-// A token with "INV" in it stays as it is (quotes included); any other gives
-// the text between its first two double quotes, or nothing without a quote.
-std::string InvText(const std::string& token) {
-  if (token.find("INV") != std::string::npos) return token;
-  const size_t open = token.find('"');
-  if (open == std::string::npos) return {};
-  const size_t close = token.find('"', open + 1);
-  return token.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-}
-
-void CopyOut(const std::string& text, ViInt32 bufferSize, ViChar* out) {
-  if (!out || bufferSize < 1) return;
-  const size_t length = std::min(text.size(), static_cast<size_t>(bufferSize) - 1);
-  std::copy_n(text.begin(), length, out);
-  out[length] = '\0';
-}
+using tvx::FieldText;
 
 void Store(ViInt32* out, ViInt32 value) {
   if (out) *out = value;
@@ -41,7 +27,7 @@ ViStatus PlaylistStart(const std::string& response, ViInt32 bufferSize, ViChar* 
                        std::vector<std::string>& tokens) {
   tokens = tvx::SplitResponse(response);
   if (tokens.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
-  CopyOut(InvText(tokens[0]), bufferSize, fileName);
+  ZrCore_CopyCut(fileName, bufferSize, FieldText(tokens[0]));
   return 0;
 }
 
@@ -96,14 +82,14 @@ ViStatus ParseFileInfo(const std::string& response, ViInt32 bufferSize, std::ini
   for (ViChar* out : outputs) {
     if (out && bufferSize >= 1) out[0] = '\0';
     if (next >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
-    CopyOut(InvText(tokens[next++]), bufferSize, out);
+    ZrCore_CopyCut(out, bufferSize, FieldText(tokens[next++]));
   }
   return 0;
 }
 
 // An address or port: the text between double quotes, or the bare token.
 std::string EndpointText(const std::string& token) {
-  return token.find('"') == std::string::npos ? token : InvText(token);
+  return token.find('"') == std::string::npos ? token : FieldText(token);
 }
 
 // Entries of six fields, one connection each: layer-4 protocol, packet count,
@@ -120,14 +106,14 @@ ViStatus ParseConnections(const std::string& response, ViInt32 arraySize, ViInt3
   for (size_t next = 0; next < tokens.size() && stored < arraySize; next += kFields, ++stored) {
     if (next + kFields > tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
     const char* separator = stored > 0 ? "," : "";
-    columns[0] += separator + InvText(tokens[next]);
+    columns[0] += separator + FieldText(tokens[next]);
     if (numberOfPackets) numberOfPackets[stored] = ZrCore_ParseViInt32(tokens[next + 1].c_str());
     for (size_t field = 0; field < endpoints.size(); ++field)
       columns[1 + field] += separator + EndpointText(tokens[next + 2 + field]);
   }
-  CopyOut(columns[0], bufferSize, l4Protocol);
+  ZrCore_CopyCut(l4Protocol, bufferSize, columns[0]);
   size_t column = 1;
-  for (ViChar* out : endpoints) CopyOut(columns[column++], bufferSize, out);
+  for (ViChar* out : endpoints) ZrCore_CopyCut(out, bufferSize, columns[column++]);
   Store(returnedValues, stored);
   return 0;
 }

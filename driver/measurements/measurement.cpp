@@ -12,6 +12,7 @@
 #include "query.h"
 #include "status.h"
 #include "status_check.h"
+#include "caller_text.h"
 
 namespace tvx {
 namespace {
@@ -21,13 +22,6 @@ constexpr ViInt32 kReliabilityChars = 64;
 constexpr const char* kMainStates[] = {"OFF", "RDY", "RUN", nullptr};
 constexpr const char* kSyncStates[] = {"PEND", "ADJ", "INV", nullptr};
 constexpr const char* kResourceStates[] = {"QUE", "ACT", "INV", nullptr};
-
-std::string Trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 }  // namespace
 
@@ -71,7 +65,7 @@ ViStatus QueryMeasurementArray(ViSession handle, const char* query, ViInt32 time
 
 ViStatus QueryWithOpcTimeout(ViSession handle, const char* query, ViInt32 timeout, std::string& response) {
   const ViStatus status = ZrCoreInt_QueryUnknownLengthWithOpc(handle, query, VI_FALSE, timeout, response, nullptr);
-  response = Trimmed(response);
+  ZrCore_TrimWhiteSpace(response);
   return status;
 }
 

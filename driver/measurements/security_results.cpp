@@ -11,17 +11,11 @@
 #include "status.h"
 #include "status_check.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace {
 
 constexpr tvx::Param kBufferSize = {3, "Buffer Size"};
-
-void CopyOut(const std::string& text, ViInt32 bufferSize, ViChar* out) {
-  if (!out || bufferSize < 1) return;
-  const size_t length = std::min(text.size(), static_cast<size_t>(bufferSize) - 1);
-  std::copy_n(text.begin(), length, out);
-  out[length] = '\0';
-}
 
 // The text after a leading double quote up to the next one; false when
 // nothing is there.
@@ -73,7 +67,7 @@ ViStatus ParseHandshakeList(const std::string& response, ViInt32 entries, ViInt3
   for (ViChar* out : outputs) {
     std::string& value = columns[column++];
     if (!value.empty()) value.pop_back();
-    CopyOut(value, bufferSize, out);
+    ZrCore_CopyCut(out, bufferSize, value);
   }
   const bool firstEmpty = bufferSize < 2 || columns[0].empty();
   if (returnedValues) *returnedValues = firstEmpty ? 0 : read;
@@ -107,7 +101,7 @@ ViStatus ParseTextPairs(const std::string& response, ViInt32 bufferSize, ViInt32
   }
   const size_t room = bufferSize > 0 ? static_cast<size_t>(bufferSize) - 1 : 0;
   if (joined.size() > room) joined.resize(room);
-  CopyOut(joined, bufferSize, results);
+  ZrCore_CopyCut(results, bufferSize, joined);
   if (returnedValues) *returnedValues = static_cast<ViInt32>(joined.size());
   return 0;
 }
@@ -123,7 +117,7 @@ ViStatus ParseConnectionLine(const std::string& response, ViInt32 bufferSize, Vi
   std::string rest = end == std::string::npos ? std::string() : line.substr(end + 1);
   const size_t room = bufferSize > 0 ? static_cast<size_t>(bufferSize) - 1 : 0;
   if (rest.size() > room) rest.resize(room);
-  CopyOut(rest, bufferSize, results);
+  ZrCore_CopyCut(results, bufferSize, rest);
   if (returnedValues) *returnedValues = static_cast<ViInt32>(rest.size());
   return 0;
 }
@@ -150,7 +144,7 @@ ViStatus ParseVersions(const std::string& response, ViInt32 bufferSize, ViInt32*
     }
     if (versionID) *versionID = ZrCore_ParseViInt32(tokens[next + 1].c_str());
   }
-  CopyOut(names, bufferSize, versionString);
+  ZrCore_CopyCut(versionString, bufferSize, names);
   if (returnedValues) *returnedValues = 0;
   return 0;
 }
@@ -162,7 +156,7 @@ ViStatus QueryStringToBuffer(ViSession handle, const char* query, ViInt32 buffer
   std::string response;
   const ViStatus status = ZrCore_QueryViStringUnknownLength(handle, query, response);
   if (status < 0) return status;
-  CopyOut(response, bufferSize, buffer);
+  ZrCore_CopyCut(buffer, bufferSize, response);
   if (length) *length = static_cast<ViInt32>(response.size());
   const bool fits = bufferSize >= 1 && response.size() < static_cast<size_t>(bufferSize);
   return fits ? 0 : static_cast<ViInt32>(response.size()) + 1;

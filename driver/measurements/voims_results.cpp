@@ -12,6 +12,7 @@
 #include "status.h"
 #include "status_check.h"
 #include "tolvanex.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ void ConvertFields(const char* response, ViInt32 bufferSize, std::initializer_li
     if (!field.isNumber) {
       const size_t length = strcspn(at, ",");
       if (length == 0 || bufferSize < 1) return;
-      const size_t kept = std::min(length, static_cast<size_t>(bufferSize) - 1);
-      if (field.text) {
-        std::copy_n(at, kept, field.text);
-        field.text[kept] = '\0';
-      }
+      ZrCore_CopyCut(field.text, bufferSize, std::string_view(at, length));
       at += length;
     } else {
       char* end = nullptr;

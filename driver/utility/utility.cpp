@@ -5,17 +5,14 @@
 
 #include "errors.h"
 #include "query.h"
+#include "caller_text.h"
 
 namespace tvx::utility {
 
 ViStatus CopyRequiredSize(const std::string& response, ViInt32 bufferSize, ViChar* buffer) {
   // The whole response counts, so binary bytes after a NUL are not lost from it.
   const size_t length = response.size();
-  if (buffer && bufferSize > 0) {
-    const size_t copied = std::min(length, static_cast<size_t>(bufferSize) - 1);
-    std::memcpy(buffer, response.data(), copied);
-    buffer[copied] = '\0';
-  }
+  ZrCore_CopyCut(buffer, bufferSize, response);
   const bool fits = bufferSize > 0 ? length < static_cast<size_t>(bufferSize) : length == 0;
   if (fits) return 0;
   // A response beyond ViStatus's range still reads as "too small".

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "caller_text.h"
 #include "convert.h"
 #include "convert_test_support.h"
 #include "status.h"
@@ -84,6 +86,57 @@ TEST(CopyString, CutsAndAlwaysTerminates) {
   EXPECT_EQ(ZrCore_CopyString(untouched, -1, "a"), 1);
   EXPECT_EQ(untouched[0], 'x');
   EXPECT_EQ(ZrCore_CopyString(nullptr, 4, "a"), 1);
+}
+
+// The caller-text copy under both cut rules: never past `size`, always
+// terminated, a size below 1 leaves the buffer alone, and a text with NUL
+// bytes in it is copied by its length, not up to its first NUL.
+TEST(CopyCut, BothRulesStayInsideTheBuffer) {
+  const struct {
+    std::string_view text;
+    ViInt32 size;
+    ZrCut rule;
+    bool fits;
+    std::string_view expected;  // the whole buffer of `size` characters
+  } cases[] = {
+      {"abc", 4, ZrCut::Terminate, true, std::string_view("abc\0", 4)},
+      {"abcd", 4, ZrCut::Terminate, false, std::string_view("abc\0", 4)},
+      {"ab", 5, ZrCut::Terminate, true, std::string_view("ab\0xx", 5)},
+      {"ab", 5, ZrCut::FillWithNul, true, std::string_view("ab\0\0\0", 5)},
+      {"abcdef", 5, ZrCut::FillWithNul, false, std::string_view("abcd\0", 5)},
+      {"", 1, ZrCut::Terminate, true, std::string_view("\0", 1)},
+      {"a", 1, ZrCut::FillWithNul, false, std::string_view("\0", 1)},
+      {std::string_view("a\0b", 3), 4, ZrCut::Terminate, true, std::string_view("a\0b\0", 4)},
+  };
+  for (const auto& c : cases) {
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(ZrCore_CopyCut(buffer, c.size, c.text, c.rule), c.fits) << c.text << " size " << c.size;
+    EXPECT_EQ(std::string_view(buffer, static_cast<size_t>(c.size)), c.expected) << c.text << " size " << c.size;
+    EXPECT_EQ(buffer[c.size], 'x') << "wrote past size " << c.size;
+  }
+  char untouched[2] = {'x', 'x'};
+  for (ZrCut rule : {ZrCut::Terminate, ZrCut::FillWithNul}) {
+    EXPECT_FALSE(ZrCore_CopyCut(untouched, 0, "a", rule));
+    EXPECT_FALSE(ZrCore_CopyCut(untouched, -1, "a", rule));
+    EXPECT_FALSE(ZrCore_CopyCut(nullptr, 4, "a", rule));
+  }
+  EXPECT_EQ(untouched[0], 'x');
+}
+
+TEST(TrimWhiteSpace, EveryKindOfBlankAtBothEndsOnly) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {" \t\r\n\v\fa b\v\f\n\r\t ", "a b"}, {"\n\n", ""}, {"", ""}, {"x", "x"}, {" 'q' ", "'q'"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    ZrCore_TrimWhiteSpace(text);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(ZrCore_TrimmedWhiteSpace(c.text), c.expected);
+  }
 }
 
 TEST(CsvToReal64Array, SplitsAndConvertsEveryElement) {

@@ -6,6 +6,7 @@
 
 #include "format.h"
 #include "status.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -346,11 +347,7 @@ ViStatus ZrCoreInt_CopyAttributeValue(const ZrCoreAttribute* record, void* out, 
       return 0;
     case ZR_VAL_STRING:
     case ZR_VAL_RAWSTRING: {
-      if (bufferSize <= 0) return 0;
-      const char* text = ZrCoreInt_ValueString(record);
-      size_t length = strnlen(text, static_cast<size_t>(bufferSize) - 1);
-      memcpy(out, text, length);
-      static_cast<char*>(out)[length] = '\0';
+      ZrCore_CopyCut(static_cast<char*>(out), bufferSize, ZrCoreInt_ValueString(record));
       return 0;
     }
     default:

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char kOpcTimeoutText[] = "Waiting for OPC resulted in timeout";
 
 // The cast temporary: wide enough for every scalar type.
 union ScalarValue {
@@ -95,7 +94,7 @@ ViStatus CheckStatusAfterIo(ViSession handle, ZrSession* session, const ZrCoreAt
     return simulated ? status : attribute->statusCheckCallback(handle, status);
   }
   if (simulated) return status;
-  if ((attribute->flags & ZR_VAL_OPC_SYNC) && session->elaboration.find(kOpcTimeoutText) != std::string::npos) {
+  if ((attribute->flags & ZR_VAL_OPC_SYNC) && session->elaboration.find(kZrOpcTimeoutText) != std::string::npos) {
     return status;
   }
   return ZrCoreInt_CheckStatus(*session, status);

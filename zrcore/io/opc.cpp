@@ -27,7 +27,6 @@ ZrOpcCallback OpcCallback(const ZrSession* session) {
   return reinterpret_cast<ZrOpcCallback>(ZrCoreInt_ValueAddr(record));
 }
 
-constexpr const char* kOpcTimeoutText = "Waiting for OPC resulted in timeout";
 constexpr ViUInt32 kVisaTimeoutUnknown = 10000;
 
 struct PollStep {
@@ -61,7 +60,7 @@ void SleepOrYield(ViInt32 ms) {
 }
 
 bool ElaborationHasOpcTimeout(const ZrSession& session) {
-  return session.elaboration.find(kOpcTimeoutText) != std::string::npos;
+  return session.elaboration.find(kZrOpcTimeoutText) != std::string::npos;
 }
 
 // A negative OPC timeout would read as VISA's "wait forever"; it waits not at all.
@@ -227,14 +226,14 @@ ViStatus ZrCoreInt_ReportOpcTimeout(ViSession handle, ViStatus result, ViInt32 t
   std::string text =
       timeout == attribute
           ? ZrCore_Format(kZrElaborationMax,
-                          "Waiting for OPC resulted in timeout. OPC timeout is set to %ld ms. Change it with "
+                          "%s. OPC timeout is set to %ld ms. Change it with "
                           "%s_SetOPCTimeout. Note, that the OPC Timeout is not the same as VISA "
                           "Timeout.",
-                          static_cast<long>(timeout), session->driverPrefix.c_str())
+                          kZrOpcTimeoutText, static_cast<long>(timeout), session->driverPrefix.c_str())
           : ZrCore_Format(kZrElaborationMax,
-                          "Waiting for OPC resulted in timeout. Entered timeout: %ld ms. Note, that the OPC Timeout "
+                          "%s. Entered timeout: %ld ms. Note, that the OPC Timeout "
                           "is not the same as VISA Timeout.",
-                          static_cast<long>(timeout));
+                          kZrOpcTimeoutText, static_cast<long>(timeout));
   if (UsesEsbWait(session)) {
     text += ZrCore_Format(kZrElaborationMax, " VISA timeout current value: %lu ms.",
                           static_cast<unsigned long>(visaTimeout));

@@ -44,6 +44,10 @@ ViStatus ZrCoreInt_QueryWithOpc(ViSession handle, const char* query, ViBoolean c
 ViStatus ZrCoreInt_QueryWithOpcRead(ViSession handle, const char* query, ViBoolean checkStatus, ViInt32 timeout,
                                     const std::function<ViStatus()>& read);
 
+// The words that begin every elaboration of an OPC timeout; the steps after
+// the wait look for them.
+inline constexpr char kZrOpcTimeoutText[] = "Waiting for OPC resulted in timeout";
+
 // The OPC timeout attribute (1051001) in milliseconds.
 ViStatus ZrCoreInt_GetOpcTimeout(ViSession handle, ViInt32* timeout);
 

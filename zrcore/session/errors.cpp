@@ -10,6 +10,7 @@
 #include "attributes.h"
 #include "session.h"
 #include "visa_library.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -59,24 +60,6 @@ void StoreSession(ZrSession& session, ViStatus primary, ViStatus secondary, cons
     ZrCoreInt_StoreInt32(record, secondary);
   if (ZrCoreAttribute* record = session.attributes.findInTable(ZR_ATTR_ERROR_ELABORATION))
     ZrCoreInt_StoreString(record, session.elaboration.c_str());
-}
-
-void TrimWhiteSpace(std::string& text) {
-  const char* blanks = " \t\r\n\v\f";
-  size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(text.find_last_not_of(blanks) + 1);
-  text.erase(0, first);
-}
-
-void CopyCut(char* buffer, ViInt32 bufferSize, const char* text) {
-  if (bufferSize <= 0 || !buffer) return;
-  size_t length = strnlen(text, static_cast<size_t>(bufferSize) - 1);
-  memcpy(buffer, text, length);
-  buffer[length] = '\0';
 }
 
 ViStatus RecordCheckFailure(ViSession handle, const std::string& text) {
@@ -154,7 +137,7 @@ ViStatus ZrCore_GetErrorInfo(ViSession handle, ViStatus* primary, ViStatus* seco
   }
   if (primary) *primary = first;
   if (secondary) *secondary = second;
-  if (elaboration) CopyCut(elaboration, static_cast<ViInt32>(kZrElaborationMax + 1), text.c_str());
+  if (elaboration) ZrCore_CopyCut(elaboration, static_cast<ViInt32>(kZrElaborationMax + 1), text.c_str());
   return 0;
 }
 
@@ -186,7 +169,7 @@ ViStatus ZrCore_AddParamErrorInfo(ViSession handle, ViStatus status, ViStatus pa
     text = ZrCore_Format(kZrElaborationMax, "Error related to function parameter no. %ld.\n%s", position, e);
   else
     text = ZrCore_Format(kZrElaborationMax, "Error related to unknown function parameter.\n%s", e);
-  TrimWhiteSpace(text);
+  ZrCore_TrimWhiteSpace(text);
   ZrCore_SetErrorInfo(handle, VI_TRUE, status, paramErrorCode, text.c_str());
   return 0;
 }
@@ -202,21 +185,21 @@ const char* ZrCoreInt_UnknownStatusText() { return kUnknownStatusText; }
 ViStatus ZrCore_StatusMessage(ViStatus status, ViInt32 bufferSize, char* buffer) {
   if (bufferSize > 0 && buffer) buffer[0] = '\0';
   if (const char* message = ZrCoreInt_CoreStatusText(status)) {
-    CopyCut(buffer, bufferSize, message);
+    ZrCore_CopyCut(buffer, bufferSize, message);
     return 0;
   }
   char description[512] = {};
   ViStatus visaStatus = ZrCoreInt_BuiltInVisa().viStatusDesc(VI_NULL, status, description);
   description[sizeof description - 1] = '\0';
   if (visaStatus < 0 || strstr(description, "Unknown status value")) {
-    CopyCut(buffer, bufferSize, kUnknownStatusText);
+    ZrCore_CopyCut(buffer, bufferSize, kUnknownStatusText);
     return VI_WARN_UNKNOWN_STATUS;
   }
   const char* text = description;
   if (strncmp(text, "VI_ERROR_", 9) == 0) {
     if (const char* colon = strstr(text, ": ")) text = colon + 2;
   }
-  CopyCut(buffer, bufferSize, text);
+  ZrCore_CopyCut(buffer, bufferSize, text);
   return 0;
 }
 

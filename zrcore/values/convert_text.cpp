@@ -10,20 +10,9 @@
 #include "convert.h"
 #include "errors.h"
 #include "status.h"
+#include "caller_text.h"
 
 namespace {
-
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-void TrimWhiteSpace(std::string& text) {
-  const size_t last = text.find_last_not_of(kWhiteSpace);
-  if (last == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(last + 1);
-  text.erase(0, text.find_first_not_of(kWhiteSpace));
-}
 
 // Calls onItem(item) for every comma-separated item, empty ones included.
 template <typename F>
@@ -56,7 +45,7 @@ ViStatus CsvToArray(ViSession session, const char* inputString, std::vector<T>* 
                          static_cast<long>(length + 1));
     return ZR_ERROR_ALLOCATION;
   }
-  TrimWhiteSpace(text);
+  ZrCore_TrimWhiteSpace(text);
   values->clear();
   if (text.empty()) {
     values->push_back(0);
@@ -82,7 +71,7 @@ ViStatus CsvToArray(ViSession session, const char* inputString, std::vector<T>* 
 }  // namespace
 
 void ZrCore_TrimString(std::string& text, ViInt32 mode) {
-  TrimWhiteSpace(text);
+  ZrCore_TrimWhiteSpace(text);
   if (text.empty()) return;
   const bool singles = mode == ZR_TRIM_ALL_QUOTES || mode == ZR_TRIM_SINGLE_QUOTES;
   const bool doubles = mode == ZR_TRIM_ALL_QUOTES || mode == ZR_TRIM_DOUBLE_QUOTES;
@@ -122,12 +111,7 @@ void ZrCore_TrimString(char* text, ViInt32 mode) {
 
 ViInt32 ZrCore_CopyString(char* destination, ViInt32 size, const char* source) {
   if (destination == nullptr || size <= 0) return 1;
-  if (source == nullptr) source = "";
-  const size_t length = std::strlen(source);
-  const size_t copied = std::min(length, static_cast<size_t>(size) - 1);
-  std::memcpy(destination, source, copied);
-  destination[copied] = '\0';
-  return copied == length ? 0 : 1;
+  return ZrCore_CopyCut(destination, size, source ? source : "") ? 0 : 1;
 }
 
 ViStatus Zr_ConvertCsvStringToViInt32Array(ViSession session, const char* inputString,
@@ -195,7 +179,7 @@ ViStatus ZrCore_ParseCatalog(const char* response, ViInt32 bufferSize, char* lis
   ViInt32 items = 0;
   try {
     std::string trimmed(response);
-    TrimWhiteSpace(trimmed);
+    ZrCore_TrimWhiteSpace(trimmed);
     if (trimmed.empty()) return ZR_SUCCESS;
     // Items come from the response itself; trimming them removes the same white space.
     const size_t limit = bufferSize > 0 ? static_cast<size_t>(bufferSize) - 1 : 0;

@@ -9,6 +9,7 @@
 
 #include "errors.h"
 #include "status.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -73,9 +74,7 @@ ViStatus ZrCoreInt_GetListItem(const char* list, char separator, ViInt32 index, 
   }
   const char* end = start;
   while (*end && *end != separator) ++end;
-  const size_t length = std::min(static_cast<size_t>(end - start), static_cast<size_t>(bufferSize) - 1);
-  memcpy(text, start, length);
-  text[length] = '\0';
+  ZrCore_CopyCut(text, bufferSize, std::string_view(start, static_cast<size_t>(end - start)));
   if (offset) *offset = static_cast<ViInt32>(start - list);
   return VI_SUCCESS;
 }

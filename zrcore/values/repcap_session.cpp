@@ -9,6 +9,7 @@
 #include "repcap.h"
 #include "session.h"
 #include "status.h"
+#include "caller_text.h"
 
 namespace {
 
@@ -109,9 +110,6 @@ ViStatus ZrCore_GetAttributeRepCapValueNames(ViSession handle, ViAttr attributeI
   const ViStatus status = FindAttributeRepCap(handle, attributeID, repCapName, &entry);
   if (status < 0) return status;
   if (!text) return ZR_ERROR_NULL_POINTER;
-  if (bufferSize <= 0) return VI_SUCCESS;
-  const size_t length = std::min(entry->valueNames.size(), static_cast<size_t>(bufferSize) - 1);
-  memcpy(text, entry->valueNames.data(), length);
-  text[length] = '\0';
+  ZrCore_CopyCut(text, bufferSize, entry->valueNames);
   return VI_SUCCESS;
 }
