@@ -19,7 +19,7 @@ class SimulatedSessionTest : public ::testing::Test {
     ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.3::inst0::INSTR"), VI_FALSE, VI_FALSE,
                                        Text(options()), &handle_),
               VI_SUCCESS)
-        << ProcessErrorText();
+        << ErrorOf(VI_NULL);
   }
   void TearDown() override { tolvanex_close(handle_); }
   virtual const char* options() const { return "Simulate=1"; }
@@ -33,7 +33,7 @@ class InstrumentSessionTest : public ::testing::TestWithParam<Transport> {
     ASSERT_EQ(tolvanex_InitWithOptions(Text(server_->resource().c_str()), VI_FALSE, VI_FALSE, Text(options()),
                                        &handle_),
               VI_SUCCESS)
-        << ProcessErrorText();
+        << ErrorOf(VI_NULL);
     server_->instrument().clearLog();
   }
   void TearDown() override {

@@ -119,7 +119,7 @@ TEST_P(AttributeCommandsTest, EveryWritableAttributeSendsTheCommandOfItsRow) {
   ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViChar*>(server.resource().c_str()), VI_FALSE, VI_FALSE,
                                      const_cast<ViChar*>("QueryInstrStatus=0"), &handle),
             VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   int checked = 0;
   for (const ZrCoreAttribute* const* entry = DriverAttributeTable(); *entry; ++entry) {
     const ZrCoreAttribute& row = **entry;

@@ -14,7 +14,7 @@ namespace {
 
 using tvx::coretest::AttributeTable;
 using tvx::coretest::CoreSession;
-using tvx::coretest::ErrorText;
+using tvx::coretest::ErrorOf;
 
 constexpr ViAttr kIpAddress = 1150124;
 
@@ -32,7 +32,7 @@ std::vector<ZrCoreAttribute> DriverRows(int count) {
 class Attributes : public ::testing::Test {
  protected:
   Attributes() : table_(DriverRows(100)), session_("TCPIP::attributes::INSTR", "Simulate=1", table_) {}
-  void SetUp() override { ASSERT_EQ(session_.status(), VI_SUCCESS) << ErrorText(VI_NULL); }
+  void SetUp() override { ASSERT_EQ(session_.status(), VI_SUCCESS) << ErrorOf(VI_NULL); }
   ViSession handle() const { return session_.handle(); }
   ZrAttributeList& list() const { return session_.record().attributes; }
 
@@ -106,7 +106,7 @@ TEST_F(Attributes, TheCacheGrowsBySixtyFourAndFindsEverything) {
   int needed = 65 - before;
   for (int i = 1; i <= needed; ++i) {
     ZrCoreAttribute* record = nullptr;
-    ASSERT_EQ(ZrCoreInt_FindAttribute(handle(), 1150200 + i, &record), 0) << ErrorText(handle());
+    ASSERT_EQ(ZrCoreInt_FindAttribute(handle(), 1150200 + i, &record), 0) << ErrorOf(handle());
   }
   EXPECT_EQ(list().cacheCount(), 65);
   EXPECT_EQ(list().cacheCapacity(), 128);
@@ -151,7 +151,7 @@ TEST_F(Attributes, LookupFailures) {
       ZrCoreAttribute* record = reinterpret_cast<ZrCoreAttribute*>(0x1);
       EXPECT_EQ(ZrCoreInt_FindAttribute(handle(), c.id, &record), c.status) << c.id;
       EXPECT_EQ(record, nullptr);
-      EXPECT_EQ(tvx::coretest::Elaboration(handle()), c.message) << c.id;
+      EXPECT_EQ(tvx::coretest::ElaborationOf(handle()), c.message) << c.id;
     }
   }
   ZrCoreAttribute* record = nullptr;
@@ -189,10 +189,10 @@ TEST_F(Attributes, ReportAttributeErrorPutsTheDescriptionFirst) {
   EXPECT_EQ(ZrCoreInt_ReportAttributeError(handle(), nullptr, ZR_ERROR_INVALID_ATTRIBUTE, 0,
                                            "Attribute not found in the attributes table"),
             ZR_ERROR_INVALID_ATTRIBUTE);
-  EXPECT_EQ(tvx::coretest::Elaboration(handle()), "<NULL> - Attribute not found in the attributes table");
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle()), "<NULL> - Attribute not found in the attributes table");
   ZrCoreAttribute* ip = list().findInTable(kIpAddress);
   ZrCoreInt_ReportAttributeError(handle(), ip, ZR_ERROR_INVALID_VALUE, 0, "bad");
-  EXPECT_EQ(tvx::coretest::Elaboration(handle()),
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle()),
             "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +124, SCPI cmd 'CONF:DATA:CONT:MTU' - bad");
 }
 
@@ -209,9 +209,9 @@ TEST(DataTypes, NamesAndTheInvalidTypeMessage) {
 
   CoreSession session("TCPIP::types::INSTR", "Simulate=1", AttributeTable());
   EXPECT_EQ(ZrCoreInt_InvalidDataType(session.handle(), 15, "Range check"), ZR_ERROR_INVALID_TYPE);
-  EXPECT_EQ(tvx::coretest::Elaboration(session.handle()), "Invalid data type - ZR_VAL_EVENT. Range check");
+  EXPECT_EQ(tvx::coretest::ElaborationOf(session.handle()), "Invalid data type - ZR_VAL_EVENT. Range check");
   EXPECT_EQ(ZrCoreInt_InvalidDataType(session.handle(), 99, nullptr), ZR_ERROR_INVALID_TYPE);
-  EXPECT_EQ(tvx::coretest::Elaboration(session.handle()), "Invalid data type - ZR_VAL_UNKNOWN_TYPE");
+  EXPECT_EQ(tvx::coretest::ElaborationOf(session.handle()), "Invalid data type - ZR_VAL_UNKNOWN_TYPE");
 }
 
 TEST(CopyAttributeValue, CopiesByType) {
@@ -252,7 +252,7 @@ TEST_F(Attributes, TypedAccessChecksTheType) {
   EXPECT_EQ(ZrCoreInt_GetAttributeInt32(handle(), 1150201, &value), 0);
   EXPECT_EQ(value, 42);
   EXPECT_EQ(ZrCoreInt_SetAttributeBoolean(handle(), 1150201, VI_TRUE), ZR_ERROR_INVALID_TYPE);
-  EXPECT_EQ(tvx::coretest::Elaboration(handle()), "Invalid data type - ZR_VAL_INT32");
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle()), "Invalid data type - ZR_VAL_INT32");
   EXPECT_EQ(ZrCoreInt_SetAttributeString(handle(), kIpAddress, nullptr), 0);
   std::string text = "x";
   EXPECT_EQ(ZrCoreInt_GetAttributeString(handle(), kIpAddress, text), 0);

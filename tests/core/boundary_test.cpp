@@ -12,7 +12,7 @@
 
 namespace {
 
-using tvx::coretest::ErrorText;
+using tvx::coretest::ErrorOf;
 using tvx::coretest::Hex;
 
 constexpr ViStatus kError = TOLVANEX_ERROR_INVALID_RESPONSE;
@@ -23,7 +23,7 @@ class Simulated : public ::testing::Test {
     ASSERT_EQ(tolvanex_InitWithOptions(const_cast<char*>("TCPIP::boundary::INSTR"), 0, 0,
                                        const_cast<char*>("Simulate=1"), &handle_),
               VI_SUCCESS)
-        << ErrorText(VI_NULL);
+        << ErrorOf(VI_NULL);
     tolvanex_ClearError(handle_);
   }
   void TearDown() override { EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS); }
@@ -93,7 +93,7 @@ TEST(Boundary, NullTextsAtInit) {
   ASSERT_EQ(tolvanex_InitWithOptions(const_cast<char*>("TCPIP::nulls::INSTR"), VI_TRUE, VI_TRUE,
                                      const_cast<char*>("Simulate=1"), &handle),
             VI_SUCCESS)
-      << ErrorText(VI_NULL);
+      << ErrorOf(VI_NULL);
   char message[256];
   EXPECT_EQ(tolvanex_error_message(handle, static_cast<ViStatus>(0x12345678), message), VI_WARN_UNKNOWN_STATUS);
   EXPECT_STREQ(message, "The status code passed to the operation could not be interpreted.");

@@ -1,5 +1,5 @@
-// Helpers shared by the core tests: readable error texts for failure messages
-// and sessions that close themselves.
+// Helpers shared by the core tests: the shared error texts and sessions that
+// close themselves.
 #pragma once
 
 #include <cstdio>
@@ -7,31 +7,17 @@
 #include <vector>
 
 #include "attributes.h"
+#include "error_text.h"
 #include "errors.h"
 #include "lifecycle.h"
 #include "session.h"
 
 namespace tvx::coretest {
 
-inline std::string Hex(ViStatus status) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(static_cast<ViUInt32>(status)));
-  return text;
-}
-
-// "0x... / 0x...: elaboration" without clearing anything.
-inline std::string ErrorText(ViSession handle) {
-  ViStatus primary = 0, secondary = 0;
-  std::string elaboration;
-  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &elaboration);
-  return Hex(primary) + " / " + Hex(secondary) + ": " + elaboration;
-}
-
-inline std::string Elaboration(ViSession handle) {
-  std::string elaboration;
-  ZrCoreInt_PeekErrorInfo(handle, nullptr, nullptr, &elaboration);
-  return elaboration;
-}
+// Error texts and codes as every test folder shows them.
+using tvx::test::ElaborationOf;
+using tvx::test::ErrorOf;
+using tvx::test::Hex;
 
 // The engine's rows followed by `extra`, as the null-terminated table the core copies.
 class AttributeTable {

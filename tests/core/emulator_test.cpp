@@ -15,7 +15,7 @@
 
 namespace {
 
-using tvx::coretest::ErrorText;
+using tvx::coretest::ErrorOf;
 namespace emu = tvx::emu;
 
 enum class Kind { RawSocket, Vxi11 };
@@ -40,7 +40,7 @@ class OverEmulator : public ::testing::TestWithParam<Kind> {
     ASSERT_EQ(tolvanex_InitWithOptions(const_cast<char*>(resource_.c_str()), VI_FALSE, VI_FALSE,
                                        const_cast<char*>(""), &handle_),
               VI_SUCCESS)
-        << ErrorText(VI_NULL);
+        << ErrorOf(VI_NULL);
   }
   void TearDown() override {
     if (handle_) {
@@ -78,11 +78,11 @@ TEST_P(OverEmulator, TheSessionIsPreparedForItsInterface) {
 TEST_P(OverEmulator, ALongCommandArrivesWhole) {
   std::string command = "CONF:DATA:CONT:NOTE '" + std::string(5000 - 22, 'x') + "'";
   ASSERT_EQ(command.size(), 5000u);
-  ASSERT_EQ(ZrCore_Write(handle_, command.c_str()), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_Write(handle_, command.c_str()), VI_SUCCESS) << ErrorOf(handle_);
   ASSERT_EQ(ZrCore_Write(handle_, "*OPC?"), VI_SUCCESS);
   std::string text;
   ViInt64 count = 0;
-  ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(text, "1\n");
   EXPECT_EQ(Received(command), 1u);
 }
@@ -91,7 +91,7 @@ TEST_P(OverEmulator, ResponsesOfUnknownLength) {
   ASSERT_EQ(ZrCore_Write(handle_, "*IDN?"), VI_SUCCESS);
   std::string text;
   ViInt64 count = 0;
-  ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(text, "Orvanta,VQM,123456/789,1.23\n");
   EXPECT_EQ(count, static_cast<ViInt64>(text.size()));
 
@@ -100,7 +100,7 @@ TEST_P(OverEmulator, ResponsesOfUnknownLength) {
     instrument_->script().answerRepeat("SENS:DATA:MEAS:BIG?", 70000, 'r');
     ASSERT_EQ(ZrCore_Write(handle_, "SENS:DATA:MEAS:BIG?"), VI_SUCCESS);
     ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS)
-        << "segment " << segment << ": " << ErrorText(handle_);
+        << "segment " << segment << ": " << ErrorOf(handle_);
     EXPECT_EQ(count, 70001) << segment;
     EXPECT_EQ(text, std::string(70000, 'r') + "\n") << segment;
   }
@@ -114,15 +114,15 @@ TEST_P(OverEmulator, ATimeoutNamesTheReadAndTheVisaTimeout) {
   ViInt32 received = 0;
   ZrCore_ClearErrorInfo(handle_);
   EXPECT_EQ(ZrCoreInt_Read(handle_, VI_TRUE, sizeof buffer, buffer, &received), VI_ERROR_TMO);
-  EXPECT_EQ(tvx::coretest::Elaboration(handle_),
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle_),
             "ZrCoreInt_Read VISA Read resulted in timeout. This usually means the instrument is not responding to a "
             "query. Current VISA timeout is set to 300 ms. You can change it with tolvanex_SetVISATimeout.");
   ZrCore_ReportVisaError(handle_, VI_ERROR_TMO, "Query", "SENS:DATA:MEAS:SILENT?");
-  EXPECT_EQ(tvx::coretest::Elaboration(handle_).rfind("ZrCoreInt_Read VISA Read", 0), 0u)
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle_).rfind("ZrCoreInt_Read VISA Read", 0), 0u)
       << "a second timeout of the same call replaced the first message";
   ZrCore_ClearErrorInfo(handle_);
   ZrCore_ReportVisaError(handle_, VI_ERROR_TMO, "Query", "SENS:DATA:MEAS:SILENT?");
-  EXPECT_NE(tvx::coretest::Elaboration(handle_).find("Sent command: \"SENS:DATA:MEAS:SILENT?\"."), std::string::npos);
+  EXPECT_NE(tvx::coretest::ElaborationOf(handle_).find("Sent command: \"SENS:DATA:MEAS:SILENT?\"."), std::string::npos);
   EXPECT_EQ(ZrCore_DeviceClear(handle_), VI_SUCCESS);
 }
 
@@ -145,7 +145,7 @@ TEST_P(OverEmulator, AnEndedResponseIsWholeWhateverItsLength) {
     ASSERT_EQ(ZrCore_Write(handle_, "SENS:DATA:MEAS:RAW?"), VI_SUCCESS);
     std::string text;
     ViInt64 count = 0;
-    ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_EQ(count, static_cast<ViInt64>(size));
     EXPECT_EQ(text, std::string(size, 'r'));
   }

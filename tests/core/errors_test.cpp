@@ -10,7 +10,7 @@
 
 namespace {
 
-using tvx::coretest::ErrorText;
+using tvx::coretest::ErrorOf;
 using tvx::coretest::Hex;
 
 constexpr ViSession kUnknown = 0x0BADF00D;
@@ -21,7 +21,7 @@ class SimulatedSession : public ::testing::Test {
     ASSERT_EQ(tolvanex_InitWithOptions(const_cast<char*>("TCPIP::errors::INSTR"), 0, 0,
                                        const_cast<char*>("Simulate=1"), &handle_),
               VI_SUCCESS)
-        << ErrorText(VI_NULL);
+        << ErrorOf(VI_NULL);
     tolvanex_ClearError(handle_);
   }
   void TearDown() override { tolvanex_close(handle_); }
@@ -158,7 +158,7 @@ TEST_F(SimulatedSession, ElaborationsAreCutAt4095Characters) {
   ZrCore_GetErrorInfo(handle_, nullptr, nullptr, elaboration.data());
   EXPECT_EQ(strlen(elaboration.c_str()), 4095u);
   ZrCore_SetErrorInfoF(handle_, VI_TRUE, kError, 0, "%s", longText.c_str());
-  EXPECT_EQ(tvx::coretest::Elaboration(handle_).size(), 4095u);
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle_).size(), 4095u);
 }
 
 // ---- Parameters ----
@@ -197,7 +197,7 @@ TEST_F(SimulatedSession, AddParamErrorInfoWordings) {
   }
   ZrCore_SetErrorInfo(handle_, VI_TRUE, kOtherError, 0, "kept");
   EXPECT_EQ(ZrCore_AddParamErrorInfo(handle_, 0, ZrCore_ParamErrorCode(1), "x"), 0);
-  EXPECT_EQ(tvx::coretest::Elaboration(handle_), "kept");
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle_), "kept");
 }
 
 struct CheckCase {
@@ -238,7 +238,7 @@ TEST_F(SimulatedSession, ParameterChecks) {
     SetRangeCheck(c.rangeCheck ? VI_TRUE : VI_FALSE);
     ZrCore_ClearErrorInfo(handle_);
     EXPECT_EQ(c.check(handle_), c.expected) << c.name;
-    EXPECT_EQ(tvx::coretest::Elaboration(handle_), c.message) << c.name;
+    EXPECT_EQ(tvx::coretest::ElaborationOf(handle_), c.message) << c.name;
   }
 }
 
@@ -250,7 +250,7 @@ TEST(ParameterChecks, AnUnknownHandleChecksRanges) {
 TEST_F(SimulatedSession, MessagesOfTheChecksStopAt254Characters) {
   std::string text(400, 's');
   EXPECT_EQ(InvalidStringLength(handle_, text.c_str(), 1, 5), ZR_ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(tvx::coretest::Elaboration(handle_).size(), 254u);
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle_).size(), 254u);
 }
 
 // ---- tolvanex_GetError ----

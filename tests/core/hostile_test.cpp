@@ -18,8 +18,8 @@ namespace {
 
 using tvx::coretest::AttributeTable;
 using tvx::coretest::CoreSession;
-using tvx::coretest::Elaboration;
-using tvx::coretest::ErrorText;
+using tvx::coretest::ElaborationOf;
+using tvx::coretest::ErrorOf;
 using tvx::coretest::Hex;
 
 class Hostile : public ::testing::Test {
@@ -28,7 +28,7 @@ class Hostile : public ::testing::Test {
     fakevisa::reset();
     fakevisa::state().resourceClass = "SOCKET";
     session_ = std::make_unique<CoreSession>("TCPIP::hostile::SOCKET", "", table_);
-    ASSERT_EQ(session_->status(), VI_SUCCESS) << ErrorText(VI_NULL);
+    ASSERT_EQ(session_->status(), VI_SUCCESS) << ErrorOf(VI_NULL);
     handle_ = session_->handle();
     fakevisa::state().calls.clear();
   }
@@ -55,9 +55,9 @@ TEST_F(Hostile, AStatusByteThatNeverSettlesEndsTheClear) {
     if (esb) Reply("0\n");
     Reply(esb ? "4\n" : "36\n");
   }
-  EXPECT_EQ(ZrCore_ClearInstrumentStatus(handle_), ZR_ERROR_UNRECOVERABLE) << ErrorText(handle_);
-  EXPECT_EQ(Elaboration(handle_).rfind("Cannot clear the instrument status. Last STB value: ", 0), 0u)
-      << Elaboration(handle_);
+  EXPECT_EQ(ZrCore_ClearInstrumentStatus(handle_), ZR_ERROR_UNRECOVERABLE) << ErrorOf(handle_);
+  EXPECT_EQ(ElaborationOf(handle_).rfind("Cannot clear the instrument status. Last STB value: ", 0), 0u)
+      << ElaborationOf(handle_);
   EXPECT_LE(Writes("*STB?\n"), 101u) << "the clear gives up after a bounded number of rounds";
   EXPECT_FALSE(fakevisa::state().replies.empty()) << "it stopped on its own, not on a read timeout";
 }
@@ -118,15 +118,15 @@ TEST_F(Hostile, MalformedTypedAnswersFailWithoutReadingPastThem) {
     ViInt32 integer = 0;
     ViReal64 real = 0;
     Reply(c.answer);
-    EXPECT_EQ(ZrCore_QueryViInt32(handle_, "SENS:DATA:MEAS:X?", &integer), c.integer) << ErrorText(handle_);
+    EXPECT_EQ(ZrCore_QueryViInt32(handle_, "SENS:DATA:MEAS:X?", &integer), c.integer) << ErrorOf(handle_);
     Reply(c.answer);
-    EXPECT_EQ(ZrCore_QueryViReal64(handle_, "SENS:DATA:MEAS:X?", &real), c.real) << ErrorText(handle_);
+    EXPECT_EQ(ZrCore_QueryViReal64(handle_, "SENS:DATA:MEAS:X?", &real), c.real) << ErrorOf(handle_);
   }
   // 64 bytes without the line feed do not fit the typed query's buffer.
   Reply(std::string(64, '7'));
   ViInt32 integer = 0;
   EXPECT_EQ(ZrCore_QueryViInt32(handle_, "SENS:DATA:MEAS:X?", &integer), ZR_ERROR_UNEXPECTED_RESPONSE)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
 }
 
 TEST_F(Hostile, OversizedErrorMessagesAreCut) {
@@ -134,7 +134,7 @@ TEST_F(Hostile, OversizedErrorMessagesAreCut) {
   Reply("0,\"No error\"\n");
   std::string text;
   ViInt32 first = 0;
-  EXPECT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &first, 4095, text), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &first, 4095, text), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(first, -222);
   EXPECT_EQ(text, std::string(254, 'e'));
 
@@ -147,12 +147,12 @@ TEST_F(Hostile, OversizedErrorMessagesAreCut) {
   fakevisa::state().replies.clear();
   Reply("-113,\"Undefined header\"\n");
   Reply("0,\"No error\"\n");
-  EXPECT_EQ(ZrCore_ReadErrorQueue(handle_, &first, 4, small), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCore_ReadErrorQueue(handle_, &first, 4, small), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(small, "Und");
   EXPECT_EQ(small[4], 'x');
   Reply("-113,\"Undefined header\"\n");
   Reply("0,\"No error\"\n");
-  EXPECT_EQ(ZrCore_ReadErrorQueue(handle_, &first, 0, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCore_ReadErrorQueue(handle_, &first, 0, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(first, -113);
 }
 
@@ -162,25 +162,25 @@ TEST_F(Hostile, ErrorCodesBeyondThirtyTwoBitsAreNotNoError) {
   Reply("0,\"No error\"\n");
   std::string text;
   ViInt32 first = 0;
-  EXPECT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &first, 4095, text), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &first, 4095, text), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(text, "Queue overflow");
   EXPECT_EQ(first, 2147483647);
   Reply("-99999999999,\"Low\"\n");
   Reply("0,\"No error\"\n");
-  EXPECT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &first, 4095, text), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &first, 4095, text), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(first, -2147483647 - 1);
 }
 
 TEST_F(Hostile, AHugeSentCommandStaysWithinTheElaboration) {
   const std::string command = "CONF:DATA:CONT:NOTE '" + std::string(20000, 'c') + "'";
   EXPECT_EQ(ZrCore_ReportVisaError(handle_, VI_ERROR_TMO, "Query", command.c_str()), VI_ERROR_TMO);
-  const std::string text = Elaboration(handle_);
+  const std::string text = ElaborationOf(handle_);
   EXPECT_EQ(text.rfind("Query VISA Read resulted in timeout. Sent command: \"CONF:DATA:CONT:NOTE 'ccc", 0), 0u);
   EXPECT_LE(text.size(), 4095u);
   ZrCore_ClearErrorInfo(handle_);
   EXPECT_EQ(ZrCore_ReportVisaError(handle_, VI_ERROR_INV_OBJECT, std::string(9000, 'q').c_str(), command.c_str()),
             VI_ERROR_INV_OBJECT);
-  EXPECT_LE(Elaboration(handle_).size(), 4095u);
+  EXPECT_LE(ElaborationOf(handle_).size(), 4095u);
 }
 
 }  // namespace

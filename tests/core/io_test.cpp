@@ -14,7 +14,7 @@ namespace {
 
 using tvx::coretest::AttributeTable;
 using tvx::coretest::CoreSession;
-using tvx::coretest::ErrorText;
+using tvx::coretest::ErrorOf;
 
 class Transport : public ::testing::Test {
  protected:
@@ -24,7 +24,7 @@ class Transport : public ::testing::Test {
     fakevisa::state().interfaceType = interfaceType;
     fakevisa::state().resourceClass = resourceClass;
     auto session = std::make_unique<CoreSession>("TCPIP::fake::INSTR", options, table_);
-    EXPECT_EQ(session->status(), VI_SUCCESS) << ErrorText(VI_NULL);
+    EXPECT_EQ(session->status(), VI_SUCCESS) << ErrorOf(VI_NULL);
     fakevisa::state().calls.clear();
     return session;
   }
@@ -66,7 +66,7 @@ TEST_F(Transport, InterfaceKindsAndTheirTermination) {
     ZrSessionDefaults defaults;
     defaults.opcWaitMode = 3;
     CoreSession session("TCPIP::fake::INSTR", c.options, table_, defaults);
-    ASSERT_EQ(session.status(), VI_SUCCESS) << ErrorText(VI_NULL);
+    ASSERT_EQ(session.status(), VI_SUCCESS) << ErrorOf(VI_NULL);
     const ZrSession& record = session.record();
     EXPECT_EQ(record.interfaceKind, c.kind);
     EXPECT_EQ(record.endTerminatesReads, c.endMode);
@@ -81,7 +81,7 @@ TEST_F(Transport, AnUnknownInterfaceTypeFailsTheCreation) {
   fakevisa::state().interfaceType = VI_INTF_PXI;
   CoreSession session("PXI::fake::INSTR", "", table_);
   EXPECT_EQ(session.status(), ZR_ERROR_INVALID_TYPE);
-  EXPECT_EQ(tvx::coretest::Elaboration(VI_NULL), "Unrecognized interface type no. 5");
+  EXPECT_EQ(tvx::coretest::ElaborationOf(VI_NULL), "Unrecognized interface type no. 5");
   EXPECT_LE(ZrCoreInt_SessionCount(), 0);
   EXPECT_EQ(fakevisa::callsOf("close").size(), 2u) << "instrument and resource manager closed";
 }
@@ -113,7 +113,7 @@ TEST_F(Transport, OpenFailuresAndTheirMessages) {
     ViSession rm = 9, instrument = 9;
     EXPECT_EQ(ZrCore_OpenResource("X::y", &rm, &instrument), c.expected);
     EXPECT_EQ(instrument, 0u);
-    EXPECT_EQ(tvx::coretest::Elaboration(VI_NULL), c.message);
+    EXPECT_EQ(tvx::coretest::ElaborationOf(VI_NULL), c.message);
   }
 }
 
@@ -123,8 +123,8 @@ TEST_F(Transport, AHandleThatAnotherSessionHasIsRefusedAndClosed) {
   fakevisa::state().nextSession = first->handle();
   CoreSession second("TCPIP::other::INSTR", "", table_);
   EXPECT_EQ(second.status(), ZR_ERROR_INVALID_SESSION);
-  EXPECT_NE(tvx::coretest::Elaboration(VI_NULL).find("which another driver session already uses"), std::string::npos)
-      << ErrorText(VI_NULL);
+  EXPECT_NE(tvx::coretest::ElaborationOf(VI_NULL).find("which another driver session already uses"), std::string::npos)
+      << ErrorOf(VI_NULL);
   const auto closes = fakevisa::callsOf("close");
   ASSERT_FALSE(closes.empty());
   EXPECT_EQ(closes.front().value, first->handle()) << "the new library session is closed again";
@@ -149,9 +149,9 @@ TEST_F(Transport, CloseClosesBothVisaSessionsButNotAnExternalOne) {
 
 TEST_F(Transport, ReuseOpensNoSecondVisaSession) {
   CoreSession first("TCPIP::shared::INSTR", "ReuseSession=1", table_);
-  ASSERT_EQ(first.status(), VI_SUCCESS) << ErrorText(VI_NULL);
+  ASSERT_EQ(first.status(), VI_SUCCESS) << ErrorOf(VI_NULL);
   CoreSession second("TCPIP::shared::INSTR", "ReuseSession=1", table_);
-  ASSERT_EQ(second.status(), VI_SUCCESS) << ErrorText(VI_NULL);
+  ASSERT_EQ(second.status(), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_EQ(first.handle(), second.handle());
   EXPECT_EQ(fakevisa::callsOf("open").size(), 1u);
 }
@@ -161,7 +161,7 @@ TEST_F(Transport, AnExternalSessionIsAdoptedAndLeftOpen) {
   ASSERT_EQ(ZrCore_CreateSession("TCPIP::external::INSTR", "tolvanex", "UseExternalSession=1", table_.data(),
                                  ZrSessionDefaults{}, &handle),
             VI_SUCCESS)
-      << ErrorText(VI_NULL);
+      << ErrorOf(VI_NULL);
   EXPECT_EQ(handle, 55u);
   ZrSession* record = ZrCoreInt_Session(handle);
   ASSERT_NE(record, nullptr);
@@ -273,12 +273,12 @@ TEST_F(Transport, UnknownLengthReadsGrowTheirChunks) {
 TEST_F(Transport, EndEndsAFlushWhateverItsLength) {
   auto session = Open();
   Reply(std::string(8, 'j'));
-  EXPECT_EQ(FlushJunkData(session->handle(), VI_TRUE), VI_SUCCESS) << ErrorText(session->handle());
+  EXPECT_EQ(FlushJunkData(session->handle(), VI_TRUE), VI_SUCCESS) << ErrorOf(session->handle());
   EXPECT_EQ(ReadCounts(), (std::vector<ViUInt32>{8}));
   fakevisa::state().calls.clear();
   Reply(std::string(8, 'j'), VI_SUCCESS_MAX_CNT);
   Reply("k");
-  EXPECT_EQ(FlushJunkData(session->handle(), VI_TRUE), VI_SUCCESS) << ErrorText(session->handle());
+  EXPECT_EQ(FlushJunkData(session->handle(), VI_TRUE), VI_SUCCESS) << ErrorOf(session->handle());
   EXPECT_EQ(ReadCounts(), (std::vector<ViUInt32>{8, 16}));
 }
 
@@ -321,7 +321,7 @@ TEST_F(Transport, TimeoutMessagesNameTheContextAndTheCommandOnce) {
   ViInt32 received = -7;
   EXPECT_EQ(ZrCoreInt_Read(handle, VI_FALSE, sizeof buffer, buffer, &received), VI_ERROR_TMO);
   EXPECT_EQ(received, -7) << "no byte count after a failure";
-  EXPECT_EQ(tvx::coretest::Elaboration(handle),
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle),
             "ZrCoreInt_Read VISA Read resulted in timeout. This usually means the instrument is not responding to a "
             "query. Current VISA timeout is set to 15000 ms. You can change it with tolvanex_SetVISATimeout.");
   // A second timeout in the same call keeps the first message.
@@ -330,11 +330,11 @@ TEST_F(Transport, TimeoutMessagesNameTheContextAndTheCommandOnce) {
   EXPECT_EQ(ZrCore_ReadViStringUnknownLength(handle, VI_FALSE, text, count), VI_ERROR_TMO);
   EXPECT_TRUE(text.empty());
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(tvx::coretest::Elaboration(handle).rfind("ZrCoreInt_Read VISA Read", 0), 0u);
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle).rfind("ZrCoreInt_Read VISA Read", 0), 0u);
 
   ZrCore_ClearErrorInfo(handle);
   EXPECT_EQ(ZrCore_ReportVisaError(handle, VI_ERROR_TMO, "Query", "  FETC:DATA:MEAS:PING?\n"), VI_ERROR_TMO);
-  EXPECT_EQ(tvx::coretest::Elaboration(handle),
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle),
             "Query VISA Read resulted in timeout. Sent command: \"FETC:DATA:MEAS:PING?\".  This usually means the "
             "instrument is not responding to a query. Current VISA timeout is set to 15000 ms. You can change it with "
             "tolvanex_SetVISATimeout.");
@@ -349,14 +349,14 @@ TEST_F(Transport, InvalidSessionAndOtherStatusesOfReportVisaError) {
   ZrCore_ClearErrorInfo(handle);
   EXPECT_EQ(ZrCore_ReportVisaError(handle, VI_ERROR_CONN_LOST, "Query", "X"), VI_ERROR_CONN_LOST);
   EXPECT_EQ(ZrCore_ReportVisaError(handle, 0, "Query", "X"), 0);
-  EXPECT_EQ(tvx::coretest::Elaboration(handle), "");
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle), "");
   EXPECT_EQ(ZrCore_ReportVisaError(handle, VI_ERROR_INV_OBJECT, "Query", "*IDN?"), VI_ERROR_INV_OBJECT);
   char expected[256];
   snprintf(expected, sizeof expected,
            "Query Invalid VISA session '%lu' (0x%lx). Sent command: \"*IDN?\". The session might have been closed "
            "outside the driver.",
            static_cast<unsigned long>(handle), static_cast<unsigned long>(handle));
-  EXPECT_EQ(tvx::coretest::Elaboration(handle), expected);
+  EXPECT_EQ(tvx::coretest::ElaborationOf(handle), expected);
 }
 
 TEST_F(Transport, TimeoutAccessorsAndDeviceClear) {
@@ -394,7 +394,7 @@ TEST_F(Transport, SimulationTouchesNoVisa) {
   EXPECT_EQ(ZrCore_SetVisaTimeout(handle, 5), 0);
   EXPECT_EQ(ZrCore_DeviceClear(handle), 0);
   EXPECT_EQ(ZrCore_ReportVisaError(handle, VI_ERROR_TMO, "Query", nullptr), VI_ERROR_TMO);
-  EXPECT_NE(tvx::coretest::Elaboration(handle).find("Current VISA timeout is set to 10000 ms"), std::string::npos);
+  EXPECT_NE(tvx::coretest::ElaborationOf(handle).find("Current VISA timeout is set to 10000 ms"), std::string::npos);
   EXPECT_TRUE(fakevisa::state().calls.empty());
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using tvx::coretest::ErrorText;
+using tvx::coretest::ErrorOf;
 using tvx::coretest::Hex;
 
 constexpr const char* kSimulate = "Simulate=1";
@@ -36,7 +36,7 @@ class Registry : public ::testing::Test {
   ViSession OpenSimulated(const std::string& resource = "TCPIP::sim::INSTR") {
     ViSession handle = 0;
     ViStatus status = Open(resource, kSimulate, &handle);
-    EXPECT_EQ(status, VI_SUCCESS) << ErrorText(VI_NULL);
+    EXPECT_EQ(status, VI_SUCCESS) << ErrorOf(VI_NULL);
     return handle;
   }
   void Close(ViSession handle) {
@@ -89,12 +89,12 @@ TEST_F(Registry, SimulatedHandlesCountUpFromF0000001AndTheHighestIsGivenAgain) {
 
 TEST_F(Registry, ReuseByExactResourceName) {
   ViSession first = 0, second = 0, other = 0;
-  ASSERT_EQ(Open("TCPIP::reuse::INSTR", "Simulate=1,ReuseSession=1", &first), VI_SUCCESS) << ErrorText(VI_NULL);
-  ASSERT_EQ(Open("TCPIP::reuse::INSTR", "Simulate=1,ReuseSession=1", &second), VI_SUCCESS) << ErrorText(VI_NULL);
+  ASSERT_EQ(Open("TCPIP::reuse::INSTR", "Simulate=1,ReuseSession=1", &first), VI_SUCCESS) << ErrorOf(VI_NULL);
+  ASSERT_EQ(Open("TCPIP::reuse::INSTR", "Simulate=1,ReuseSession=1", &second), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_EQ(first, second);
   EXPECT_EQ(ZrCoreInt_SessionCount(), 1);
   // Letter case makes a different name.
-  ASSERT_EQ(Open("TCPIP::REUSE::INSTR", "Simulate=1,ReuseSession=1", &other), VI_SUCCESS) << ErrorText(VI_NULL);
+  ASSERT_EQ(Open("TCPIP::REUSE::INSTR", "Simulate=1,ReuseSession=1", &other), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_NE(other, first);
   EXPECT_EQ(ZrCoreInt_SessionCount(), 2);
   // One close ends both users of the shared handle.
@@ -150,8 +150,8 @@ TEST_F(Registry, FailedInitsDoNotUseUpSlots) {
 
 TEST_F(Registry, AnUnknownResourceGivesTheOpenErrorMessageAndTheLayersReason) {
   ViSession handle = 0;
-  ASSERT_EQ(Open("TCPIP::127.0.0.1::4::NOTACLASS", "", &handle), VI_ERROR_RSRC_NFOUND) << ErrorText(VI_NULL);
-  EXPECT_EQ(tvx::coretest::Elaboration(VI_NULL),
+  ASSERT_EQ(Open("TCPIP::127.0.0.1::4::NOTACLASS", "", &handle), VI_ERROR_RSRC_NFOUND) << ErrorOf(VI_NULL);
+  EXPECT_EQ(tvx::coretest::ElaborationOf(VI_NULL),
             "VISA Open error: The entered resource name 'TCPIP::127.0.0.1::4::NOTACLASS' is invalid or not found. "
             "Make sure you enter a valid resource name. VI_ERROR_INV_RSRC_NAME: Invalid resource reference "
             "specified. Parsing error. ('TCPIP::127.0.0.1::4::NOTACLASS' is not a resource name)");
@@ -161,7 +161,7 @@ TEST_F(Registry, AnExternalSessionOfZeroIsInvalid) {
   ViSession handle = 0;
   ViStatus status = Open("TCPIP::127.0.0.1::INSTR", "UseExternalSession=1", &handle);
   EXPECT_LT(status, 0);
-  EXPECT_EQ(tvx::coretest::Elaboration(VI_NULL),
+  EXPECT_EQ(tvx::coretest::ElaborationOf(VI_NULL),
             "The externally entered VISA session is invalid. Session value: 0 (0x0).");
   // In simulation the handle 0 is accepted and then never found.
   EXPECT_EQ(Open("TCPIP::127.0.0.1::INSTR", "Simulate=1,UseExternalSession=1", &handle), ZR_ERROR_INVALID_SESSION);
@@ -192,7 +192,7 @@ TEST(Init, ASimulatedSessionStartsWithTheDefaults) {
   ASSERT_EQ(tolvanex_InitWithOptions(const_cast<char*>("TCPIP::defaults::INSTR"), VI_TRUE, 2,
                                      const_cast<char*>("Simulate=1"), &handle),
             VI_SUCCESS)
-      << ErrorText(VI_NULL);
+      << ErrorOf(VI_NULL);
   const ZrSession& s = *ZrCoreInt_Session(handle);
   EXPECT_EQ(s.handle, handle);
   EXPECT_EQ(s.rmSession, handle);

@@ -28,7 +28,7 @@ TEST(CoreVersion, OnlyANewerRequirementFails) {
   for (const Case& c : cases) {
     ZrCore_ClearErrorInfo(session.handle());
     EXPECT_EQ(ZrCore_CheckCoreVersion(session.handle(), c.major, c.minor, c.build), c.expected);
-    std::string elaboration = tvx::coretest::Elaboration(session.handle());
+    std::string elaboration = tvx::coretest::ElaborationOf(session.handle());
     if (!c.shown) {
       EXPECT_EQ(elaboration, "");
       continue;

@@ -27,7 +27,7 @@ class DefaultsTest : public ::testing::Test {
     ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViChar*>(kResource), VI_TRUE, VI_TRUE,
                                        const_cast<ViChar*>("Simulate=1"), &handle_),
               VI_SUCCESS)
-        << ProcessErrorText();
+        << ErrorOf(VI_NULL);
   }
   void TearDown() override { tolvanex_close(handle_); }
 

@@ -48,7 +48,7 @@ TEST(InitBoundary, OddOptionStringsOpenSimulatedSessions) {
     ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.9::inst0::INSTR"), VI_FALSE, VI_FALSE,
                                        Text(c.options), &handle),
               VI_SUCCESS)
-        << ProcessErrorText();
+        << ErrorOf(VI_NULL);
     std::string driverSetup;
     EXPECT_EQ(ZrCoreInt_GetAttributeString(handle, ZR_ATTR_DRIVER_SETUP, driverSetup), VI_SUCCESS);
     EXPECT_EQ(driverSetup, c.driverSetup);
@@ -60,7 +60,7 @@ TEST(InitBoundary, AHugeResourceNameIsCutNotOverflowed) {
   const std::string resource = "TCPIP0::" + std::string(100000, 'h') + "::inst0::INSTR";
   ViSession handle = 0;
   ASSERT_EQ(tolvanex_InitWithOptions(Text(resource), VI_FALSE, VI_FALSE, Text("Simulate=1"), &handle), VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   EXPECT_EQ(ZrCoreInt_Session(handle)->resourceName, resource.substr(0, 63));
   EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
   EXPECT_EQ(tolvanex_close(handle), TOLVANEX_ERROR_INVALID_SESSION) << "closed once only";
@@ -120,7 +120,7 @@ TEST(InitBoundary, FailuresBeyondTheRegistrySizeKeepNoSlot) {
   ASSERT_EQ(tolvanex_InitWithOptions(Text("TCPIP0::192.0.2.10::inst0::INSTR"), VI_FALSE, VI_FALSE,
                                      Text("Simulate=1"), &handle),
             VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   EXPECT_EQ(tolvanex_close(handle), VI_SUCCESS);
 }
 

@@ -11,16 +11,6 @@
 
 namespace tvx::test {
 
-std::string ProcessErrorText() {
-  ViStatus primary = 0, secondary = 0;
-  std::string elaboration;
-  ZrCoreInt_PeekErrorInfo(VI_NULL, &primary, &secondary, &elaboration);
-  char codes[64];
-  std::snprintf(codes, sizeof codes, "primary 0x%08" PRIX32 ", secondary 0x%08" PRIX32 ": ",
-                static_cast<uint32_t>(primary), static_cast<uint32_t>(secondary));
-  return codes + elaboration;
-}
-
 InstrumentServer::InstrumentServer(Transport transport, const emu::InstrumentConfig& config)
     : instrument_(emu::Instrument::create(config)) {
   std::string error;

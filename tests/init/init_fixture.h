@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "emulator_session.h"
+#include "error_text.h"
 #include "instrument.h"
 #include "vitypes.h"
 
 namespace tvx::test {
-
-// The process error information (what a caller without a handle can read),
-// without clearing it.
-std::string ProcessErrorText();
 
 // A server on a fresh instrument; stopped with the fixture.
 class InstrumentServer {

@@ -53,7 +53,7 @@ Messages Concat(std::initializer_list<Messages> parts) {
 
 TEST_P(InitTest, SendsIdentityOptionsAndTheDefaultSetupInOrder) {
   InstrumentServer server(GetParam());
-  ASSERT_EQ(Init(server, "", VI_FALSE, VI_FALSE), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Init(server, "", VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_NE(handle_, 0u);
   EXPECT_EQ(WithoutFinalStatusCheck(server.received()), Concat({{"*IDN?", "*OPT?"}, kDefaultSetup}));
 }
@@ -61,13 +61,13 @@ TEST_P(InitTest, SendsIdentityOptionsAndTheDefaultSetupInOrder) {
 TEST_P(InitTest, PlainInitIsInitWithAnEmptyOptionString) {
   InstrumentServer server(GetParam());
   ASSERT_EQ(tolvanex_init(const_cast<ViChar*>(server.resource().c_str()), VI_TRUE, VI_FALSE, &handle_), VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   EXPECT_EQ(WithoutFinalStatusCheck(server.received()), Concat({{"*IDN?", "*OPT?"}, kDefaultSetup}));
 }
 
 TEST_P(InitTest, ResetSendsRstAndWaitsBeforeTheDefaultSetup) {
   InstrumentServer server(GetParam());
-  ASSERT_EQ(Init(server, "", VI_FALSE, VI_TRUE), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Init(server, "", VI_FALSE, VI_TRUE), VI_SUCCESS) << ErrorOf(VI_NULL);
   const Messages sent = WithoutFinalStatusCheck(server.received());
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(Messages(sent.begin(), sent.begin() + 2), (Messages{"*IDN?", "*OPT?"}));
@@ -84,19 +84,19 @@ TEST_P(InitTest, ResetSendsRstAndWaitsBeforeTheDefaultSetup) {
 
 TEST_P(InitTest, ASimulatedInitWithResetTouchesNoInstrument) {
   InstrumentServer server(GetParam());
-  ASSERT_EQ(Init(server, "Simulate=1", VI_TRUE, VI_TRUE), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Init(server, "Simulate=1", VI_TRUE, VI_TRUE), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_TRUE(server.received().empty()) << server.received().front();
 }
 
 TEST_P(InitTest, ResetActsOnlyForExactlyTrue) {
   InstrumentServer server(GetParam());
-  ASSERT_EQ(Init(server, "", VI_FALSE, 2), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Init(server, "", VI_FALSE, 2), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_EQ(WithoutFinalStatusCheck(server.received()), Concat({{"*IDN?", "*OPT?"}, kDefaultSetup}));
 }
 
 TEST_P(InitTest, ServiceRequestWaitsNeedEndTerminatedReads) {
   InstrumentServer server(GetParam());
-  ASSERT_EQ(Init(server, "OpcWaitMode=ServiceRequest", VI_FALSE, VI_FALSE), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Init(server, "OpcWaitMode=ServiceRequest", VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorOf(VI_NULL);
   const bool end = GetParam() != Transport::RawSocket;
   const Messages sent = server.received();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), end ? "*SRE 32" : "*SRE 0"), 1);
@@ -123,7 +123,7 @@ TEST_P(InitTest, IdQueryAcceptsOnlyTheMaker) {
     config.idn = c.idn;
     InstrumentServer server(GetParam(), config);
     const ViInt32 before = ZrCoreInt_SessionCount();
-    EXPECT_EQ(Init(server, "", c.idQuery, VI_FALSE), c.expected) << ProcessErrorText();
+    EXPECT_EQ(Init(server, "", c.idQuery, VI_FALSE), c.expected) << ErrorOf(VI_NULL);
     if (c.expected != VI_SUCCESS) {
       EXPECT_EQ(handle_, 0u);
       EXPECT_EQ(ZrCoreInt_SessionCount(), before) << "a failed init keeps no slot";
@@ -142,13 +142,13 @@ TEST_P(InitTest, InstrumentErrorFailsInitWithTheQueueInTheElaboration) {
   EXPECT_EQ(Init(server, "", VI_FALSE, VI_FALSE), TOLVANEX_ERROR_INSTRUMENT_STATUS);
   EXPECT_EQ(handle_, 0u);
   EXPECT_EQ(ZrCoreInt_SessionCount(), before);
-  const std::string error = ProcessErrorText();
+  const std::string error = ErrorOf(VI_NULL);
   EXPECT_NE(error.find("primary 0xBFFC0101"), std::string::npos) << error;
   EXPECT_NE(error.find("Data out of range;base 10 only"), std::string::npos) << error;
 
   // The record's slot is free: the next init on the same resource gets one.
   server.instrument().script().clear();
-  EXPECT_EQ(Init(server, "", VI_FALSE, VI_FALSE), VI_SUCCESS) << ProcessErrorText();
+  EXPECT_EQ(Init(server, "", VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_EQ(ZrCoreInt_SessionCount(), before + 1);
 }
 
@@ -165,7 +165,7 @@ TEST_P(InitTest, FailedInitLeavesItsErrorToTheGetErrorOfNoSession) {
 
 TEST_P(InitTest, AFailedReuseKeepsTheConnectionOfTheSessionItFound) {
   InstrumentServer server(GetParam());
-  ASSERT_EQ(Init(server, "ReuseSession=1", VI_FALSE, VI_FALSE), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Init(server, "ReuseSession=1", VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorOf(VI_NULL);
   ViSession again = 0;
   EXPECT_EQ(tolvanex_InitWithOptions(const_cast<ViChar*>(server.resource().c_str()), VI_FALSE, VI_FALSE,
                                      const_cast<ViChar*>("ReuseSession=1,OpcWaitMode=Never"), &again),
@@ -185,7 +185,7 @@ TEST_P(InitTest, OptionsApplyAfterTheConnectionIsPrepared) {
   ASSERT_EQ(Init(server, std::string("VisaTimeout=1234,AddTermCharToWriteBinBlock=") + (lf ? "1" : "0"), VI_FALSE,
                  VI_FALSE),
             VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   ViUInt32 timeout = 0;
   EXPECT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
   EXPECT_EQ(timeout, 1234u);
@@ -198,7 +198,7 @@ TEST_P(InitTest, AnExternalSessionCannotBeHandedInThroughInit) {
   EXPECT_LT(Init(server, "UseExternalSession=1", VI_FALSE, VI_FALSE), 0);
   EXPECT_EQ(handle_, 0u);
   EXPECT_EQ(ZrCoreInt_SessionCount(), before);
-  const std::string error = ProcessErrorText();
+  const std::string error = ErrorOf(VI_NULL);
   EXPECT_NE(error.find("The externally entered VISA session is invalid. Session value: 0 (0x0)."), std::string::npos)
       << error;
   EXPECT_TRUE(server.received().empty());
@@ -206,7 +206,7 @@ TEST_P(InitTest, AnExternalSessionCannotBeHandedInThroughInit) {
 
 TEST_P(InitTest, RevisionTextNamesTheVisaLibrary) {
   InstrumentServer server(GetParam());
-  ASSERT_EQ(Init(server, "", VI_FALSE, VI_FALSE), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Init(server, "", VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorOf(VI_NULL);
   char manufacturer[256] = "";
   ASSERT_EQ(ZrCoreInt_GetVisaAttribute(handle_, VI_ATTR_RSRC_MANF_NAME, manufacturer), VI_SUCCESS);
   ViUInt32 version = 0;

@@ -45,7 +45,7 @@ class OptionsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsTest, SimulateThenRangeCheckOff) {
-  ASSERT_EQ(Open("Simulate=1,RangeCheck=0"), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Open("Simulate=1,RangeCheck=0"), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_EQ(handle_ & 0xF0000000u, 0xF0000000u);
   EXPECT_EQ(Flag(ZR_ATTR_SIMULATE), VI_TRUE);
   EXPECT_EQ(Flag(ZR_ATTR_RANGE_CHECK), VI_FALSE);
@@ -55,7 +55,7 @@ TEST_F(OptionsTest, SimulateThenRangeCheckOff) {
 TEST_F(OptionsTest, EverythingThatIsNoTokenBecomesTheDriverSetupText) {
   ASSERT_EQ(Open(" DriverSetup = Mode:Fast ,Simulate=1, lone word ,=5,'quoted',Readdelay=3,Range Check=0"),
             VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   // A blank inside a name makes it another name.
   EXPECT_EQ(DriverSetup(), "DriverSetup = Mode:Fast,lone word,=5,quoted,Range Check=0");
   char text[128] = "";
@@ -84,14 +84,14 @@ TEST_F(OptionsTest, BooleanValues) {
     ASSERT_EQ(Open("Simulate=1,QueryInstrStatus=" + start + ",QueryInstrStatus=" + c.value +
                    ",AutoSystemErrorQuery=" + c.value),
               VI_SUCCESS)
-        << ProcessErrorText();
+        << ErrorOf(VI_NULL);
     EXPECT_EQ(Flag(ZR_ATTR_QUERY_INSTRUMENT_STATUS), c.expected);
     EXPECT_EQ(session().autoSystemErrorQuery, c.expected);
   }
 }
 
 TEST_F(OptionsTest, AValueWithACommaIsCutAtTheComma) {
-  ASSERT_EQ(Open("Simulate=1,IoSegmentSize='2,5'"), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Open("Simulate=1,IoSegmentSize='2,5'"), VI_SUCCESS) << ErrorOf(VI_NULL);
   // "'2" keeps its lone quote: no number.
   EXPECT_EQ(session().ioSegmentSize, 0);
   EXPECT_EQ(DriverSetup(), "5'");
@@ -101,7 +101,7 @@ TEST_F(OptionsTest, IntegerTokensReachTheirFields) {
   ASSERT_EQ(Open("Simulate=1,ReadDelay=#H10,WriteDelay=7,IoSegmentSize=5000,SelfTestTimeout=1000,"
                  "ViReadStbVisaTimeout=#B101,OpcTimeout=250,VisaTimeout=1234,FastSweep=4"),
             VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   EXPECT_EQ(session().readDelay, 16);
   EXPECT_EQ(session().writeDelay, 7);
   EXPECT_EQ(session().ioSegmentSize, 5000);
@@ -119,7 +119,7 @@ TEST_F(OptionsTest, BooleanTokensReachTheirFields) {
                  "RecogniseScalarNumberBinFormat=0,InstrStatusStbQueryFirst=0,AssureResponseEndWithLf=1,"
                  "AllowK0Override=0,Cache=0"),
             VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   EXPECT_EQ(session().multiThreadLocking, VI_TRUE);
   EXPECT_EQ(session().sendOpcQueryInCheckStatus, VI_TRUE);
   EXPECT_EQ(session().recogniseLongResponses, VI_TRUE);
@@ -147,7 +147,7 @@ TEST_F(OptionsTest, OpcWaitModeKeywordsInAnyCase) {
   };
   for (const WaitModeCase& c : cases) {
     SCOPED_TRACE(c.value);
-    ASSERT_EQ(Open(std::string("Simulate=1,OpcWaitMode=") + c.value), VI_SUCCESS) << ProcessErrorText();
+    ASSERT_EQ(Open(std::string("Simulate=1,OpcWaitMode=") + c.value), VI_SUCCESS) << ErrorOf(VI_NULL);
     EXPECT_EQ(session().opcWaitMode, c.mode);
   }
 }
@@ -169,7 +169,7 @@ TEST_F(OptionsTest, UnknownOpcWaitModeFailsInitWithTheLoweredValue) {
 // Items before the failing one have taken effect, those after it have not,
 // and the driver-setup text stays as the last complete pass left it.
 TEST_F(OptionsTest, AFailingItemEndsThePassAndKeepsTheDriverSetup) {
-  ASSERT_EQ(Open("Simulate=1,first"), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Open("Simulate=1,first"), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_EQ(ZrCore_ApplyOptions(handle_, "second,ReadDelay=9,OpcWaitMode=Bad,WriteDelay=8,third"),
             TOLVANEX_ERROR_INVALID_VALUE);
   EXPECT_EQ(session().readDelay, 9);
@@ -182,7 +182,7 @@ TEST_F(OptionsTest, AFailingItemEndsThePassAndKeepsTheDriverSetup) {
 }
 
 TEST_F(OptionsTest, LaterAssignmentsWin) {
-  ASSERT_EQ(Open("Simulate=1,RangeCheck=0,rangecheck=1,ReadDelay=5,READDELAY=6"), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Open("Simulate=1,RangeCheck=0,rangecheck=1,ReadDelay=5,READDELAY=6"), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_EQ(Flag(ZR_ATTR_RANGE_CHECK), VI_TRUE);
   EXPECT_EQ(session().readDelay, 6);
 }
@@ -195,14 +195,14 @@ TEST_F(OptionsTest, ExternalSessionImpliesReuse) {
 }
 
 TEST_F(OptionsTest, AReusedSessionIsSetUpAgainAndSurvivesAFailedReuse) {
-  ASSERT_EQ(Open("Simulate=1,ReuseSession=1,ReadDelay=4"), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Open("Simulate=1,ReuseSession=1,ReadDelay=4"), VI_SUCCESS) << ErrorOf(VI_NULL);
   const ViSession first = handle_;
   const ViInt32 count = ZrCoreInt_SessionCount();
   ViSession second = 0;
   ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViChar*>(kResource), VI_FALSE, VI_FALSE,
                                      const_cast<ViChar*>("Simulate=1,ReuseSession=1,WriteDelay=2"), &second),
             VI_SUCCESS)
-      << ProcessErrorText();
+      << ErrorOf(VI_NULL);
   EXPECT_EQ(second, first);
   EXPECT_EQ(ZrCoreInt_SessionCount(), count);
   EXPECT_EQ(session().readDelay, 0) << "back at its default";
@@ -230,7 +230,7 @@ TEST_F(OptionsTest, ALongOptionStringKeepsItsDriverSetupWithinBounds) {
     if (!expected.empty()) expected += ",";
     expected += item.substr(0, 254);
   }
-  ASSERT_EQ(Open(options), VI_SUCCESS) << ProcessErrorText();
+  ASSERT_EQ(Open(options), VI_SUCCESS) << ErrorOf(VI_NULL);
   EXPECT_EQ(DriverSetup(), expected);
 }
 

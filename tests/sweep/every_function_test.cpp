@@ -3,13 +3,12 @@
 // documented warning) and none waits for a timeout, because the emulator
 // knows every header the driver sends and answers every query it asks.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <map>
 #include <string>
 
+#include "scratch_directory.h"
 #include "sweep_arguments.h"
 #include "tolvanex.h"
 #include "unit_session.h"
@@ -78,18 +77,8 @@ const std::map<std::string, std::map<std::string, std::string>> kValidValues = {
 
 class EveryFunction : public UnitSession, public ::testing::WithParamInterface<Link> {
  protected:
-  void SetUp() override {
-    scratch_ = std::filesystem::temp_directory_path() / ("tvx_every_" + std::to_string(getpid()));
-    std::filesystem::create_directories(scratch_);
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
-  }
-  void TearDown() override {
-    UnitSession::TearDown();
-    std::filesystem::current_path(before_);
-    std::filesystem::remove_all(scratch_);
-  }
-  std::filesystem::path scratch_, before_;
+  // Host files that the file transfers create land in a scratch directory.
+  ScratchDirectory scratch_{"tvx_every"};
 };
 
 TEST_P(EveryFunction, SucceedsWithValidArgumentsAndNeverWaitsForATimeout) {

@@ -5,7 +5,6 @@
 // hang, or write past the size the caller gives. The sanitizer build turns
 // any stray read or write into a failure.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -13,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -21,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_directory.h"
 #include "sweep_arguments.h"
 #include "tolvanex.h"
 #include "unit_session.h"
@@ -96,17 +95,8 @@ TEST(Sweep, InvalidHandlesFailEveryCall) {
 class SweepSession : public UnitSession {
  protected:
   // Host files that the file transfers create land in a scratch directory.
-  void SetUp() override {
-    scratch_ = std::filesystem::temp_directory_path() / ("tvx_sweep_" + std::to_string(getpid()));
-    std::filesystem::create_directories(scratch_);
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
-  }
-  void TearDown() override {
-    UnitSession::TearDown();
-    std::filesystem::current_path(before_);
-    std::filesystem::remove_all(scratch_);
-  }
+  ScratchDirectory scratch_{"tvx_sweep"};
+
   // Every function, twice per answer with two profiles (and with null
   // pointers for the first answers); afterwards the session must still work.
   void SweepAnswers(const std::vector<std::string>& answers) {
@@ -157,7 +147,6 @@ class SweepSession : public UnitSession {
   }
   static bool Skipped(const std::string& name) { return name == "tolvanex_close"; }
 
-  std::filesystem::path scratch_, before_;
 };
 
 // With range checking off, out-of-range numbers reach the token and value-name

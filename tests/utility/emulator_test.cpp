@@ -45,7 +45,7 @@ class UtilityOverLink : public testing::TestWithParam<Link> {
       resource_ = vxi11_->resourceString();
     }
     ASSERT_EQ(tolvanex_InitWithOptions(Text(resource_.c_str()), VI_FALSE, VI_FALSE, Text(""), &handle_), VI_SUCCESS)
-        << ErrorText(VI_NULL);
+        << ErrorOf(VI_NULL);
     Sent();
   }
   void TearDown() override {
@@ -60,7 +60,7 @@ class UtilityOverLink : public testing::TestWithParam<Link> {
   // them (the synchronising query left out).
   std::vector<std::string> Sent() {
     char answer[kZrShortQuerySize] = {};
-    EXPECT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", answer), VI_SUCCESS) << ErrorText(handle_);
+    EXPECT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", answer), VI_SUCCESS) << ErrorOf(handle_);
     std::vector<std::string> texts;
     for (const emu::LoggedMessage& message : instrument_.log()) texts.push_back(message.text);
     if (!texts.empty() && texts.back() == "*OPC?") texts.pop_back();
@@ -107,12 +107,12 @@ TEST_P(UtilityOverLink, QueryViStringCopiesByTheRequiredSizeRule) {
   for (const SizeCase& c : cases) {
     char value[64] = "untouched";
     EXPECT_EQ(tolvanex_QueryViString(handle_, Text("TEST:TEXT?"), c.bufferSize, value), c.result)
-        << c.bufferSize << ": " << ErrorText(handle_);
+        << c.bufferSize << ": " << ErrorOf(handle_);
     EXPECT_STREQ(value, c.text) << c.bufferSize;
   }
   // The cut answers were read whole: nothing is left behind for the next query.
   char id[256] = {};
-  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, id), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, id), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(id, kIdn);
 }
 
@@ -123,14 +123,14 @@ TEST_P(UtilityOverLink, TypedQueries) {
   ViInt32 integer = 0;
   ViReal64 real = 0;
   ViBoolean flag = VI_FALSE;
-  EXPECT_EQ(tolvanex_QueryViInt32(handle_, Text("TEST:INT?"), &integer), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_QueryViInt32(handle_, Text("TEST:INT?"), &integer), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(integer, -42);
-  EXPECT_EQ(tolvanex_QueryViReal64(handle_, Text("TEST:REAL?"), &real), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_QueryViReal64(handle_, Text("TEST:REAL?"), &real), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(real, 2500.0);
-  EXPECT_EQ(tolvanex_QueryViBoolean(handle_, Text("TEST:BOOL?"), &flag), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_QueryViBoolean(handle_, Text("TEST:BOOL?"), &flag), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(flag, VI_TRUE);
   ViInt32 opc = 0;
-  EXPECT_EQ(tolvanex_QueryOPC(handle_, &opc), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_QueryOPC(handle_, &opc), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(opc, 1);
 }
 
@@ -145,31 +145,31 @@ TEST_P(UtilityOverLink, FailedParameterChecksSendNothing) {
 }
 
 TEST_P(UtilityOverLink, RawWriteAndRead) {
-  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("*IDN?")), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("*IDN?")), VI_SUCCESS) << ErrorOf(handle_);
   char buffer[64] = {};
   ViUInt32 count = 0;
   EXPECT_EQ(tolvanex_ReadInstrData(handle_, 5, buffer, &count), static_cast<ViStatus>(sizeof kIdn))
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(buffer, "Orva");
   EXPECT_EQ(count, sizeof kIdn - 1);
 
-  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("*IDN?")), VI_SUCCESS) << ErrorText(handle_);
-  EXPECT_EQ(tolvanex_ReadInstrData(handle_, sizeof buffer, buffer, &count), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("*IDN?")), VI_SUCCESS) << ErrorOf(handle_);
+  EXPECT_EQ(tolvanex_ReadInstrData(handle_, sizeof buffer, buffer, &count), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(buffer, kIdn);
   EXPECT_EQ(count, sizeof kIdn - 1);
 }
 
 TEST_P(UtilityOverLink, RawReadsWithoutOutputsStillTakeTheWholeResponse) {
-  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("*IDN?")), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("*IDN?")), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(tolvanex_ReadInstrData(handle_, 8, nullptr, nullptr), static_cast<ViStatus>(sizeof kIdn))
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   script().answer("TEST:TEXT?", "ABCDEF");
-  EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, Text("TEST:TEXT?"), 0, 8, nullptr, nullptr), 0) << ErrorText(handle_);
-  EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, Text("TEST:TEXT?"), 0, 0, nullptr, nullptr), 7) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, Text("TEST:TEXT?"), 0, 8, nullptr, nullptr), 0) << ErrorOf(handle_);
+  EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, Text("TEST:TEXT?"), 0, 0, nullptr, nullptr), 7) << ErrorOf(handle_);
   script().answer("SYST:VERSion?", "1999.0");
-  EXPECT_GE(tolvanex_SystemVersion(handle_, 0, nullptr), 0) << ErrorText(handle_);
+  EXPECT_GE(tolvanex_SystemVersion(handle_, 0, nullptr), 0) << ErrorOf(handle_);
   char id[256] = {};
-  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, id), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, id), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(id, kIdn);
 }
 
@@ -183,43 +183,43 @@ TEST_P(UtilityOverLink, QueryWithOpcSyncTrimsAndCopiesByTheRequiredSizeRule) {
     char value[64] = "untouched";
     ViUInt32 count = 0;
     EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, Text("TEST:PADDED?"), 5000, c.bufferSize, value, &count), c.result)
-        << c.bufferSize << ": " << ErrorText(handle_);
+        << c.bufferSize << ": " << ErrorOf(handle_);
     EXPECT_STREQ(value, c.text) << c.bufferSize;
     EXPECT_EQ(count, 11u);
   }
   char value[64] = {};
   EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, Text("TEST:PADDED?"), 0, sizeof value, value, nullptr), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(value, "padded text");
 }
 
 TEST_P(UtilityOverLink, WriteWithOpcSyncWaitsForTheOperation) {
   script().completeAfter("INIT:TEST", 200);
-  ASSERT_EQ(tolvanex_WriteCommandWithOPCSync(handle_, Text("INIT:TEST"), 10000), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_WriteCommandWithOPCSync(handle_, Text("INIT:TEST"), 10000), VI_SUCCESS) << ErrorOf(handle_);
   const auto sent = Sent();
   EXPECT_EQ(Count(sent, "INIT:TEST") + Count(sent, "INIT:TEST;*OPC"), 1u);
 }
 
 TEST_P(UtilityOverLink, IdentificationSystemVersionAndSelfTestResults) {
   char id[256] = {};
-  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, id), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_IDQueryResponse(handle_, id), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(id, kIdn);
 
   script().answer("SYST:VERSion?", "1999.0");
   char version[16] = {};
-  EXPECT_EQ(tolvanex_SystemVersion(handle_, sizeof version, version), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_SystemVersion(handle_, sizeof version, version), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(version, "1999.0");
 
   script().answer("DIAG:SERV:STES:RES?", "\"All tests passed\"");
   char results[8] = {};
-  EXPECT_EQ(tolvanex_SelfTestResults(handle_, sizeof results, results), 19) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_SelfTestResults(handle_, sizeof results, results), 19) << ErrorOf(handle_);
   EXPECT_STREQ(results, "\"All te");
 }
 
 // ---- Reset, self-test, preset ----
 
 TEST_P(UtilityOverLink, ResetSendsRstThenTheDefaultSetup) {
-  ASSERT_EQ(tolvanex_reset(handle_), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_reset(handle_), VI_SUCCESS) << ErrorOf(handle_);
   const auto sent = Sent();
   EXPECT_EQ(Count(sent, "*RST"), 1u);
   EXPECT_TRUE(InOrder(sent, {"*RST", "*OPC?", "*ESE 1", "*SRE 0", ":FORM:BASE ASC,10", ":SYST:DISP:UPD OFF"}))
@@ -248,7 +248,7 @@ TEST_P(UtilityOverLink, SelfTestPassesAndFails) {
     script().answer("*TST?", c.answer);
     ViInt16 result = -99;
     char message[48] = {};
-    EXPECT_EQ(tolvanex_self_test(handle_, &result, message), VI_SUCCESS) << c.answer << ": " << ErrorText(handle_);
+    EXPECT_EQ(tolvanex_self_test(handle_, &result, message), VI_SUCCESS) << c.answer << ": " << ErrorOf(handle_);
     EXPECT_EQ(result, c.result) << c.answer;
     EXPECT_STREQ(message, c.message) << c.answer;
   }
@@ -258,17 +258,17 @@ TEST_P(UtilityOverLink, ASelfTestAnswerThatIsNoNumberDoesNotPass) {
   script().answer("*TST?", "PASS");
   ViInt16 result = -99;
   char message[48] = "untouched";
-  EXPECT_EQ(tolvanex_self_test(handle_, &result, message), TOLVANEX_ERROR_UNEXPECTED_RESPONSE) << ErrorText(handle_);
-  EXPECT_NE(Elaboration(handle_).find("'PASS'"), std::string::npos) << Elaboration(handle_);
+  EXPECT_EQ(tolvanex_self_test(handle_, &result, message), TOLVANEX_ERROR_UNEXPECTED_RESPONSE) << ErrorOf(handle_);
+  EXPECT_NE(ElaborationOf(handle_).find("'PASS'"), std::string::npos) << ElaborationOf(handle_);
   EXPECT_STREQ(message, "untouched");
 }
 
 TEST_P(UtilityOverLink, PresetWaitAndClearStatus) {
-  ASSERT_EQ(tolvanex_Preset(handle_), VI_SUCCESS) << ErrorText(handle_);
-  ASSERT_EQ(tolvanex_ProcessAllPreviousCommands(handle_), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_Preset(handle_), VI_SUCCESS) << ErrorOf(handle_);
+  ASSERT_EQ(tolvanex_ProcessAllPreviousCommands(handle_), VI_SUCCESS) << ErrorOf(handle_);
   const auto sent = Sent();
   EXPECT_TRUE(InOrder(sent, {"SYST:PRES", "*WAI"})) << testing::PrintToString(sent);
-  ASSERT_EQ(tolvanex_ClearStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_ClearStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
 }
 
 // ---- The error queue ----
@@ -281,8 +281,8 @@ class ErrorQueueOverLink : public UtilityOverLink {
     script().injectError("TEST:HEADER", -113, "");
   }
   void CauseTwoErrors() {
-    ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("TEST:RANGE")), VI_SUCCESS) << ErrorText(handle_);
-    ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("TEST:HEADER")), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("TEST:RANGE")), VI_SUCCESS) << ErrorOf(handle_);
+    ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("TEST:HEADER")), VI_SUCCESS) << ErrorOf(handle_);
     Sent();
   }
 };
@@ -293,44 +293,44 @@ TEST_P(ErrorQueueOverLink, ErrorQueryReadsEveryPendingError) {
   CauseTwoErrors();
   ViInt32 code = 0;
   char message[1024] = {};
-  ASSERT_EQ(tolvanex_error_query(handle_, &code, message), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_error_query(handle_, &code, message), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(code, -222);
   const std::string text = message;
   EXPECT_NE(text.find("Data out of range"), std::string::npos) << text;
   EXPECT_NE(text.find("Undefined header"), std::string::npos) << text;
   EXPECT_LT(text.find("Data out of range"), text.find("Undefined header")) << text;
 
-  ASSERT_EQ(tolvanex_error_query(handle_, &code, message), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_error_query(handle_, &code, message), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(code, 0);
 }
 
 TEST_P(ErrorQueueOverLink, ErrorListIsTheInstrumentsOwnAnswer) {
   CauseTwoErrors();
   char errors[256] = {};
-  ASSERT_EQ(tolvanex_ErrorList(handle_, sizeof errors, errors), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_ErrorList(handle_, sizeof errors, errors), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(errors, "-222,\"Data out of range\",-113,\"Undefined header\"");
 }
 
 TEST_P(ErrorQueueOverLink, TheStatusCheckReportsErrorsUntilItIsSwitchedOff) {
-  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("TEST:RANGE")), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("TEST:RANGE")), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 value = 0;
   EXPECT_EQ(tolvanex_QueryViInt32(handle_, Text("*OPC?"), &value), TOLVANEX_ERROR_INSTRUMENT_STATUS);
 
-  ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, VI_TRUE, VI_FALSE), VI_SUCCESS) << ErrorText(handle_);
-  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("TEST:RANGE")), VI_SUCCESS) << ErrorText(handle_);
-  EXPECT_EQ(tolvanex_QueryViInt32(handle_, Text("*OPC?"), &value), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, VI_TRUE, VI_FALSE), VI_SUCCESS) << ErrorOf(handle_);
+  ASSERT_EQ(tolvanex_WriteInstrData(handle_, Text("TEST:RANGE")), VI_SUCCESS) << ErrorOf(handle_);
+  EXPECT_EQ(tolvanex_QueryViInt32(handle_, Text("*OPC?"), &value), VI_SUCCESS) << ErrorOf(handle_);
 
-  ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, VI_TRUE, VI_TRUE), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, VI_TRUE, VI_TRUE), VI_SUCCESS) << ErrorOf(handle_);
   ASSERT_EQ(tolvanex_ConfigureAutoSystemErrQuery(handle_, VI_TRUE), VI_SUCCESS);
   EXPECT_EQ(tolvanex_QueryViInt32(handle_, Text("*OPC?"), &value), TOLVANEX_ERROR_INSTRUMENT_STATUS);
-  EXPECT_NE(Elaboration(handle_).find("Data out of range"), std::string::npos) << Elaboration(handle_);
+  EXPECT_NE(ElaborationOf(handle_).find("Data out of range"), std::string::npos) << ElaborationOf(handle_);
 }
 
 // ---- Revision and timeouts ----
 
 TEST_P(UtilityOverLink, RevisionQueryNamesDriverCompilerAndVisa) {
   char driver[256] = {}, firmware[256] = {};
-  ASSERT_EQ(tolvanex_revision_query(handle_, driver, firmware), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_revision_query(handle_, driver, firmware), VI_SUCCESS) << ErrorOf(handle_);
   const std::string text = driver;
   EXPECT_EQ(text.rfind("Driver: TOLVANEX 3.7.510, Compiler: ", 0), 0u) << text;
   EXPECT_NE(text.find(", Components: ZrCore Component 4.10, VISA-Spec "), std::string::npos) << text;
@@ -339,13 +339,13 @@ TEST_P(UtilityOverLink, RevisionQueryNamesDriverCompilerAndVisa) {
 }
 
 TEST_P(UtilityOverLink, VisaAndOpcTimeouts) {
-  ASSERT_EQ(tolvanex_SetVISATimeout(handle_, 7000), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetVISATimeout(handle_, 7000), VI_SUCCESS) << ErrorOf(handle_);
   ViUInt32 visa = 0;
-  ASSERT_EQ(tolvanex_GetVISATimeout(handle_, &visa), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_GetVISATimeout(handle_, &visa), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(visa, 7000u);
-  ASSERT_EQ(tolvanex_SetOPCTimeout(handle_, 2500), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetOPCTimeout(handle_, 2500), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 opc = 0;
-  ASSERT_EQ(tolvanex_GetOPCTimeout(handle_, &opc), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_GetOPCTimeout(handle_, &opc), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(opc, 2500);
   EXPECT_TRUE(Sent().empty());
 }
@@ -360,7 +360,7 @@ TEST_P(UtilityOverLink, TenMegabyteFileRoundTrip) {
   instrument_.clearWrites();
 
   ASSERT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(source.c_str()), Text("big.bin")), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   const auto writes = instrument_.writes();
   std::string stored;
   ASSERT_TRUE(instrument_.file("big.bin", stored));
@@ -386,7 +386,7 @@ TEST_P(UtilityOverLink, TenMegabyteFileRoundTrip) {
   }
 
   ASSERT_EQ(tolvanex_ReadToFileFromInstrument(handle_, Text("big.bin"), Text(back.c_str())), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_TRUE(ReadHostFile(back) == bytes) << "read back " << ReadHostFile(back).size() << " bytes";
   const auto sent = Sent();
   EXPECT_EQ(Count(sent, "MMEM:DATA? 'big.bin'"), 1u);
@@ -400,12 +400,12 @@ TEST_P(UtilityOverLink, AnInstrumentFileNameWithAQuote) {
   const std::string back = TempPath("quote_back.txt");
   WriteHostFile(source, bytes);
   ASSERT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(source.c_str()), Text("it's.txt")), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   std::string stored;
   ASSERT_TRUE(instrument_.file("it's.txt", stored));
   EXPECT_EQ(stored, bytes);
   ASSERT_EQ(tolvanex_ReadToFileFromInstrument(handle_, Text("it's.txt"), Text(back.c_str())), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(ReadHostFile(back), bytes);
   const auto sent = Sent();
   ASSERT_FALSE(sent.empty());
@@ -419,13 +419,13 @@ TEST_P(UtilityOverLink, FileTransferFailures) {
   const std::string missing = TempPath("missing.bin");
   EXPECT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(missing.c_str()), Text("x.bin")),
             TOLVANEX_ERROR_CANNOT_OPEN_FILE);
-  EXPECT_NE(Elaboration(handle_).find("cannot be opened for reading"), std::string::npos) << Elaboration(handle_);
+  EXPECT_NE(ElaborationOf(handle_).find("cannot be opened for reading"), std::string::npos) << ElaborationOf(handle_);
 
   script().answer("MMEM:DATA? 'text.bin'", "no block here");
   const std::string back = TempPath("text_back.bin");
   EXPECT_EQ(tolvanex_ReadToFileFromInstrument(handle_, Text("text.bin"), Text(back.c_str())),
             TOLVANEX_ERROR_UNEXPECTED_RESPONSE);
-  EXPECT_NE(Elaboration(handle_).find("Expected Binary data header"), std::string::npos) << Elaboration(handle_);
+  EXPECT_NE(ElaborationOf(handle_).find("Expected Binary data header"), std::string::npos) << ElaborationOf(handle_);
   std::remove(back.c_str());
 }
 

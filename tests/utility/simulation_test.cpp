@@ -75,7 +75,7 @@ class Simulated : public testing::Test {
     ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViChar*>("TCPIP::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE,
                                        const_cast<ViChar*>("Simulate=1"), &handle_),
               VI_SUCCESS)
-        << ErrorText(VI_NULL);
+        << ErrorOf(VI_NULL);
   }
   void TearDown() override {
     if (handle_) {
@@ -87,11 +87,11 @@ class Simulated : public testing::Test {
 
 TEST_F(Simulated, ResetRestoresTheDriverDefaults) {
   constexpr ViAttr kIpv4AddressType = 1150004;  // default 0
-  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kIpv4AddressType, 2), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kIpv4AddressType, 2), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 value = -1;
   ASSERT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kIpv4AddressType, &value), VI_SUCCESS);
   ASSERT_EQ(value, 2);
-  ASSERT_EQ(tolvanex_reset(handle_), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_reset(handle_), VI_SUCCESS) << ErrorOf(handle_);
   ASSERT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kIpv4AddressType, &value), VI_SUCCESS);
   EXPECT_EQ(value, 0);
 }
@@ -99,14 +99,14 @@ TEST_F(Simulated, ResetRestoresTheDriverDefaults) {
 TEST_F(Simulated, SelfTestPasses) {
   ViInt16 result = -1;
   char message[48] = {};
-  ASSERT_EQ(tolvanex_self_test(handle_, &result, message), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_self_test(handle_, &result, message), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(result, 0);
   EXPECT_STREQ(message, "Self-Test Passed.");
 }
 
 TEST_F(Simulated, RevisionQueryNamesDriverVersionCompilerAndVisa) {
   char driver[256] = {}, firmware[256] = {};
-  ASSERT_EQ(tolvanex_revision_query(handle_, driver, firmware), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_revision_query(handle_, driver, firmware), VI_SUCCESS) << ErrorOf(handle_);
   const std::string text = driver;
   EXPECT_EQ(text.rfind("Driver: TOLVANEX 3.7.510, Compiler: ", 0), 0u) << text;
   EXPECT_NE(text.find(", Components: ZrCore Component 4.10, VISA-Spec Orvanta Visa 5.8.5"), std::string::npos)
@@ -117,16 +117,16 @@ TEST_F(Simulated, RevisionQueryNamesDriverVersionCompilerAndVisa) {
 TEST_F(Simulated, VisaTimeoutIsLeftUntouched) {
   ViUInt32 timeout = 12345;
   EXPECT_EQ(tolvanex_SetVISATimeout(handle_, 777), VI_SUCCESS);
-  EXPECT_EQ(tolvanex_GetVISATimeout(handle_, &timeout), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_GetVISATimeout(handle_, &timeout), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(timeout, 12345u);
 }
 
 TEST_F(Simulated, OpcTimeoutIsStoredAndReadBack) {
   ViInt32 timeout = 0;
-  ASSERT_EQ(tolvanex_GetOPCTimeout(handle_, &timeout), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_GetOPCTimeout(handle_, &timeout), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(timeout, 5000);
-  ASSERT_EQ(tolvanex_SetOPCTimeout(handle_, 1234), VI_SUCCESS) << ErrorText(handle_);
-  ASSERT_EQ(tolvanex_GetOPCTimeout(handle_, &timeout), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetOPCTimeout(handle_, 1234), VI_SUCCESS) << ErrorOf(handle_);
+  ASSERT_EQ(tolvanex_GetOPCTimeout(handle_, &timeout), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(timeout, 1234);
 }
 
@@ -146,8 +146,8 @@ TEST_F(Simulated, QueriesAnswerTheSimulatedValues) {
   ViInt32 opc = 0;
   EXPECT_EQ(tolvanex_QueryOPC(handle_, &opc), VI_SUCCESS);
   EXPECT_EQ(opc, 1);
-  EXPECT_EQ(tolvanex_Preset(handle_), VI_SUCCESS) << ErrorText(handle_);
-  EXPECT_EQ(tolvanex_ClearStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_Preset(handle_), VI_SUCCESS) << ErrorOf(handle_);
+  EXPECT_EQ(tolvanex_ClearStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(tolvanex_ProcessAllPreviousCommands(handle_), VI_SUCCESS);
   EXPECT_EQ(tolvanex_WriteInstrData(handle_, const_cast<ViChar*>("*RST")), VI_SUCCESS);
   EXPECT_EQ(tolvanex_WriteCommandWithOPCSync(handle_, const_cast<ViChar*>("INIT:TEST"), 0), VI_SUCCESS);
@@ -176,7 +176,7 @@ TEST_F(Simulated, TextReadsAnswerTheEmptyText) {
   for (const auto& c : cases) {
     char text[256] = "untouched";
     ViUInt32 count = 99;
-    EXPECT_EQ(c.read(handle_, text, &count), VI_SUCCESS) << c.name << ": " << ErrorText(handle_);
+    EXPECT_EQ(c.read(handle_, text, &count), VI_SUCCESS) << c.name << ": " << ErrorOf(handle_);
     EXPECT_STREQ(text, "") << c.name;
     EXPECT_EQ(count, 0u) << c.name;
   }
@@ -187,12 +187,12 @@ TEST_F(Simulated, ReadingAFileCreatesItEmpty) {
   WriteHostFile(path, "old content");
   ASSERT_EQ(tolvanex_ReadToFileFromInstrument(handle_, const_cast<ViChar*>("x.bin"), const_cast<ViChar*>(path.c_str())),
             VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(ReadHostFile(path), "");
   std::remove(path.c_str());
   ASSERT_EQ(tolvanex_ReadToFileFromInstrument(handle_, const_cast<ViChar*>("x.bin"), const_cast<ViChar*>(path.c_str())),
             VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(ReadHostFile(path), "");
   std::remove(path.c_str());
 }
@@ -202,11 +202,11 @@ TEST_F(Simulated, WritingAFileNeedsAReadableFile) {
   WriteHostFile(path, "content");
   EXPECT_EQ(tolvanex_WriteFromFileToInstrument(handle_, const_cast<ViChar*>(path.c_str()), const_cast<ViChar*>("y.bin")),
             VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   std::remove(path.c_str());
   EXPECT_EQ(tolvanex_WriteFromFileToInstrument(handle_, const_cast<ViChar*>(path.c_str()), const_cast<ViChar*>("y.bin")),
             TOLVANEX_ERROR_CANNOT_OPEN_FILE);
-  EXPECT_NE(Elaboration(handle_).find(path), std::string::npos) << Elaboration(handle_);
+  EXPECT_NE(ElaborationOf(handle_).find(path), std::string::npos) << ElaborationOf(handle_);
 }
 
 // ---- Parameter checks: the failing parameter's position and label, nothing done ----
@@ -270,21 +270,21 @@ TEST_F(Simulated, ParameterChecksNameThePositionAndLabel) {
   };
   for (const ParameterCase& c : cases) {
     tolvanex_ClearError(handle_);
-    EXPECT_EQ(c.call(handle_), TOLVANEX_ERROR_INVALID_PARAMETER) << c.name << ": " << ErrorText(handle_);
-    EXPECT_EQ(Elaboration(handle_).rfind(c.line, 0), 0u) << c.name << ": " << Elaboration(handle_);
+    EXPECT_EQ(c.call(handle_), TOLVANEX_ERROR_INVALID_PARAMETER) << c.name << ": " << ErrorOf(handle_);
+    EXPECT_EQ(ElaborationOf(handle_).rfind(c.line, 0), 0u) << c.name << ": " << ElaborationOf(handle_);
   }
 }
 
 TEST_F(Simulated, ErrorListAcceptsBufferSizeZero) {
   char errors[4] = "abc";
-  EXPECT_EQ(tolvanex_ErrorList(handle_, 0, errors), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_ErrorList(handle_, 0, errors), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(errors, "abc");
 }
 
 TEST_F(Simulated, ZeroSizedAndNullBuffersAreNotWrittenThrough) {
   char text[8] = "abc";
-  EXPECT_GE(tolvanex_SystemVersion(handle_, 0, nullptr), 0) << ErrorText(handle_);
-  EXPECT_GE(tolvanex_SystemVersion(handle_, -5, text), 0) << ErrorText(handle_);
+  EXPECT_GE(tolvanex_SystemVersion(handle_, 0, nullptr), 0) << ErrorOf(handle_);
+  EXPECT_GE(tolvanex_SystemVersion(handle_, -5, text), 0) << ErrorOf(handle_);
   EXPECT_STREQ(text, "abc");
   EXPECT_EQ(tolvanex_ReadInstrData(handle_, 8, nullptr, nullptr), VI_SUCCESS);
   EXPECT_EQ(tolvanex_QueryWithOPCSync(handle_, const_cast<ViChar*>("TEST?"), 0, 8, nullptr, nullptr), VI_SUCCESS);
@@ -295,7 +295,7 @@ TEST_F(Simulated, ZeroSizedAndNullBuffersAreNotWrittenThrough) {
 }
 
 TEST_F(Simulated, ErrorCheckingSwitches) {
-  ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_FALSE, VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_FALSE, VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorOf(handle_);
   ViBoolean range = VI_TRUE, status = VI_TRUE;
   EXPECT_EQ(tolvanex_GetAttributeViBoolean(handle_, nullptr, 1050002, &range), VI_SUCCESS);
   EXPECT_EQ(tolvanex_GetAttributeViBoolean(handle_, nullptr, 1050003, &status), VI_SUCCESS);
@@ -303,7 +303,7 @@ TEST_F(Simulated, ErrorCheckingSwitches) {
   EXPECT_EQ(status, VI_FALSE);
   // With range checking off a negative buffer size passes its check.
   char errors[4] = "abc";
-  EXPECT_EQ(tolvanex_ErrorList(handle_, -1, errors), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_ErrorList(handle_, -1, errors), VI_SUCCESS) << ErrorOf(handle_);
   ASSERT_EQ(tolvanex_ConfigureErrorChecking(handle_, VI_TRUE, VI_TRUE, VI_TRUE), VI_SUCCESS);
   EXPECT_EQ(tolvanex_GetAttributeViBoolean(handle_, nullptr, 1050002, &range), VI_SUCCESS);
   EXPECT_EQ(range, VI_TRUE);

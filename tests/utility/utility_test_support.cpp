@@ -16,22 +16,6 @@ std::string LinkName(const testing::TestParamInfo<Link>& info) {
   return info.param == Link::Socket ? "Socket" : "Vxi11";
 }
 
-std::string Elaboration(ViSession handle) {
-  ViStatus primary = 0, secondary = 0;
-  std::string text;
-  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &text);
-  return text;
-}
-
-std::string ErrorText(ViSession handle) {
-  ViStatus primary = 0, secondary = 0;
-  std::string text;
-  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &text);
-  char code[32];
-  std::snprintf(code, sizeof code, "0x%08" PRIX32 ": ", static_cast<uint32_t>(primary));
-  return code + text;
-}
-
 std::string TempPath(const std::string& name) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "error_text.h"
 #include "vitypes.h"
 
 namespace tvx::utility_test {
@@ -15,10 +16,8 @@ enum class Link { Socket, Vxi11 };
 
 std::string LinkName(const testing::TestParamInfo<Link>& info);
 
-// "0x...: elaboration" of the session's error information, left in place.
-std::string ErrorText(ViSession handle);
-// The elaboration alone, left in place.
-std::string Elaboration(ViSession handle);
+using tvx::test::ElaborationOf;
+using tvx::test::ErrorOf;
 
 // A path under the test's temporary directory, unique to this process and test.
 std::string TempPath(const std::string& name);

@@ -12,23 +12,6 @@
 
 namespace tvx::test {
 
-std::string ElaborationOf(ViSession handle) {
-  std::string text;
-  ViStatus primary = 0, secondary = 0;
-  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &text);
-  return text;
-}
-
-std::string ErrorOf(ViSession handle) {
-  std::string text;
-  ViStatus primary = 0, secondary = 0;
-  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, &text);
-  char codes[64];
-  std::snprintf(codes, sizeof codes, "primary 0x%08" PRIX32 ", secondary 0x%08" PRIX32 ": ",
-                static_cast<uint32_t>(primary), static_cast<uint32_t>(secondary));
-  return codes + text;
-}
-
 UnitSession::UnitSession() = default;
 UnitSession::~UnitSession() = default;
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "error_text.h"
 #include "instrument.h"
 #include "vitypes.h"
 
@@ -23,10 +24,6 @@ class Vxi11Server;
 namespace tvx::test {
 
 enum class Link { RawSocket, Vxi11, Simulation };
-
-// "primary 0x..., secondary 0x...: elaboration", read without clearing.
-std::string ErrorOf(ViSession handle);
-std::string ElaborationOf(ViSession handle);
 
 // One getter call: the answers the emulator gives, the outputs the call shows
 // (joined by '|'), and the program messages it must send.
