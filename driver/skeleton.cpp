@@ -7,17 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "binblock.h"
 #include "callbacks.h"
+#include "caller_text.h"
 #include "convert.h"
 #include "errors.h"
 #include "io_primitives.h"
+#include "opc.h"
 #include "query.h"
 #include "repcap.h"
 #include "session.h"
 #include "status.h"
 #include "status_check.h"
 #include "tolvanex.h"
-#include "caller_text.h"
 
 namespace tvx {
 
@@ -25,6 +27,8 @@ namespace {
 
 constexpr size_t kSelectionMax = 127;  // the 128-byte selection buffer
 constexpr ViInt32 kSelectionBufferSize = 128;
+// Room for the reliability indicator in front of a measurement array.
+constexpr ViInt32 kReliabilityChars = 64;
 // Simulated queries answer the empty text, so a result has nothing to parse.
 constexpr const char* kNoSimulatedData = "no result data in simulation";
 
@@ -536,6 +540,43 @@ Call& Call::Query(const char* format, std::initializer_list<Arg> args) {
   if (!Composed(format, args, query)) return *this;
   query_ = query;
   return Step(ZrCore_QueryViStringUnknownLength(handle_, query.c_str(), response_), false);
+}
+
+Call& Call::QueryWithOpc(ViInt32 timeout, const char* format, std::initializer_list<Arg> args) {
+  std::string query;
+  if (!Composed(format, args, query)) return *this;
+  query_ = query;
+  const ViStatus status =
+      ZrCoreInt_QueryUnknownLengthWithOpc(handle_, query.c_str(), VI_FALSE, timeout, response_, nullptr);
+  ZrCore_TrimWhiteSpace(response_);
+  return Step(status, false);
+}
+
+Call& Call::QueryArray(ViInt32 timeout, const char* format, std::initializer_list<Arg> args, ViInt32 arraySize,
+                       ViInt32* reliability, ViReal64 values[], ViInt32* returnedValues) {
+  std::string query;
+  if (!Composed(format, args, query)) return *this;
+  query_ = query;
+  char prefix[kReliabilityChars + 1] = {};
+  ZrArray<ViReal64> array;
+  ViInt32 count = 0;
+  const ZrOpcOptions opc{.timeout = timeout};
+  if (Step(QueryFloatArray(handle_, query.c_str(), sizeof prefix, ',', prefix, timeout == 0 ? nullptr : &opc, array,
+                           &count),
+           false)
+          .status_ < 0)
+    return *this;
+  if (reliability) *reliability = ZrCore_ParseViInt32(prefix);
+  if (CheckStatus().status_ < 0) return *this;
+  if (array.empty()) {
+    ZrCore_SetErrorInfo(handle_, VI_FALSE, TVX_ERROR_RESPONSE_INCORRECT, 0,
+                        "Incorrect response to a measurement query");
+    return Step(TVX_ERROR_RESPONSE_INCORRECT, false);
+  }
+  const ViInt32 n = static_cast<ViInt32>(array.size());
+  if (returnedValues) *returnedValues = n;
+  if (values && arraySize > 0) std::copy_n(array.data(), std::min(arraySize, n), values);
+  return Step(arraySize >= n ? 0 : n, false);
 }
 
 Call& Call::ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count) {

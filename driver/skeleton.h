@@ -224,6 +224,17 @@ class Call {
   Call& Send(const char* format, std::initializer_list<Arg> args = {});
   // Writes the query and keeps its response for the parse that follows.
   Call& Query(const char* format, std::initializer_list<Arg> args = {});
+  // A READ query that waits for operation complete with `timeout` (0 or
+  // negative: the OPC timeout); keeps its response, trimmed of white space,
+  // for the parse that follows.
+  Call& QueryWithOpc(ViInt32 timeout, const char* format, std::initializer_list<Arg> args = {});
+  // A measurement's reliability indicator and array of reals (ASCII list or
+  // block), then the status check: with timeout 0 a plain query, otherwise
+  // one that waits as QueryWithOpc does. Ends with the number of values the
+  // instrument sent when arraySize is smaller; an empty array is an incorrect
+  // response. `reliability` and `returnedValues` may be null.
+  Call& QueryArray(ViInt32 timeout, const char* format, std::initializer_list<Arg> args, ViInt32 arraySize,
+                   ViInt32* reliability, ViReal64 values[], ViInt32* returnedValues);
   // Simple catalog of the response; no status check follows.
   Call& ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count);
   // Quoted-tuple list of the response, then the status check.

@@ -42,10 +42,7 @@ ViStatus QueryResults(ViSession handle, const char* format, ViInt32 instance, Vi
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(direction, 0, lastDirection, directionParam);
     const char* token = call.Token(directions, direction, directionParam);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, token});
-      return tvx::QueryMeasurementArray(handle, query.c_str(), 0, arraySize, reliability, results, returnedValues);
-    });
+    call.QueryArray(0, format, {instance, token}, arraySize, reliability, results, returnedValues);
   });
 }
 

@@ -63,11 +63,7 @@ ViStatus ThroughputResults(ViSession handle, const char* format, ViInt32 instanc
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(direction, 0, 1, {4, "Direction"});
     const char* side = tvx::TokenAt(kDirections, direction != 0);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, side});
-      return tvx::QueryMeasurementArray(handle, query.c_str(), timeout, arraySize, reliability, throughput,
-                                        returnedValues);
-    });
+    call.QueryArray(timeout, format, {instance, side}, arraySize, reliability, throughput, returnedValues);
   });
 }
 
@@ -225,11 +221,7 @@ TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementPacketloss(ViSession instrum
     call.Step(ZrCore_GetRepCapValueCount(instrumentHandle, "instance", &instances), true);
     if (!call.running()) call.Report(tvx::kInstance);
     call.CheckRange(instance, tvx::kFirstInstance, instances, tvx::kInstance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%d:IPER:PACK?", {instance});
-      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), 0, arraySize, reliability, packetloss,
-                                        returnedValues);
-    });
+    call.QueryArray(0, "FETC:DATA:MEAS%d:IPER:PACK?", {instance}, arraySize, reliability, packetloss, returnedValues);
   });
 }
 
@@ -238,11 +230,7 @@ TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementAllResults(ViSession instrum
                                                                ViReal64 results[], ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:IPER:ALL?", {instance});
-      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), 0, arraySize, reliability, results,
-                                        returnedValues);
-    });
+    call.QueryArray(0, "FETC:DATA:MEAS%ld:IPER:ALL?", {instance}, arraySize, reliability, results, returnedValues);
   });
 }
 

@@ -111,12 +111,9 @@ TOLVANEX_API ViStatus tolvanex_FetchPingStatisticaResults(ViSession instrumentHa
                                                           ViReal64* averagePingLatency) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:PING:OVER?", {instance});
-      return tvx::QueryResultRecord(instrumentHandle, query.c_str(), false, 0,
-                                    {tvx::Int32Field(reliability), tvx::Real64Field(minimumPingLatency),
-                                     tvx::Real64Field(maximumPingLatency), tvx::Real64Field(averagePingLatency)});
-    });
+    call.Query("FETC:DATA:MEAS%ld:PING:OVER?", {instance})
+        .ParseResult({tvx::Int32Field(reliability), tvx::Real64Field(minimumPingLatency),
+                      tvx::Real64Field(maximumPingLatency), tvx::Real64Field(averagePingLatency)});
   });
 }
 

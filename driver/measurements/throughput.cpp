@@ -20,13 +20,10 @@ ViStatus RanResults(ViSession handle, const char* format, ViInt32 instance, ViIn
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(ran, 1, 4, kRan).CheckRange(direction, 0, 1, {4, "Direction"});
     const char* link = tvx::TokenAt(kRanLinks, direction != 0);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, link, ran});
-      return tvx::QueryResultRecord(handle, query.c_str(), read, timeout,
-                                    {tvx::Int32Field(reliability), tvx::Real64Field(currentThroughput),
-                                     tvx::Real64Field(minimumThroughput), tvx::Real64Field(maximumThroughput),
-                                     tvx::Real64Field(averageThroughput)});
-    });
+    (read ? call.QueryWithOpc(timeout, format, {instance, link, ran}) : call.Query(format, {instance, link, ran}))
+        .ParseResult({tvx::Int32Field(reliability), tvx::Real64Field(currentThroughput),
+                      tvx::Real64Field(minimumThroughput), tvx::Real64Field(maximumThroughput),
+                      tvx::Real64Field(averageThroughput)});
   });
 }
 
@@ -36,13 +33,10 @@ ViStatus RanTotalResults(ViSession handle, const char* format, ViInt32 instance,
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
     const char* link = tvx::TokenAt(kRanLinks, direction != 0);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, link});
-      return tvx::QueryResultRecord(handle, query.c_str(), read, timeout,
-                                    {tvx::Int32Field(reliability), tvx::Real64Field(currentThroughput),
-                                     tvx::Real64Field(minimumThroughput), tvx::Real64Field(maximumThroughput),
-                                     tvx::Real64Field(averageThroughput)});
-    });
+    (read ? call.QueryWithOpc(timeout, format, {instance, link}) : call.Query(format, {instance, link}))
+        .ParseResult({tvx::Int32Field(reliability), tvx::Real64Field(currentThroughput),
+                      tvx::Real64Field(minimumThroughput), tvx::Real64Field(maximumThroughput),
+                      tvx::Real64Field(averageThroughput)});
   });
 }
 
@@ -52,11 +46,7 @@ ViStatus RanTrace(ViSession handle, const char* format, ViInt32 instance, ViInt3
   return tvx::Run(handle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(ran, 1, 4, kRan).CheckRange(direction, 0, 1, {5, "Direction"});
     const char* link = tvx::TokenAt(kRanLinks, direction != 0);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, link, ran});
-      return tvx::QueryMeasurementArray(handle, query.c_str(), timeout, arraySize, reliability, throughput,
-                                        returnedValues);
-    });
+    call.QueryArray(timeout, format, {instance, link, ran}, arraySize, reliability, throughput, returnedValues);
   });
 }
 
@@ -155,11 +145,8 @@ TOLVANEX_API ViStatus tolvanex_FetchMeasurementOverallThroughputResult(ViSession
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(direction, 0, 1, {4, "Direction"});
     const char* link = tvx::TokenAt(kOverallLinks, direction != 0);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:THR:TRAC:OVER:%s?", {instance, link});
-      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), 0, arraySize, reliability, throughput,
-                                        returnedValues);
-    });
+    call.QueryArray(0, "FETC:DATA:MEAS%ld:THR:TRAC:OVER:%s?", {instance, link}, arraySize, reliability, throughput,
+                    returnedValues);
   });
 }
 
@@ -173,11 +160,8 @@ TOLVANEX_API ViStatus tolvanex_ReadMeasurementOverallThroughputResult(ViSession 
         .CheckRange(direction, 0, 1, {4, "Direction"})
         .CheckRange(resultType, 0, 0, {5, "Result Type"});
     const char* link = tvx::TokenAt(kOverallLinks, direction != 0);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("READ:DATA:MEAS%ld:THR:TRAC:OVER:%s?", {instance, link});
-      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), timeout, arraySize, reliability, throughput,
-                                        returnedValues);
-    });
+    call.QueryArray(timeout, "READ:DATA:MEAS%ld:THR:TRAC:OVER:%s?", {instance, link}, arraySize, reliability,
+                    throughput, returnedValues);
   });
 }
 

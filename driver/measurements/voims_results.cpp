@@ -117,11 +117,7 @@ TOLVANEX_API ViStatus tolvanex_FetchIMSAllResults(ViSession instrumentHandle, Vi
                                                   ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:IPAN:IPC:ALL?", {instance});
-      return tvx::QueryMeasurementArray(instrumentHandle, query.c_str(), 0, arraySize, reliability, results,
-                                        returnedValues);
-    });
+    call.QueryArray(0, "FETC:DATA:MEAS%ld:IPAN:IPC:ALL?", {instance}, arraySize, reliability, results, returnedValues);
   });
 }
 

@@ -490,6 +490,20 @@ TEST_F(MeasurementTest, ReadFunctionsWaitForOperationComplete) {
                            "READ:DATA:MEAS3:THR:RAN:TOT:SUM:ULIN?"}));
 }
 
+// A READ record short of a field is refused like any result record, and the
+// elaboration names the query and the field.
+TEST_F(MeasurementTest, AShortReadRecordNamesItsQuery) {
+  Answer("READ:DATA:MEAS3:THR:RAN:DLIN4?", "0,1,2");
+  Record r;
+  EXPECT_EQ(tolvanex_ReadMeasurementThroughputRANResults(handle_, 3, 4, 0, 5000, &r.reliability, &r.values[0],
+                                                         &r.values[1], &r.values[2], &r.values[3]),
+            kResponseIncorrect)
+      << Error();
+  EXPECT_NE(Elaboration().find("Incorrect response to 'READ:DATA:MEAS3:THR:RAN:DLIN4?'"), std::string::npos)
+      << Error();
+  EXPECT_NE(Elaboration().find("field 4"), std::string::npos) << Error();
+}
+
 // Over VXI-11 the wait appends ";*OPC" to the query, once.
 TEST_F(CommandTest, ReadTotalsCarryOneOperationCompleteRequest) {
   Open(Link::Vxi11);
