@@ -21,13 +21,14 @@
 namespace tvx::test {
 namespace {
 
-constexpr ViUInt32 kMtu = 1150124;           // INT32, ranged 552..4096, no placeholders
-constexpr ViUInt32 kDnsType = 1150054;       // INT32, discrete 0..3, {DNSServer}
-constexpr ViUInt32 kDnsTestStart = 1150061;  // EVENT "CONF:DATA:CONT:DNS:TEST:STAR"
-constexpr ViUInt32 kIpv4Address = 1150011;   // STRING read-only "SENS:DATA:CONT:IPVF:CURR:IPAD?"
-constexpr ViUInt32 kIpv4Static = 1150005;    // STRING, double-quoted
-constexpr ViUInt32 kPublicUser = 1150169;    // "CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:PUBL{UserIndex}"
-constexpr ViUInt32 kPrefixPool = 1150342;    // BOOLEAN
+constexpr ViUInt32 kMtu = TOLVANEX_ATTR_MTU;                     // INT32, ranged 552..4096, no placeholders
+constexpr ViUInt32 kDnsType = TOLVANEX_ATTR_DNS_STYP;            // INT32, discrete 0..3, {DNSServer}
+constexpr ViUInt32 kDnsTestStart = TOLVANEX_ATTR_DNS_TEST_STAR;  // EVENT "CONF:DATA:CONT:DNS:TEST:STAR"
+constexpr ViUInt32 kIpv4Address = TOLVANEX_ATTR_IPVF_CURR_IPAD;  // STRING read-only "SENS:DATA:CONT:IPVF:CURR:IPAD?"
+constexpr ViUInt32 kIpv4Static = TOLVANEX_ATTR_IPVF_STAT_IPAD;   // STRING, double-quoted
+constexpr ViUInt32 kPublicUser =
+    TOLVANEX_ATTR_IMS_SUBS_PUBL;  // "CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:PUBL{UserIndex}"
+constexpr ViUInt32 kPrefixPool = TOLVANEX_ATTR_IPVS_PREF_POOL;  // BOOLEAN
 constexpr ViUInt32 kUnknown = 1159999;
 
 // The error information of the session as tolvanex_GetError gives it (and clears it).

@@ -14,13 +14,14 @@
 namespace tvx::test {
 namespace {
 
-constexpr ViUInt32 kMtu = 1150124;          // INT32 "CONF:DATA:CONT:MTU", ranged
-constexpr ViUInt32 kDnsType = 1150054;      // INT32 "CONF:DATA:CONT:DNS:{DNSServer}:STYP", discrete
-constexpr ViUInt32 kPingInterval = 1150023; // REAL64 "CONF:DATA:MEAS{instance}:PING:INT"
-constexpr ViUInt32 kPrefixPool = 1150342;   // BOOLEAN "CONF:DATA:CONT:IPVS:PREF:POOL"
-constexpr ViUInt32 kIpv4Address = 1150011;  // STRING read-only "SENS:DATA:CONT:IPVF:CURR:IPAD?"
-constexpr ViUInt32 kEpdgKey = 1150221;      // STRING #H "CONF:DATA:CONT:EPDG:AUTH:KEY"
-constexpr ViUInt32 kPublicUser = 1150169;   // "CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:PUBL{UserIndex}"
+constexpr ViUInt32 kMtu = TOLVANEX_ATTR_MTU;                    // INT32 "CONF:DATA:CONT:MTU", ranged
+constexpr ViUInt32 kDnsType = TOLVANEX_ATTR_DNS_STYP;           // INT32 "CONF:DATA:CONT:DNS:{DNSServer}:STYP", discrete
+constexpr ViUInt32 kPingInterval = TOLVANEX_ATTR_PING_INT;      // REAL64 "CONF:DATA:MEAS{instance}:PING:INT"
+constexpr ViUInt32 kPrefixPool = TOLVANEX_ATTR_IPVS_PREF_POOL;  // BOOLEAN "CONF:DATA:CONT:IPVS:PREF:POOL"
+constexpr ViUInt32 kIpv4Address = TOLVANEX_ATTR_IPVF_CURR_IPAD;  // STRING read-only "SENS:DATA:CONT:IPVF:CURR:IPAD?"
+constexpr ViUInt32 kEpdgKey = TOLVANEX_ATTR_EPDG_AUTH_KEY;       // STRING #H "CONF:DATA:CONT:EPDG:AUTH:KEY"
+constexpr ViUInt32 kPublicUser =
+    TOLVANEX_ATTR_IMS_SUBS_PUBL;  // "CONF:DATA:CONT:IMS{IMS}:SUBS{Subscriber}:PUBL{UserIndex}"
 
 using SimulatedBoundaryTest = SimulatedSessionTest;
 

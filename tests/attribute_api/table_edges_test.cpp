@@ -12,12 +12,12 @@
 namespace tvx::test {
 namespace {
 
-constexpr ViUInt32 kMtu = 1150124;            // rtContMtu 552..4096, default 1500
-constexpr ViUInt32 kVirtualSignalling = 1150175;  // rtContImsVirtSign: 0..4, 6, 7
-constexpr ViUInt32 kIkePrf = 1150209;         // rtContEpdgIkePrf: 2 "ePDGIKEPRF"
-constexpr ViUInt32 kQosPacketLoss = 1150296;  // rtMeasQosFiltPlr 0..0
-constexpr ViUInt32 kCallState = 1150385;      // rtContImsVoicCallStat, -1 "INV"
-constexpr ViUInt32 kSmsSendState = 1150388;   // rtContImsSmsSendStat, -1 "INV"
+constexpr ViUInt32 kMtu = TOLVANEX_ATTR_MTU;                          // rtContMtu 552..4096, default 1500
+constexpr ViUInt32 kVirtualSignalling = TOLVANEX_ATTR_IMS_VIRT_SIGN;  // rtContImsVirtSign: 0..4, 6, 7
+constexpr ViUInt32 kIkePrf = TOLVANEX_ATTR_EPDG_IKE_PRF;              // rtContEpdgIkePrf: 2 "ePDGIKEPRF"
+constexpr ViUInt32 kQosPacketLoss = TOLVANEX_ATTR_QOS_FILT_CRAT;      // rtMeasQosFiltPlr 0..0
+constexpr ViUInt32 kCallState = TOLVANEX_ATTR_IMS_VOIC_CALL_STAT;     // rtContImsVoicCallStat, -1 "INV"
+constexpr ViUInt32 kSmsSendState = TOLVANEX_ATTR_IMS_SMS_SEND_STAT;   // rtContImsSmsSendStat, -1 "INV"
 
 struct SetCase {
   ViUInt32 id;

@@ -18,7 +18,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
-constexpr ViAttr kRangeCheckAttribute = 1050002;
+constexpr ViAttr kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 

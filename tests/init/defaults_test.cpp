@@ -138,7 +138,7 @@ TEST_F(DefaultsTest, RevisionTextNamesDriverCompilerCoreAndSimulatedVisa) {
 }
 
 TEST_F(DefaultsTest, TheDefaultSetupPutsBackDriverDefaultsButKeepsEngineSettings) {
-  const ViUInt32 mtu = 1150124;
+  const ViUInt32 mtu = TOLVANEX_ATTR_MTU;
   ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, mtu, 2000), VI_SUCCESS) << ErrorText(handle_);
   ASSERT_EQ(tolvanex_SetAttributeViBoolean(handle_, nullptr, ZR_ATTR_RANGE_CHECK, VI_FALSE), VI_SUCCESS)
       << ErrorText(handle_);

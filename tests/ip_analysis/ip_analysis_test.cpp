@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
 constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 constexpr ViStatus kValueNotSupported = TOLVANEX_ERROR_INVALID_VALUE;
-constexpr ViAttr kRangeCheckAttribute = 1050002;
+constexpr ViAttr kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 

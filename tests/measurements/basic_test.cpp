@@ -22,7 +22,7 @@ constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 constexpr ViStatus kInstrumentStatus = TOLVANEX_ERROR_INSTRUMENT_STATUS;
 constexpr ViStatus kIndexOutOfRange = TOLVANEX_ERROR_INDEX_OUT_OF_RANGE;
 constexpr ViStatus kUnexpectedResponse = TOLVANEX_ERROR_UNEXPECTED_RESPONSE;
-constexpr ViAttr kRangeCheckAttribute = 1050002;
+constexpr ViAttr kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 

@@ -20,7 +20,7 @@ using Lines = std::vector<std::string>;
 constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
 constexpr ViStatus kIndexOutOfRange = TOLVANEX_ERROR_INDEX_OUT_OF_RANGE;
 constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
-constexpr ViAttr kRangeCheckAttribute = 1050002;
+constexpr ViAttr kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 constexpr char kUntouched = 'X';
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }

@@ -21,7 +21,7 @@ constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
 constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
 constexpr ViStatus kInvalidValue = TOLVANEX_ERROR_INVALID_VALUE;
 constexpr ViStatus kInstrumentStatus = TOLVANEX_ERROR_INSTRUMENT_STATUS;
-constexpr ViStatus kRangeCheckAttribute = 1050002;
+constexpr ViStatus kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 

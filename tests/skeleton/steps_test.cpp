@@ -20,7 +20,7 @@ using Lines = std::vector<std::string>;
 constexpr ViStatus kIndexOutOfRange = TOLVANEX_ERROR_INDEX_OUT_OF_RANGE;
 constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
 constexpr ViStatus kInstrumentStatus = TOLVANEX_ERROR_INSTRUMENT_STATUS;
-constexpr ViAttr kRangeCheckAttribute = 1050002;
+constexpr ViAttr kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
@@ -146,7 +146,7 @@ TEST_F(StepsTest, EveryPathUnlocks) {
 
 TEST_F(StepsTest, FormattedSelectionFillsBothPlaceholders) {
   Open(Link::RawSocket);
-  constexpr ViAttr kProfileAddress = 1150152;  // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:IPAD
+  constexpr ViAttr kProfileAddress = TOLVANEX_ATTR_IMS_PCSC_IPAD;  // CONF:DATA:CONT:IMS{IMS}:PCSC{Profile}:IPAD
   const ViStatus status = tvx::Run(handle_, [&](Call& call) {
     call.SelectFormatted("IMS%ld,P%ld", {{2, {2, "IMS"}}, {10, {3, "Profile"}}}).SetString(kProfileAddress, "10.9.8.7", {2, "Address"});
   });

@@ -14,8 +14,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr ViAttr kSipTimerValue = 1150392;  // CONF:DATA:CONT:IMS2:SIP:TIM:VAL, REAL64
-constexpr ViAttr kDnsResponse = 1150237;    // CONF:DATA:CONT:DNS:RES, BOOLEAN
+constexpr ViAttr kSipTimerValue = TOLVANEX_ATTR_IMS2_SIP_TIM_VAL;  // CONF:DATA:CONT:IMS2:SIP:TIM:VAL, REAL64
+constexpr ViAttr kDnsResponse = TOLVANEX_ATTR_DNS_RES;             // CONF:DATA:CONT:DNS:RES, BOOLEAN
 
 class TypedStepsTest : public UnitSession {
  protected:

@@ -86,7 +86,7 @@ class Simulated : public testing::Test {
 };
 
 TEST_F(Simulated, ResetRestoresTheDriverDefaults) {
-  constexpr ViAttr kIpv4AddressType = 1150004;  // default 0
+  constexpr ViAttr kIpv4AddressType = TOLVANEX_ATTR_IPVF_ADDR_TYPE;  // default 0
   ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kIpv4AddressType, 2), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 value = -1;
   ASSERT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kIpv4AddressType, &value), VI_SUCCESS);
