@@ -38,12 +38,6 @@ std::string MeasurementQuery(const char* format, std::initializer_list<Arg> args
   return Compose(format, args, kZrCommandMax);
 }
 
-ViStatus QueryWithOpcTimeout(ViSession handle, const char* query, ViInt32 timeout, std::string& response) {
-  const ViStatus status = ZrCoreInt_QueryUnknownLengthWithOpc(handle, query, VI_FALSE, timeout, response, nullptr);
-  ZrCore_TrimWhiteSpace(response);
-  return status;
-}
-
 ViStatus ParseMeasurementStatus(ViSession handle, const char* query, ViInt32* mainState, ViInt32* syncState,
                                 ViInt32* resourcesState) {
   char response[kZrScratchQuerySize] = {};

@@ -1,6 +1,6 @@
-// What every measurement function shares: the instance selector, the READ
-// query waiting for operation complete and the state reader. The result
-// arrays and READ records are skeleton steps (Call::QueryArray, QueryWithOpc).
+// What every measurement function shares: the instance selector and the
+// state reader. The result arrays and the READ queries that wait for
+// operation complete are skeleton steps (Call::QueryArray, QueryWithOpc).
 #pragma once
 
 #include <initializer_list>
@@ -21,10 +21,6 @@ Call& CheckInstance(Call& call, ViInt32 instance);
 
 // A query formatted from its "%ld" and "%s" fields.
 std::string MeasurementQuery(const char* format, std::initializer_list<Arg> args);
-
-// The query with operation-complete synchronisation (timeout 0 or negative:
-// the OPC timeout); the response trimmed of white space at both ends.
-ViStatus QueryWithOpcTimeout(ViSession handle, const char* query, ViInt32 timeout, std::string& response);
 
 // The state triple: main "OFF","RDY","RUN"; sync "PEND","ADJ","INV";
 // resources "QUE","ACT","INV".

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "caller_text.h"
 #include "convert.h"
 #include "measurement.h"
 #include "query.h"
@@ -14,18 +15,16 @@
 namespace {
 
 // Reliability, one token the list does not use, then timestamp and latency
-// pairs; at most arraySize pairs are read, the rest is not counted.
-ViStatus QueryTimestampedResults(ViSession handle, const char* query, ViInt32 timeout, ViInt32 arraySize,
-                                 ViInt32 bufferSize, ViInt32* reliability, ViChar timestamp[], ViReal64 latency[],
-                                 ViInt32* returnedValues) {
-  std::string response;
-  ViStatus status = timeout == 0 ? ZrCore_QueryViStringUnknownLength(handle, query, response)
-                                 : tvx::QueryWithOpcTimeout(handle, query, timeout, response);
-  if (status < 0) return status;
+// pairs; at most arraySize pairs are read, the rest is not counted. Then the
+// status check.
+tvx::Call& ParseTimestampedResults(tvx::Call& call, ViInt32 arraySize, ViInt32 bufferSize, ViInt32* reliability,
+                                   ViChar timestamp[], ViReal64 latency[], ViInt32* returnedValues) {
+  if (!call.running()) return call;
+  const std::string& response = call.response();
   // The reliability indicator ends at the first comma only.
   const size_t comma = response.find(',');
   const std::string first = response.substr(0, comma);
-  if (first.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
+  if (first.empty()) return call.IncorrectResponse("no reliability indicator");
   if (reliability) *reliability = ZrCore_ParseViInt32(first.c_str());
   const std::vector<std::string> tokens =
       comma == std::string::npos ? std::vector<std::string>{} : tvx::SplitResponse(response.substr(comma + 1));
@@ -41,12 +40,9 @@ ViStatus QueryTimestampedResults(ViSession handle, const char* query, ViInt32 ti
     ++pairs;
   }
   if (!stamps.empty() && stamps.back() == ',') stamps.pop_back();
-  if (timestamp && bufferSize >= 1) {
-    std::copy(stamps.begin(), stamps.end(), timestamp);
-    timestamp[stamps.size()] = '\0';
-  }
+  ZrCore_CopyCut(timestamp, bufferSize, stamps);
   if (returnedValues) *returnedValues = pairs;
-  return ZrCore_CheckStatus(handle);
+  return call.CheckStatus();
 }
 
 }  // namespace
@@ -83,11 +79,8 @@ TOLVANEX_API ViStatus tolvanex_FetchPingMeasurementResults(ViSession instrumentH
                                                            ViReal64 latency[], ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:PING?", {instance});
-      return QueryTimestampedResults(instrumentHandle, query.c_str(), 0, arraySize, bufferSize, reliability,
-                                     timestamp, latency, returnedValues);
-    });
+    call.Query("FETC:DATA:MEAS%ld:PING?", {instance});
+    ParseTimestampedResults(call, arraySize, bufferSize, reliability, timestamp, latency, returnedValues);
   });
 }
 
@@ -97,11 +90,12 @@ TOLVANEX_API ViStatus tolvanex_ReadPingMeasurementResults(ViSession instrumentHa
                                                           ViReal64 latency[], ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("READ:DATA:MEAS%ld:PING?", {instance});
-      return QueryTimestampedResults(instrumentHandle, query.c_str(), timeout, arraySize, bufferSize, reliability,
-                                     timestamp, latency, returnedValues);
-    });
+    // Timeout 0 reads without waiting for operation complete.
+    if (timeout == 0)
+      call.Query("READ:DATA:MEAS%ld:PING?", {instance});
+    else
+      call.QueryWithOpc(timeout, "READ:DATA:MEAS%ld:PING?", {instance});
+    ParseTimestampedResults(call, arraySize, bufferSize, reliability, timestamp, latency, returnedValues);
   });
 }
 
