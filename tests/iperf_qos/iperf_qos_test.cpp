@@ -23,16 +23,6 @@ constexpr ViAttr kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
-std::string ParameterLine(ViInt32 position, const char* label) {
-  return "Error related to function parameter no. " + std::to_string(position) + " - '" + label + "'.";
-}
-
 std::string Reals(const ViReal64* values, ViInt32 count) {
   std::string joined;
   for (ViInt32 i = 0; i < count; ++i) {
@@ -132,158 +122,290 @@ class IPerfQoSTest : public UnitSession {
   void RangeCheck(bool on) {
     ASSERT_EQ(tolvanex_SetAttributeViBoolean(handle_, Text(""), kRangeCheckAttribute, on), VI_SUCCESS) << Error();
   }
-  // The call fails with `status`, names the parameter once and sends `sent`.
-  void ExpectFailure(const char* name, ViStatus result, ViStatus status, ViInt32 position, const char* label,
-                     const Lines& sent) {
-    EXPECT_EQ(result, status) << name << ": " << Error();
-    const std::string elaboration = Elaboration();
-    EXPECT_EQ(Occurrences(elaboration, ParameterLine(position, label)), 1u) << name << ": " << Error();
-    EXPECT_EQ(Occurrences(elaboration, "Error related to function parameter"), 1u) << name << ": " << Error();
-    EXPECT_EQ(Sent(), sent) << name;
-    // Reading the error clears it for the next case.
-    ViStatus primary = 0;
-    ViChar text[4096];
-    tolvanex_GetError(handle_, &primary, sizeof text, text);
-  }
-};
-
-struct FailureCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  ViStatus status;
-  ViInt32 position;
-  const char* label;
-  Lines sent;  // what reached the instrument before the failure
 };
 
 TEST_F(IPerfQoSTest, AFailingParameterIsNamedWithItsPosition) {
-  const FailureCase cases[] = {
-      {"StateInstance0", [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 0, 1, 0, 1); }, kInvalidParameter, 2,
-       "Instance", {}},
-      {"StateSlot9", [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 9, 0, 1); }, kInvalidParameter, 3,
-       "IPerf Instance", {}},
-      {"StateConfigure3", [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 1, 3, 1); }, kIndexOutOfRange, 4,
-       "Configure", {}},
+  const RefusedCase cases[] = {
+      {"StateInstance0",
+       [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 0, 1, 0, 1); },
+       kInvalidParameter,
+       2,
+       "Instance",
+       {}},
+      {"StateSlot9",
+       [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 9, 0, 1); },
+       kInvalidParameter,
+       3,
+       "IPerf Instance",
+       {}},
+      {"StateConfigure3",
+       [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 1, 3, 1); },
+       kIndexOutOfRange,
+       4,
+       "Configure",
+       {}},
       {"SocketBufferConfigureMinus1",
-       [](ViSession h) { return tolvanex_ConfigureIPerfSocketBufferSize(h, 1, 1, -1, 1); }, kIndexOutOfRange, 4,
-       "Configure", {}},
-      {"SocketBuffer20000", [](ViSession h) { return tolvanex_ConfigureIPerfSocketBufferSize(h, 1, 1, 1, 20000); },
-       kOutOfRange, 5, "Socket Buffer Size", {}},
-      {"TestDuration0", [](ViSession h) { return tolvanex_ConfigureIPerfTestDuration(h, 1, 0); }, kOutOfRange, 3,
-       "Test Duration", {}},
-      {"Server9", [](ViSession h) { return tolvanex_ConfigureIPerfServer(h, 1, 9, 0, 1); }, kInvalidParameter, 3,
-       "Server", {}},
-      {"ServerProtocol2", [](ViSession h) { return tolvanex_ConfigureIPerfServer(h, 1, 1, 2, 1); }, kOutOfRange, 4,
-       "Protocol", {}},
-      {"Client9", [](ViSession h) { return tolvanex_ConfigureIPerfClient(h, 1, 9, Text("1.1.1.1"), 0, 1); },
-       kInvalidParameter, 3, "Client", {}},
-      {"ClientPort70000", [](ViSession h) { return tolvanex_ConfigureIPerfClient(h, 1, 1, Text("1.1.1.1"), 0, 70000); },
-       kOutOfRange, 6, "Port",
+       [](ViSession h) { return tolvanex_ConfigureIPerfSocketBufferSize(h, 1, 1, -1, 1); },
+       kIndexOutOfRange,
+       4,
+       "Configure",
+       {}},
+      {"SocketBuffer20000",
+       [](ViSession h) { return tolvanex_ConfigureIPerfSocketBufferSize(h, 1, 1, 1, 20000); },
+       kOutOfRange,
+       5,
+       "Socket Buffer Size",
+       {}},
+      {"TestDuration0",
+       [](ViSession h) { return tolvanex_ConfigureIPerfTestDuration(h, 1, 0); },
+       kOutOfRange,
+       3,
+       "Test Duration",
+       {}},
+      {"Server9",
+       [](ViSession h) { return tolvanex_ConfigureIPerfServer(h, 1, 9, 0, 1); },
+       kInvalidParameter,
+       3,
+       "Server",
+       {}},
+      {"ServerProtocol2",
+       [](ViSession h) { return tolvanex_ConfigureIPerfServer(h, 1, 1, 2, 1); },
+       kOutOfRange,
+       4,
+       "Protocol",
+       {}},
+      {"Client9",
+       [](ViSession h) { return tolvanex_ConfigureIPerfClient(h, 1, 9, Text("1.1.1.1"), 0, 1); },
+       kInvalidParameter,
+       3,
+       "Client",
+       {}},
+      {"ClientPort70000",
+       [](ViSession h) { return tolvanex_ConfigureIPerfClient(h, 1, 1, Text("1.1.1.1"), 0, 70000); },
+       kOutOfRange,
+       6,
+       "Port",
        {"CONF:DATA:MEAS1:IPER:CLI1:IPAD \"1.1.1.1\"", "CONF:DATA:MEAS1:IPER:CLI1:PROT UDP"}},
-      {"ClientBitRateAbove4G", [](ViSession h) { return tolvanex_ConfigureIPerfClientBitRate(h, 1, 1, 4000000001.0); },
-       kOutOfRange, 4, "Bit Rate", {}},
-      {"ClientConnections5", [](ViSession h) { return tolvanex_ConfigureIPerfClientParallelConnections(h, 1, 1, 5); },
-       kOutOfRange, 4, "Parallel Connections", {}},
-      {"ReverseInstance17", [](ViSession h) { return tolvanex_ConfigureIPerfClientReverseModeEnabled(h, 17, 1, 1); },
-       kInvalidParameter, 2, "Instance", {}},
-      {"NatPort70000", [](ViSession h) { return tolvanex_ConfigureIPerfNetworkAddressTranslation(h, 2, 1, 0, 70000); },
-       kOutOfRange, 5, "Port", {"CONF:DATA:MEAS2:IPER:NAT1:PROT UDP"}},
-      {"NatIndex0", [](ViSession h) { return tolvanex_ConfigureIPerfNATBitRate(h, 1, 0, 1); }, kInvalidParameter, 3,
-       "Index", {}},
-      {"NatConnections0", [](ViSession h) { return tolvanex_ConfigureIPerfNATParallelConnections(h, 1, 1, 0); },
-       kOutOfRange, 4, "Parallel Connections", {}},
-      {"PacketSize65508", [](ViSession h) { return tolvanex_ConfigureIPerfPacketSize(h, 1, 65508); }, kOutOfRange, 3,
-       "Packet Size", {}},
+      {"ClientBitRateAbove4G",
+       [](ViSession h) { return tolvanex_ConfigureIPerfClientBitRate(h, 1, 1, 4000000001.0); },
+       kOutOfRange,
+       4,
+       "Bit Rate",
+       {}},
+      {"ClientConnections5",
+       [](ViSession h) { return tolvanex_ConfigureIPerfClientParallelConnections(h, 1, 1, 5); },
+       kOutOfRange,
+       4,
+       "Parallel Connections",
+       {}},
+      {"ReverseInstance17",
+       [](ViSession h) { return tolvanex_ConfigureIPerfClientReverseModeEnabled(h, 17, 1, 1); },
+       kInvalidParameter,
+       2,
+       "Instance",
+       {}},
+      {"NatPort70000",
+       [](ViSession h) { return tolvanex_ConfigureIPerfNetworkAddressTranslation(h, 2, 1, 0, 70000); },
+       kOutOfRange,
+       5,
+       "Port",
+       {"CONF:DATA:MEAS2:IPER:NAT1:PROT UDP"}},
+      {"NatIndex0",
+       [](ViSession h) { return tolvanex_ConfigureIPerfNATBitRate(h, 1, 0, 1); },
+       kInvalidParameter,
+       3,
+       "Index",
+       {}},
+      {"NatConnections0",
+       [](ViSession h) { return tolvanex_ConfigureIPerfNATParallelConnections(h, 1, 1, 0); },
+       kOutOfRange,
+       4,
+       "Parallel Connections",
+       {}},
+      {"PacketSize65508",
+       [](ViSession h) { return tolvanex_ConfigureIPerfPacketSize(h, 1, 65508); },
+       kOutOfRange,
+       3,
+       "Packet Size",
+       {}},
       {"Type2", [](ViSession h) { return tolvanex_ConfigureIPerfType(h, 1, 2); }, kOutOfRange, 3, "Type", {}},
       {"ThroughputDirection2",
        [](ViSession h) {
          ViReal64 v[1];
          return tolvanex_FetchIPerfMeasurementThroughputResults(h, 1, 1, 2, nullptr, v, nullptr);
        },
-       kInvalidParameter, 4, "Direction", {}},
+       kInvalidParameter,
+       4,
+       "Direction",
+       {}},
       {"ReadThroughputInstance17",
        [](ViSession h) {
          ViReal64 v[1];
          return tolvanex_ReadIPerfMeasurementThroughputResults(h, 17, 1, 0, 1000, nullptr, v, nullptr);
        },
-       kInvalidParameter, 2, "Instance", {}},
+       kInvalidParameter,
+       2,
+       "Instance",
+       {}},
       {"PacketlossInstance0",
        [](ViSession h) {
          ViReal64 v[1];
          return tolvanex_FetchIPerfMeasurementPacketloss(h, 0, 1, nullptr, v, nullptr);
        },
-       kInvalidParameter, 2, "Instance", {}},
+       kInvalidParameter,
+       2,
+       "Instance",
+       {}},
       {"AllResultsInstance17",
        [](ViSession h) {
          ViReal64 v[1];
          return tolvanex_FetchIPerfMeasurementAllResults(h, 17, 1, nullptr, v, nullptr);
        },
-       kInvalidParameter, 2, "Instance", {}},
-      {"ImpairmentIndex8", [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsSetState(h, 1, 8, 1); },
-       kInvalidParameter, 3, "Index", {}},
+       kInvalidParameter,
+       2,
+       "Instance",
+       {}},
+      {"ImpairmentIndex8",
+       [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsSetState(h, 1, 8, 1); },
+       kInvalidParameter,
+       3,
+       "Index",
+       {}},
       {"ImpairmentStopPort70000",
-       [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsIPSettings(h, 1, 3, 0, Text("1.1.1.1"), 1000, 70000); },
-       kInvalidParameter, 7, "Port Range Stop", {}},
+       [](ViSession h) {
+         return tolvanex_ConfigureNetworkImpairmentsIPSettings(h, 1, 3, 0, Text("1.1.1.1"), 1000, 70000);
+       },
+       kInvalidParameter,
+       7,
+       "Port Range Stop",
+       {}},
       {"ImpairmentStartPortMinus1",
        [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsIPSettings(h, 1, 3, 0, Text("1.1.1.1"), -1, 2); },
-       kInvalidParameter, 6, "Port Range Start", {}},
-      {"ImpairmentJitter11", [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsDelay(h, 1, 1, 1, 11, 0); },
-       kOutOfRange, 5, "Jitter", {"CONF:DATA:MEAS1:NIMP1:DEL 1"}},
-      {"ImpairmentCorruption101", [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsRates(h, 1, 1, 0, 0, 101); },
-       kOutOfRange, 6, "Corruption Rate", {"CONF:DATA:MEAS1:NIMP1:PLR 0", "CONF:DATA:MEAS1:NIMP1:DRAT 0"}},
+       kInvalidParameter,
+       6,
+       "Port Range Start",
+       {}},
+      {"ImpairmentJitter11",
+       [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsDelay(h, 1, 1, 1, 11, 0); },
+       kOutOfRange,
+       5,
+       "Jitter",
+       {"CONF:DATA:MEAS1:NIMP1:DEL 1"}},
+      {"ImpairmentCorruption101",
+       [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsRates(h, 1, 1, 0, 0, 101); },
+       kOutOfRange,
+       6,
+       "Corruption Rate",
+       {"CONF:DATA:MEAS1:NIMP1:PLR 0", "CONF:DATA:MEAS1:NIMP1:DRAT 0"}},
       {"ImpairmentDistribution4",
-       [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsJitterDistribution(h, 1, 1, 4); }, kOutOfRange, 4,
-       "Jitter Distribution", {}},
-      {"QoSRemoveProfile16", [](ViSession h) { return tolvanex_QoSRemoveFilter(h, 1, 16); }, kInvalidParameter, 3,
-       "Profile", {}},
-      {"QoSAddInstance0", [](ViSession h) { return tolvanex_QoSAddFilter(h, 0); }, kInvalidParameter, 2, "Instance", {}},
+       [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsJitterDistribution(h, 1, 1, 4); },
+       kOutOfRange,
+       4,
+       "Jitter Distribution",
+       {}},
+      {"QoSRemoveProfile16",
+       [](ViSession h) { return tolvanex_QoSRemoveFilter(h, 1, 16); },
+       kInvalidParameter,
+       3,
+       "Profile",
+       {}},
+      {"QoSAddInstance0",
+       [](ViSession h) { return tolvanex_QoSAddFilter(h, 0); },
+       kInvalidParameter,
+       2,
+       "Instance",
+       {}},
       {"QoSProfileHopLimit256",
-       [](ViSession h) { return tolvanex_ConfigureQoSProfile(h, 1, 1, 1, Text("1.1.1.1"), 0, 0, 256); }, kOutOfRange,
-       8, "HOP Limit",
+       [](ViSession h) { return tolvanex_ConfigureQoSProfile(h, 1, 1, 1, Text("1.1.1.1"), 0, 0, 256); },
+       kOutOfRange,
+       8,
+       "HOP Limit",
        {"CONF:DATA:MEAS1:QOS:FILT1:ENAB ON", "CONF:DATA:MEAS1:QOS:FILT1:IPAD '1.1.1.1'",
         "CONF:DATA:MEAS1:QOS:FILT1:PROT ALL"}},
-      {"QoSDstEndPort70000", [](ViSession h) { return tolvanex_ConfigureQoSProfilePortRange(h, 1, 1, 0, 0, 0, 70000); },
-       kInvalidParameter, 7, "Dst End Port", {}},
-      {"QoSPortRangeProfile0", [](ViSession h) { return tolvanex_ConfigureQoSProfilePortRange(h, 1, 0, 0, 0, 0, 0); },
-       kInvalidParameter, 3, "Profile", {}},
-      {"QoSReordering1", [](ViSession h) { return tolvanex_ConfigureQoSProfileDelay(h, 1, 1, 1, 0, 0, 1); }, kOutOfRange,
-       7, "Reordering Rate", {"CONF:DATA:MEAS1:QOS:FILT1:DEL 1", "CONF:DATA:MEAS1:QOS:FILT1:JITT 0"}},
+      {"QoSDstEndPort70000",
+       [](ViSession h) { return tolvanex_ConfigureQoSProfilePortRange(h, 1, 1, 0, 0, 0, 70000); },
+       kInvalidParameter,
+       7,
+       "Dst End Port",
+       {}},
+      {"QoSPortRangeProfile0",
+       [](ViSession h) { return tolvanex_ConfigureQoSProfilePortRange(h, 1, 0, 0, 0, 0, 0); },
+       kInvalidParameter,
+       3,
+       "Profile",
+       {}},
+      {"QoSReordering1",
+       [](ViSession h) { return tolvanex_ConfigureQoSProfileDelay(h, 1, 1, 1, 0, 0, 1); },
+       kOutOfRange,
+       7,
+       "Reordering Rate",
+       {"CONF:DATA:MEAS1:QOS:FILT1:DEL 1", "CONF:DATA:MEAS1:QOS:FILT1:JITT 0"}},
       // Only 0 % is accepted for the QoS rates.
-      {"QoSPacketloss1.5", [](ViSession h) { return tolvanex_ConfigureQoSProfileRates(h, 1, 1, 1.5, 0, 0, 0); },
-       kOutOfRange, 4, "Packetloss Rate", {}},
+      {"QoSPacketloss1.5",
+       [](ViSession h) { return tolvanex_ConfigureQoSProfileRates(h, 1, 1, 1.5, 0, 0, 0); },
+       kOutOfRange,
+       4,
+       "Packetloss Rate",
+       {}},
   };
-  for (const FailureCase& c : cases) {
-    ClearLog();
-    ExpectFailure(c.name, c.call(handle_), c.status, c.position, c.label, c.sent);
-  }
+  ExpectEachRefuses(cases);
 }
 
 // With range checking off, a number that names no value fails its lookup
 // instead of selecting another slot.
 TEST_F(IPerfQoSTest, WithoutRangeCheckingAnUnknownSlotFailsItsLookup) {
   RangeCheck(false);
-  const FailureCase cases[] = {
-      {"StateInstance17", [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 17, 1, 0, 1); }, kIndexOutOfRange, 2,
-       "Instance", {}},
-      {"StateSlot9", [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 9, 0, 1); }, kIndexOutOfRange, 3,
-       "IPerf Instance", {}},
-      {"StateConfigure3", [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 1, 3, 1); }, kIndexOutOfRange, 4,
-       "Configure", {}},
-      {"NatIndex9", [](ViSession h) { return tolvanex_ConfigureIPerfNetworkAddressTranslation(h, 1, 9, 0, 1); },
-       kIndexOutOfRange, 3, "Index", {}},
-      {"Client9", [](ViSession h) { return tolvanex_ConfigureIPerfClient(h, 1, 9, Text("1.1.1.1"), 0, 1); },
-       kIndexOutOfRange, 3, "Client", {}},
-      {"ServerInstance17", [](ViSession h) { return tolvanex_ConfigureIPerfServer(h, 17, 1, 0, 1); }, kIndexOutOfRange,
-       2, "Instance", {}},
-      {"ImpairmentIndex8", [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsDelay(h, 1, 8, 0, 0, 0); },
-       kIndexOutOfRange, 3, "Index", {}},
-      {"QoSProfile16", [](ViSession h) { return tolvanex_QoSRemoveFilter(h, 1, 16); }, kIndexOutOfRange, 3, "Profile",
+  const RefusedCase cases[] = {
+      {"StateInstance17",
+       [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 17, 1, 0, 1); },
+       kIndexOutOfRange,
+       2,
+       "Instance",
+       {}},
+      {"StateSlot9",
+       [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 9, 0, 1); },
+       kIndexOutOfRange,
+       3,
+       "IPerf Instance",
+       {}},
+      {"StateConfigure3",
+       [](ViSession h) { return tolvanex_ConfigureIPerfState(h, 1, 1, 3, 1); },
+       kIndexOutOfRange,
+       4,
+       "Configure",
+       {}},
+      {"NatIndex9",
+       [](ViSession h) { return tolvanex_ConfigureIPerfNetworkAddressTranslation(h, 1, 9, 0, 1); },
+       kIndexOutOfRange,
+       3,
+       "Index",
+       {}},
+      {"Client9",
+       [](ViSession h) { return tolvanex_ConfigureIPerfClient(h, 1, 9, Text("1.1.1.1"), 0, 1); },
+       kIndexOutOfRange,
+       3,
+       "Client",
+       {}},
+      {"ServerInstance17",
+       [](ViSession h) { return tolvanex_ConfigureIPerfServer(h, 17, 1, 0, 1); },
+       kIndexOutOfRange,
+       2,
+       "Instance",
+       {}},
+      {"ImpairmentIndex8",
+       [](ViSession h) { return tolvanex_ConfigureNetworkImpairmentsDelay(h, 1, 8, 0, 0, 0); },
+       kIndexOutOfRange,
+       3,
+       "Index",
+       {}},
+      {"QoSProfile16",
+       [](ViSession h) { return tolvanex_QoSRemoveFilter(h, 1, 16); },
+       kIndexOutOfRange,
+       3,
+       "Profile",
        {}},
   };
-  for (const FailureCase& c : cases) {
-    ClearLog();
-    ExpectFailure(c.name, c.call(handle_), c.status, c.position, c.label, c.sent);
-  }
+  ExpectEachRefuses(cases);
 }
 
 TEST_F(IPerfQoSTest, ThroughputResultsReadTheClientOrServerSide) {

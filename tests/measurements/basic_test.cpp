@@ -26,12 +26,6 @@ constexpr ViAttr kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 const CommandCase kCommandCases[] = {
     {"ApplicationType", [](ViSession h) { return tolvanex_ConfigureApplicationType(h, 3, 8); },
      {"CONF:DATA:MEAS3:SEL:APP AUD"}},

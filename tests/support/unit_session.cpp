@@ -12,6 +12,16 @@
 
 namespace tvx::test {
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+std::string ParameterLine(ViInt32 position, const char* label) {
+  return "Error related to function parameter no. " + std::to_string(position) + " - '" + label + "'.";
+}
+
 UnitSession::UnitSession() = default;
 UnitSession::~UnitSession() = default;
 
@@ -88,6 +98,20 @@ void UnitSession::ExpectEachReads(std::span<const GetterCase> cases) {
     EXPECT_EQ(c.call(handle_, outputs), VI_SUCCESS) << c.name << ": " << Error();
     EXPECT_EQ(outputs, c.outputs) << c.name;
     EXPECT_EQ(Sent(), c.sent) << c.name;
+  }
+}
+
+void UnitSession::ExpectEachRefuses(std::span<const RefusedCase> cases) {
+  for (const RefusedCase& c : cases) {
+    ClearLog();
+    EXPECT_EQ(c.call(handle_), c.status) << c.name << ": " << Error();
+    const std::string elaboration = Elaboration();
+    EXPECT_EQ(Occurrences(elaboration, ParameterLine(c.position, c.label)), 1u) << c.name << ": " << Error();
+    EXPECT_EQ(Occurrences(elaboration, "Error related to function parameter"), 1u) << c.name << ": " << Error();
+    EXPECT_EQ(Sent(), c.sent) << c.name;
+    ViStatus primary = 0;
+    ViChar text[4096];
+    tolvanex_GetError(handle_, &primary, sizeof text, text);
   }
 }
 

@@ -35,6 +35,22 @@ struct GetterCase {
   std::vector<std::string> sent;
 };
 
+// One call refused at a parameter: its status, the parameter named once by
+// its position and label, and the program messages sent before the refusal.
+struct RefusedCase {
+  const char* name;
+  std::function<ViStatus(ViSession)> call;
+  ViStatus status;
+  ViInt32 position;
+  const char* label;
+  std::vector<std::string> sent;
+};
+
+// How many times `part` stands in `text` (overlaps counted).
+size_t Occurrences(const std::string& text, const std::string& part);
+// The line that relates an error to a parameter.
+std::string ParameterLine(ViInt32 position, const char* label);
+
 class UnitSession : public ::testing::Test {
  protected:
   UnitSession();
@@ -57,6 +73,9 @@ class UnitSession : public ::testing::Test {
   // Each case on a fresh script: answers set, the call made, its outputs and
   // program messages compared.
   void ExpectEachReads(std::span<const GetterCase> cases);
+  // Each case from an empty log: the call refused as the case says; the
+  // error is read afterwards, so the next case starts without one.
+  void ExpectEachRefuses(std::span<const RefusedCase> cases);
 
   std::unique_ptr<emu::Instrument> instrument_;
   std::unique_ptr<emu::SocketServer> socketServer_;
