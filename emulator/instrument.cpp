@@ -471,6 +471,15 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     run_ = Run();
     if (answers.empty()) return;
     OutputMessage m;
+    // The common case, one short text answer, keeps its own piece.
+    const std::vector<ResponseSegment>& first = answers.front().segments;
+    if (answers.size() == 1 && first.size() == 1 && !first.front().repeated && !first.front().bytes.empty() &&
+        first.front().bytes.size() < kJoinedSegmentLimit) {
+      m.segments = std::move(answers.front().segments);
+      if (!answers.front().terminated) m.segments.front().bytes += '\n';
+      queueOutput(std::move(m));
+      return;
+    }
     // Short text runs join into one segment, so a short answer is one piece
     // to read; long ones are not copied for it.
     auto append = [&m](ResponseSegment&& s) {
@@ -488,6 +497,10 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     }
     if (!answers.back().terminated) append(ResponseSegment{.bytes = "\n"});
     if (m.segments.empty()) return;
+    queueOutput(std::move(m));
+  }
+
+  void queueOutput(OutputMessage&& m) {
     for (const ResponseSegment& s : m.segments) {
       if (!s.repeated) m.materialised += s.bytes.size();
     }
