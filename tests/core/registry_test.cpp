@@ -312,6 +312,32 @@ TEST_F(SessionLock, SerialisesThreadsUsingOneSession) {
   EXPECT_EQ(counter, 8000);
 }
 
+// Calls nested deeper than the pins kept in place, on this session and an
+// unknown handle in turn: each level finds its record, each unlock releases
+// its own level, and the lock is free again at the end.
+TEST_F(SessionLock, DeeplyNestedCallsKeepTheirPins) {
+  constexpr int kDepth = 20;
+  constexpr ViSession kUnknown = 0x0BADF00D;
+  for (int level = 0; level < kDepth; ++level) {
+    ASSERT_EQ(ZrCore_LockSession(handle_), VI_SUCCESS) << level;
+    ASSERT_EQ(ZrCore_LockSession(kUnknown), ZR_ERROR_INVALID_SESSION) << level;
+    EXPECT_NE(ZrCoreInt_PinnedSession(handle_), nullptr) << level;
+  }
+  for (int level = kDepth; level-- > 0;) {
+    EXPECT_EQ(ZrCore_UnlockSession(kUnknown), ZR_ERROR_INVALID_SESSION) << level;
+    EXPECT_EQ(ZrCoreInt_PinnedSession(handle_), ZrCoreInt_Session(handle_)) << level;
+    EXPECT_EQ(ZrCore_UnlockSession(handle_), VI_SUCCESS) << level;
+  }
+  EXPECT_EQ(ZrCoreInt_PinnedSession(handle_), nullptr);
+  auto other = std::async(std::launch::async, [&] {
+    const ViStatus status = ZrCore_LockSession(handle_);
+    ZrCore_UnlockSession(handle_);
+    return status;
+  });
+  ASSERT_EQ(other.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "a level stayed locked";
+  EXPECT_EQ(other.get(), VI_SUCCESS);
+}
+
 TEST_F(SessionLock, ALockLeftByAnEndedThreadIsTakenOver) {
   std::thread([&] { ASSERT_EQ(ZrCore_LockSession(handle_), VI_SUCCESS); }).join();
   auto taken = std::async(std::launch::async, [&] {

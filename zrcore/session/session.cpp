@@ -4,6 +4,8 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "status.h"
@@ -79,26 +81,47 @@ struct CallPin {
   bool entered;  // the call got in; false when a close had shut it out
 };
 // Thread-local state stays trivially destructible (mingw-w64 runs the
-// destructors of thread_local objects unreliably at thread exit): a pointer,
-// allocated by a thread's outermost call and freed when that call ends.
-thread_local std::vector<CallPin>* tCallPins = nullptr;
-
-const std::vector<CallPin>& CallPins() {
-  static const std::vector<CallPin> kNone;
-  return tCallPins ? *tCallPins : kNone;
-}
-
-std::vector<CallPin>& CallPinsToChange() {
-  if (!tCallPins) tCallPins = new std::vector<CallPin>();
-  return *tCallPins;
-}
-
-void ReleaseCallPinsIfEmpty() {
-  if (tCallPins && tCallPins->empty()) {
-    delete tCallPins;
-    tCallPins = nullptr;
+// destructors of thread_local objects unreliably at thread exit). The pins
+// live in place in the thread's own storage, so a call allocates nothing;
+// nesting deeper than that goes to the heap, freed when it empties. Every pin
+// is gone when the thread's outermost call ends.
+class CallPinStack {
+ public:
+  size_t size() const { return count_; }
+  CallPin& at(size_t i) { return i < kInline ? *Slot(i) : (*deeper_)[i - kInline]; }
+  CallPin& back() { return at(count_ - 1); }
+  void push(CallPin pin) {
+    if (count_ < kInline) {
+      new (Slot(count_)) CallPin(std::move(pin));
+    } else {
+      if (!deeper_) deeper_ = new std::vector<CallPin>();
+      deeper_->push_back(std::move(pin));
+    }
+    ++count_;
   }
-}
+  void erase(size_t i) {
+    for (size_t j = i; j + 1 < count_; ++j) at(j) = std::move(at(j + 1));
+    --count_;
+    if (count_ < kInline) {
+      Slot(count_)->~CallPin();
+    } else {
+      deeper_->pop_back();
+    }
+    if (deeper_ && deeper_->empty()) {
+      delete deeper_;
+      deeper_ = nullptr;
+    }
+  }
+
+ private:
+  static constexpr size_t kInline = 8;
+  CallPin* Slot(size_t i) { return std::launder(reinterpret_cast<CallPin*>(storage_ + i * sizeof(CallPin))); }
+  alignas(CallPin) unsigned char storage_[kInline * sizeof(CallPin)];
+  size_t count_;
+  std::vector<CallPin>* deeper_;
+};
+static_assert(std::is_trivially_destructible_v<CallPinStack>);
+thread_local CallPinStack tCallPins;
 
 bool StillNamedBy(const ZrSession& session, ViSession handle) {
   return !session.disposed.load(std::memory_order_acquire) && session.handle == handle;
@@ -107,9 +130,10 @@ bool StillNamedBy(const ZrSession& session, ViSession handle) {
 // The innermost pin on this thread of the record the handle names, or null
 // (a pin whose record has been disposed of names nothing any more).
 const CallPin* InnermostPin(ViSession handle) {
-  const std::vector<CallPin>& pins = CallPins();
-  for (auto pin = pins.rbegin(); pin != pins.rend(); ++pin)
-    if (pin->handle == handle && pin->session && StillNamedBy(*pin->session, handle)) return &*pin;
+  for (size_t i = tCallPins.size(); i-- > 0;) {
+    const CallPin& pin = tCallPins.at(i);
+    if (pin.handle == handle && pin.session && StillNamedBy(*pin.session, handle)) return &pin;
+  }
   return nullptr;
 }
 
@@ -192,8 +216,10 @@ ViInt32 ZrCoreInt_SessionCount() { return Registry().count.load(); }
 namespace {
 
 bool InsideACallOn(ViSession handle, const std::shared_ptr<ZrSession>& session) {
-  for (const CallPin& pin : CallPins())
+  for (size_t i = 0; i < tCallPins.size(); ++i) {
+    const CallPin& pin = tCallPins.at(i);
     if (pin.handle == handle && pin.session == session && pin.entered) return true;
+  }
   return false;
 }
 
@@ -202,8 +228,7 @@ ViStatus LockPinned(ViSession handle, bool closer) {
   std::shared_ptr<ZrSession> session = FindShared(handle);
   const bool inside = session && InsideACallOn(handle, session);
   // Every lock is paired with an unlock, failed or not, so a pin is always pushed.
-  std::vector<CallPin>& pins = CallPinsToChange();
-  pins.push_back(CallPin{.handle = handle, .session = session, .locked = false, .entered = false});
+  tCallPins.push(CallPin{.handle = handle, .session = session, .locked = false, .entered = false});
   if (!session) return ZR_ERROR_INVALID_SESSION;
   // Close comes first: once it has begun, only the calls already inside go on.
   const auto shutOut = [&] { return !closer && !inside && session->closing.load(); };
@@ -216,9 +241,9 @@ ViStatus LockPinned(ViSession handle, bool closer) {
       session->lock.unlock();
       return ZR_ERROR_INVALID_SESSION;
     }
-    pins.back().locked = true;
+    tCallPins.back().locked = true;
   }
-  pins.back().entered = true;
+  tCallPins.back().entered = true;
   return 0;
 }
 
@@ -229,17 +254,14 @@ ViStatus ZrCore_LockSession(ViSession handle) { return LockPinned(handle, false)
 ViStatus ZrCore_LockSessionForClose(ViSession handle) { return LockPinned(handle, true); }
 
 ViStatus ZrCore_UnlockSession(ViSession handle) {
-  std::vector<CallPin>& pins = CallPinsToChange();
-  for (auto pin = pins.rbegin(); pin != pins.rend(); ++pin) {
-    if (pin->handle != handle) continue;
-    const CallPin released = std::move(*pin);
-    pins.erase(std::next(pin).base());
-    ReleaseCallPinsIfEmpty();
+  for (size_t i = tCallPins.size(); i-- > 0;) {
+    if (tCallPins.at(i).handle != handle) continue;
+    const CallPin released = std::move(tCallPins.at(i));
+    tCallPins.erase(i);
     // A close on this thread has already released the lock it held.
     if (released.locked && !released.session->disposed.load()) released.session->lock.unlock();
     return released.session ? 0 : ZR_ERROR_INVALID_SESSION;
   }
-  ReleaseCallPinsIfEmpty();
   return FindRaw(handle) ? 0 : ZR_ERROR_INVALID_SESSION;
 }
 
