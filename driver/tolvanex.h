@@ -1926,7 +1926,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureServiceState(ViSession instrumentHandle,
                                                      ViBoolean serviceState);
 /** Sets the maximum transmission unit, 552..4096 bytes.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
- * @param[in] maximumTransmissionUnit Maximum Transmission Unit: 552..4096.
+ * @param[in] maximumTransmissionUnit Maximum Transmission Unit in bytes: 552..4096.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureMTU(ViSession instrumentHandle, ViInt32 maximumTransmissionUnit);
@@ -2398,7 +2398,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIMSTCPKeepAlive(ViSession instrumentHand
 /** Selects the SIP timers (0 default, 1 RFC, 2 custom); timer in ms is sent only for custom.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] timerSelection Timer Selection: one of the TOLVANEX_VAL_IMS2_SIP_TIM_CASE_SEL_ values.
- * @param[in] timer Timer in milliseconds: 10..600000 (sent only for the custom case).
+ * @param[in] timer Timer in ms: 10..600000 (sent only for the custom case).
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureIMSSIPTimerSettings(ViSession instrumentHandle, ViInt32 timerSelection,
@@ -3435,7 +3435,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureePDGDeadPeerDetectionEnabled(ViSession i
 /** Sets the dead peer detection interval (1..100) and timeout (1..10000).
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] interval Interval: 1..100.
- * @param[in] timeout Time in ms: 1..10000.
+ * @param[in] timeout Timeout: 1..10000.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureePDGDeadPeerDetection(ViSession instrumentHandle, ViInt32 interval,
@@ -3591,8 +3591,8 @@ TOLVANEX_API ViStatus tolvanex_QueryDataAppMeasStatus(ViSession instrumentHandle
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] destination Destination.
- * @param[in] interval Interval: 0.2..10.
- * @param[in] payloadSize Payload Size: 0..65507.
+ * @param[in] interval Interval in s: 0.2..10.
+ * @param[in] payloadSize Payload Size in bytes: 0..65507.
  * @param[in] count Count: 1..1000.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
@@ -3601,7 +3601,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigurePing(ViSession instrumentHandle, ViInt32
 /** Sets how long a ping waits for its reply, 1..9 s.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
- * @param[in] timeout Time in ms: 1..9.
+ * @param[in] timeout Time in s: 1..9.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigurePingTimeout(ViSession instrumentHandle, ViInt32 instance, ViReal64 timeout);
@@ -3898,7 +3898,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfState(ViSession instrumentHandle, V
 /** Sets how long the iPerf test runs, 1..1000000 s.
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
- * @param[in] testDuration Test Duration: 1..1000000.
+ * @param[in] testDuration Test Duration in s: 1..1000000.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfTestDuration(ViSession instrumentHandle, ViInt32 instance,
@@ -3937,7 +3937,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientParallelConnections(ViSession
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] client Client.
- * @param[in] bitrate Bit Rate: 0..4000000000.
+ * @param[in] bitrate Bit Rate in bit/s: 0..4000000000.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientBitRate(ViSession instrumentHandle, ViInt32 instance,
@@ -3974,7 +3974,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATParallelConnections(ViSession in
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] index Index.
- * @param[in] bitrate Bit Rate: 0..4000000000.
+ * @param[in] bitrate Bit Rate in bit/s: 0..4000000000.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATBitRate(ViSession instrumentHandle, ViInt32 instance, ViInt32 index,
@@ -3984,7 +3984,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATBitRate(ViSession instrumentHand
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] iperfInstance Iperf instance.
  * @param[in] configure Configure.
- * @param[in] socketBufferSize Socket Buffer Size: 0..10240.
+ * @param[in] socketBufferSize Socket Buffer Size in kByte: 0..10240.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfSocketBufferSize(ViSession instrumentHandle, ViInt32 instance,
@@ -4095,9 +4095,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsIPSettings(ViSession i
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] index Index.
- * @param[in] delay Delay: 0..10.
- * @param[in] jitter Jitter: 0..10.
- * @param[in] reorderingRate Reordering Rate: 0..100.
+ * @param[in] delay Delay in s: 0..10.
+ * @param[in] jitter Jitter in s: 0..10.
+ * @param[in] reorderingRate Reordering Rate in %: 0..100.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsDelay(ViSession instrumentHandle, ViInt32 instance,
@@ -4107,9 +4107,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsDelay(ViSession instru
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] index Index.
- * @param[in] packetlossRate Packetloss Rate: 0..100.
- * @param[in] duplicatesRate Duplicates Rate: 0..100.
- * @param[in] corruptionRate Corruption Rate: 0..100.
+ * @param[in] packetlossRate Packetloss Rate in %: 0..100.
+ * @param[in] duplicatesRate Duplicates Rate in %: 0..100.
+ * @param[in] corruptionRate Corruption Rate in %: 0..100.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureNetworkImpairmentsRates(ViSession instrumentHandle, ViInt32 instance,
@@ -4176,10 +4176,10 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfilePortRange(ViSession instrument
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] profile Profile.
- * @param[in] delay Delay: 0..10.
- * @param[in] jitter Jitter: 0..10.
+ * @param[in] delay Delay in s: 0..10.
+ * @param[in] jitter Jitter in s: 0..10.
  * @param[in] jitterDistribution Jitter Distribution: one of the TOLVANEX_VAL_QOS_FILT_JDIS_ values.
- * @param[in] reorderingRate Reordering Rate: 0..0.
+ * @param[in] reorderingRate Reordering Rate in %: 0..0.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfileDelay(ViSession instrumentHandle, ViInt32 instance, ViInt32 profile,
@@ -4189,9 +4189,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfileDelay(ViSession instrumentHand
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
  * @param[in] profile Profile.
- * @param[in] packetlossRate Packetloss Rate: 0..0.
- * @param[in] duplicatesRate Duplicates Rate: 0..0.
- * @param[in] corruptionRate Corruption Rate: 0..0.
+ * @param[in] packetlossRate Packetloss Rate in %: 0..0.
+ * @param[in] duplicatesRate Duplicates Rate in %: 0..0.
+ * @param[in] corruptionRate Corruption Rate in %: 0..0.
  * @param[in] maximumBitRate Maximum Bit Rate: 0..100000000000.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
@@ -4272,7 +4272,7 @@ TOLVANEX_API ViStatus tolvanex_QueryIPAnalysisExportFilePath(ViSession instrumen
  * @param[in] portStart Port start.
  * @param[in] portStop Port stop.
  * @param[in] layer4Protocol Layer 4 Protocol: one of the TOLVANEX_VAL_IPAN_IPCS_PRTS_LAY_PROT_ values.
- * @param[in] timeout Time in ms: 0..5000.
+ * @param[in] timeout Timeout: 0..5000.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisPortScan(ViSession instrumentHandle, ViInt32 instance,

@@ -57,6 +57,10 @@ VAL_BEGIN = "/* Enumeration values, one group per range table, token list and na
 VAL_END = "/* End of the enumeration values. */\n"
 API = re.compile(r"TOLVANEX_API\s+ViStatus\s+(tolvanex_\w+)\s*\(")
 
+# Range table units as the header writes them; a count of points needs none.
+UNIT_WORDS = {"byte": "bytes"}
+COUNT_UNITS = {"Points"}
+
 
 def snake(camel):
     return "_".join(p.upper() for p in re.findall(r"[A-Z]+(?![a-z])|[A-Z][a-z0-9]*|[a-z0-9]+", camel))
@@ -202,6 +206,7 @@ class Tables:
             groups.append((snake(m.group(1)), f"Indexes of the repeated capability {m.group(1)} ("
                            + ", ".join(m.group(2).split(",")) + ")", functions, list(enumerate(commands))))
         self.check_parameter_docs()
+        self.check_parameter_units()
         names = [g[0] for g in groups]
         for name in {n for n in names if names.count(n) > 1}:
             self.errors.append(f"enumeration {name} is named twice")
@@ -256,6 +261,23 @@ class Tables:
                         if doc is not None and f"TOLVANEX_VAL_{name}_" not in doc:
                             self.errors.append(f"{function}: the documentation of {parameter} does not name "
                                                f"TOLVANEX_VAL_{name}_")
+
+    def check_parameter_units(self):
+        """A parameter set through an attribute whose range table has a unit
+        states that unit ("in s", "in bit/s"), so that a user need not guess
+        whether 10 is seconds or milliseconds."""
+        text = self.sources[self.root / "driver" / "range_tables.cpp"]
+        units = {m.group(1): UNIT_WORDS.get(m.group(2), m.group(2)) for m in re.finditer(
+            r'const ZrCoreRangeTable (rt\w+) = \{[^}]*\.unit = "([^"]+)"', text)}
+        unit_of = {r["name"]: units[r["range"]] for r in self.rows if r["range"] in units}
+        for function, body in self.spans:
+            for m in re.finditer(r"\.Set(?:Int32|Real64)\((TOLVANEX_ATTR_\w+), (\w+)", body):
+                unit = unit_of.get(m.group(1))
+                if unit is None or unit in COUNT_UNITS:
+                    continue
+                doc = self.parameter_doc(function, m.group(2))
+                if doc is not None and not re.search(r"\bin " + re.escape(unit) + r"(?![\w/])", doc):
+                    self.errors.append(f"{function}: the documentation of {m.group(2)} does not say 'in {unit}'")
 
     def attribute_block(self):
         out = [ATTR_BEGIN]
