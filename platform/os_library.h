@@ -23,4 +23,8 @@ class DynamicLibrary {
   void* handle_ = nullptr;
 };
 
+// The file name under which an installed VISA library is found by the
+// system's loader.
+const char* installedVisaLibrary();
+
 }  // namespace tvx::os

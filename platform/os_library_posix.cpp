@@ -23,4 +23,6 @@ void DynamicLibrary::close() {
 
 void* DynamicLibrary::symbol(const char* name) const { return handle_ ? ::dlsym(handle_, name) : nullptr; }
 
+const char* installedVisaLibrary() { return "libvisa.so"; }
+
 }  // namespace tvx::os

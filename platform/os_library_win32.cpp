@@ -25,4 +25,6 @@ void* DynamicLibrary::symbol(const char* name) const {
   return handle_ ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)) : nullptr;
 }
 
+const char* installedVisaLibrary() { return sizeof(void*) == 8 ? "visa64.dll" : "visa32.dll"; }
+
 }  // namespace tvx::os

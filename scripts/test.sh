@@ -35,6 +35,11 @@ for flavour in 64 32 asan tsan; do
       echo "=== build $windows"
       bash scripts/build.sh "$windows" -DTVX_LINE_TABLES_ONLY=ON \
         -DTVX_HOST_EMULATOR="$root/build/64/emulator/tolvanex-emulator"
+      # Under wine only what shows the Windows side: the platform layer, the
+      # exports, the C clients in simulation, over raw socket and HiSLIP and
+      # through visaNN.dll, the demo and the table tests (tests/CMakeLists.txt).
+      # Measured cold (no ccache, TVX_JOBS=2, loaded machine): about 3.5 min
+      # to build and 20 s to test per flavour.
       echo "=== test $windows (wine)"
       # One wine prefix per build, made before the tests share it.
       WINEDEBUG=-all WINEPREFIX="$root/build/$windows/wineprefix" wineboot -i >/dev/null 2>&1

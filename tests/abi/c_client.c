@@ -1,5 +1,6 @@
 /* A C99 program using the public header and the shared library: in
- * simulation, and given a resource name also against that instrument. */
+ * simulation, and given a resource name also against that instrument (with
+ * the driver-setup options of a third argument, if there is one). */
 #include <stdio.h>
 #include <string.h>
 
@@ -20,7 +21,7 @@ TVX_EXPECT_SIZE(ViChar, 1);
 
 /* A session on a real (or emulated) instrument: identification, a revision
  * query and the error queue travel over the VISA layer. */
-static int AgainstInstrument(ViRsrc resource) {
+static int AgainstInstrument(ViRsrc resource, ViConstString options) {
   ViSession handle = 0;
   ViChar driverRevision[256];
   ViChar firmwareRevision[256];
@@ -28,10 +29,10 @@ static int AgainstInstrument(ViRsrc resource) {
   ViChar description[1024];
   ViInt32 errorCode = -1;
   ViStatus code = 0;
-  ViStatus status = tolvanex_InitWithOptions(resource, VI_TRUE, VI_TRUE, "", &handle);
+  ViStatus status = tolvanex_InitWithOptions(resource, VI_TRUE, VI_TRUE, options, &handle);
   if (status != VI_SUCCESS) {
     tolvanex_GetError(VI_NULL, &code, sizeof description, description);
-    printf("init on %s: 0x%08lX %s\n", resource, (unsigned long)(ViUInt32)status, description);
+    printf("init on %s with '%s': 0x%08lX %s\n", resource, options, (unsigned long)(ViUInt32)status, description);
     return 1;
   }
   status = tolvanex_revision_query(handle, driverRevision, firmwareRevision);
@@ -45,7 +46,8 @@ static int AgainstInstrument(ViRsrc resource) {
     return 1;
   }
   if (tolvanex_close(handle) != VI_SUCCESS) return 1;
-  printf("C client on %s: driver %s, firmware %s\n", resource, driverRevision, firmwareRevision);
+  printf("C client on %s%s%s: driver %s, firmware %s\n", resource, options[0] ? " with " : "", options,
+         driverRevision, firmwareRevision);
   return 0;
 }
 
@@ -76,5 +78,5 @@ int main(int argc, char** argv) {
   if (tolvanex_close(handle) != VI_SUCCESS) return 1;
   if (tolvanex_close(handle) != TOLVANEX_ERROR_INVALID_SESSION) return 1;
   printf("C client: init, error functions and close work\n");
-  return argc > 1 ? AgainstInstrument(argv[1]) : 0;
+  return argc > 1 ? AgainstInstrument(argv[1], argc > 2 ? argv[2] : "") : 0;
 }

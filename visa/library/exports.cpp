@@ -3,10 +3,11 @@
 // layer's own implementation.
 #include <cstdlib>
 
+#include "os_export.h"
 #include "tvx_visa.h"
 #include "vxi11_client.h"
 
-#define TVX_VISA_EXPORT extern "C" __attribute__((visibility("default"))) ViStatus TVX_VISA_CALL
+#define TVX_VISA_EXPORT extern "C" TVX_EXPORT ViStatus TVX_VISA_CALL
 
 namespace v = tvx::visa;
 

@@ -20,7 +20,7 @@ struct ZrPrescan {
   ViBoolean useExternalSession = VI_FALSE;
   ViInt32 additionalFlags = 0;
   // Driver-setup tokens: a VISA library to use instead of the built-in layer
-  // ("builtin", "system" for the installed libvisa.so, or a path) and a file
+  // ("builtin", "system" for the installed VISA library, or a path) and a file
   // that receives the session's I/O trace. Empty when not given.
   std::string visaLibrary;
   std::string visaTrace;

@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "io_primitives.h"
 #include "options.h"
+#include "os_library.h"
 #include "session.h"
 #include "status.h"
 #include "version.h"
@@ -46,14 +47,15 @@ ViStatus ValidateExternal(const ZrVisa& visa, ViSession external, ViSession* rm)
 }
 
 // The port that a session's driver-setup tokens ask for: `library` empty or
-// "builtin" is the built-in layer, "system" the installed libvisa.so, anything
+// "builtin" is the built-in layer, "system" the installed VISA library
+// (libvisa.so; visa64.dll or visa32.dll on Windows), anything
 // else a path or file name to load; `tracePath` non-empty turns the trace on.
 // Failures are recorded in the process error information.
 ViStatus MakeVisa(const std::string& library, const std::string& tracePath, ZrVisa& out) {
   const ZrVisaFunctions* functions = &ZrCoreInt_BuiltInVisa();
   std::string error;
   if (!library.empty() && library != "builtin") {
-    const ViStatus status = ZrCoreInt_LoadVisaLibrary(library == "system" ? "libvisa.so" : library, &functions, error);
+    const ViStatus status = ZrCoreInt_LoadVisaLibrary(library == "system" ? tvx::os::installedVisaLibrary() : library, &functions, error);
     if (status < 0) {
       ZrCore_SetErrorInfo(VI_NULL, VI_TRUE, status, 0, error.c_str());
       return status;
