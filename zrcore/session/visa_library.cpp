@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "os_library.h"
 #include "os_printf.h"
@@ -58,10 +60,15 @@ const ZrVisaFunctions& ZrCoreInt_BuiltInVisa() { return kBuiltIn; }
 
 ViStatus ZrCoreInt_LoadVisaLibrary(const std::string& name, const ZrVisaFunctions** table, std::string& error) {
   static std::mutex mutex;
-  static auto* loaded = new std::map<std::string, ZrVisaFunctions>;  // never unloaded
+  // A library stays loaded for the process's life, beside its table.
+  struct Loaded {
+    std::unique_ptr<tvx::os::DynamicLibrary> module;
+    ZrVisaFunctions functions;
+  };
+  static auto* loaded = new std::map<std::string, Loaded>;  // never unloaded
   std::lock_guard<std::mutex> guard(mutex);
   if (const auto it = loaded->find(name); it != loaded->end()) {
-    *table = &it->second;
+    *table = &it->second.functions;
     return VI_SUCCESS;
   }
   // Symbols stay local to this library, so that two VISA libraries in one
@@ -78,8 +85,7 @@ ViStatus ZrCoreInt_LoadVisaLibrary(const std::string& name, const ZrVisaFunction
     error = "The VISA library '" + name + "' has no function '" + missing + "'.";
     return VI_ERROR_LIBRARY_NFOUND;
   }
-  module.release();  // stays loaded for the process's life, like the table
-  *table = &loaded->emplace(name, functions).first->second;
+  *table = &loaded->emplace(name, Loaded{std::move(module), functions}).first->second.functions;
   return VI_SUCCESS;
 }
 
