@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "os_thread_exit.h"
 #include "status.h"
 
 namespace {
@@ -91,6 +92,7 @@ class CallPinStack {
   CallPin& at(size_t i) { return i < kInline ? *Slot(i) : (*deeper_)[i - kInline]; }
   CallPin& back() { return at(count_ - 1); }
   void push(CallPin pin) {
+    if (count_ == 0) ExitHook().arm(this);
     if (count_ < kInline) {
       new (Slot(count_)) CallPin(std::move(pin));
     } else {
@@ -111,9 +113,20 @@ class CallPinStack {
       delete deeper_;
       deeper_ = nullptr;
     }
+    if (count_ == 0) ExitHook().arm(nullptr);
   }
 
  private:
+  // A thread that ends inside a call (its lock left for another to take over)
+  // drops its pins then, so the records they hold are not kept for ever.
+  static void DropAll(void* data) {
+    auto& pins = *static_cast<CallPinStack*>(data);
+    while (pins.count_ > 0) pins.erase(pins.count_ - 1);
+  }
+  static const tvx::os::ThreadExitHook& ExitHook() {
+    static const tvx::os::ThreadExitHook hook(DropAll);
+    return hook;
+  }
   static constexpr size_t kInline = 8;
   CallPin* Slot(size_t i) { return std::launder(reinterpret_cast<CallPin*>(storage_ + i * sizeof(CallPin))); }
   alignas(CallPin) unsigned char storage_[kInline * sizeof(CallPin)];
