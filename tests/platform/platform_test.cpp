@@ -18,6 +18,7 @@
 #include "os_locale.h"
 #include "os_lock.h"
 #include "os_socket.h"
+#include "os_thread_exit.h"
 #include "os_time.h"
 
 namespace {
@@ -183,6 +184,21 @@ std::string FormatNeutral(const char* format, ...) {
 }
 
 // Numbers on the wire are the same bytes in any locale the caller set.
+// A thread's cleanup runs once at its end with its own data, and not at all
+// once disarmed, on every system (mingw's thread_local destructors do not).
+TEST(ThreadExit, CleanupRunsWithEachThreadsDataUnlessDisarmed) {
+  static std::atomic<int> sum{0};
+  static const tvx::os::ThreadExitHook hook([](void* data) { sum += *static_cast<int*>(data); });
+  int one = 1, ten = 10, hundred = 100;
+  std::thread([&] { hook.arm(&one); }).join();
+  std::thread([&] { hook.arm(&ten); }).join();
+  std::thread([&] {
+    hook.arm(&hundred);
+    hook.arm(nullptr);
+  }).join();
+  EXPECT_EQ(sum.load(), 11);
+}
+
 TEST(NeutralLocale, NumbersIgnoreTheProcessLocale) {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252", "de-DE", "German"};
   const char* chosen = nullptr;
