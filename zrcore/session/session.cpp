@@ -92,7 +92,10 @@ class CallPinStack {
   CallPin& at(size_t i) { return i < kInline ? *Slot(i) : (*deeper_)[i - kInline]; }
   CallPin& back() { return at(count_ - 1); }
   void push(CallPin pin) {
-    if (count_ == 0) ExitHook().arm(this);
+    if (!exitHookArmed_) {
+      ExitHook().arm(this);
+      exitHookArmed_ = true;
+    }
     if (count_ < kInline) {
       new (Slot(count_)) CallPin(std::move(pin));
     } else {
@@ -113,7 +116,6 @@ class CallPinStack {
       delete deeper_;
       deeper_ = nullptr;
     }
-    if (count_ == 0) ExitHook().arm(nullptr);
   }
 
  private:
@@ -132,6 +134,7 @@ class CallPinStack {
   alignas(CallPin) unsigned char storage_[kInline * sizeof(CallPin)];
   size_t count_;
   std::vector<CallPin>* deeper_;
+  bool exitHookArmed_;  // armed once per thread, so a call pays nothing for it
 };
 static_assert(std::is_trivially_destructible_v<CallPinStack>);
 thread_local CallPinStack tCallPins;
