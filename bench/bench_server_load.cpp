@@ -24,6 +24,7 @@
 
 #include "bench_stats.h"
 #include "instrument.h"
+#include "loopback_socket.h"
 #include "minimal_scpi_server.h"
 #include "socket_server.h"
 
@@ -36,27 +37,18 @@ constexpr int kRounds = 5;
 constexpr auto kRoundTime = std::chrono::milliseconds(400);
 constexpr int kFreshSamples = 300;
 
+// A bare client that asks one query at a time and reads its whole answer.
 class Connection {
  public:
-  explicit Connection(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const int one = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  }
-  ~Connection() { ::close(fd_); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+  explicit Connection(uint16_t port) : socket_(port) {}
 
   bool query(const char* text) {
     const size_t size = std::char_traits<char>::length(text);
-    if (!connected_ || ::send(fd_, text, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) return false;
+    const int fd = socket_.fd();
+    if (!socket_.connected() || ::send(fd, text, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) return false;
     size_t got = 0;
     while (got == 0 || answer_[got - 1] != '\n') {
-      const ssize_t n = ::recv(fd_, answer_ + got, sizeof answer_ - got, 0);
+      const ssize_t n = ::recv(fd, answer_ + got, sizeof answer_ - got, 0);
       if (n <= 0) return false;
       got += static_cast<size_t>(n);
       if (got == sizeof answer_) got = 0;
@@ -65,8 +57,7 @@ class Connection {
   }
 
  private:
-  int fd_;
-  bool connected_ = false;
+  bench::LoopbackSocket socket_;
   char answer_[256];
 };
 
