@@ -5,6 +5,7 @@
 
 #include "boundary.h"
 #include "errors.h"
+#include "explained.h"
 #include "session.h"
 #include "status.h"
 #include "tolvanex.h"
@@ -42,14 +43,6 @@ void AppendLine(std::string& text, const char* label, ViStatus code, const char*
   text += line;
 }
 
-// A session that is still registered but could not be locked is being closed
-// (or its lock is broken): its error information belongs to the calls still
-// inside it, so it is neither read nor written. An unknown handle locks with
-// an error too, but then the process's information is the one to use.
-bool LockedOut(ViSession handle, const ZrSessionGuard& lock) {
-  return lock.status() < 0 && ZrCoreInt_IsRegistered(handle);
-}
-
 }  // namespace
 
 extern "C" {
@@ -57,7 +50,7 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_error_message(ViSession instrumentHandle, ViStatus errorCode, ViChar errorMessage[]) {
   return ZrCoreInt_Boundary([&] {
     ZrSessionGuard lock(instrumentHandle);  // also serves unknown handles
-    return ErrorMessage(instrumentHandle, errorCode, errorMessage, !LockedOut(instrumentHandle, lock));
+    return ErrorMessage(instrumentHandle, errorCode, errorMessage, !tvx::ShutOutByClose(instrumentHandle, lock));
   });
 }
 
@@ -65,7 +58,7 @@ TOLVANEX_API ViStatus tolvanex_GetError(ViSession instrumentHandle, ViStatus* co
                                         ViChar description[]) {
   return ZrCoreInt_Boundary([&] {
     ZrSessionGuard lock(instrumentHandle);
-    if (LockedOut(instrumentHandle, lock)) {
+    if (tvx::ShutOutByClose(instrumentHandle, lock)) {
       // What the caller gets instead: why the session's information is out of reach.
       const ViStatus refused = lock.status();
       if (code) *code = refused;

@@ -33,6 +33,10 @@ ViStatus Explain(ZrSession* record, ViSession handle, ViStatus status, const cha
 
 }  // namespace
 
+bool ShutOutByClose(ViSession handle, const ZrSessionGuard& lock) {
+  return lock.status() < 0 && ZrCoreInt_IsRegistered(handle);
+}
+
 ViStatus Explained(ViSession handle, ViStatus status, const char* text) {
   if (status >= 0) return status;
   // Inside the call: its own pinned record, no second lookup.
@@ -40,9 +44,7 @@ ViStatus Explained(ViSession handle, ViStatus status, const char* text) {
   // After the call (or for one a close shut out): pin the record again, so
   // that a close on another thread cannot free it while it is written here.
   ZrSessionGuard pinned(handle);
-  // A call shut out by a close leaves the session's record to the call inside
-  // it; an unknown handle's failure goes to the process's record.
-  if (pinned.status() < 0 && ZrCoreInt_IsRegistered(handle)) return status;
+  if (ShutOutByClose(handle, pinned)) return status;
   return Explain(ZrCoreInt_PinnedSession(handle), handle, status, text);
 }
 

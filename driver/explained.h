@@ -3,9 +3,16 @@
 #pragma once
 
 #include "boundary.h"
+#include "session.h"
 #include "vitypes.h"
 
 namespace tvx {
+
+// A session that is still registered but could not be locked is being closed
+// (or its lock is broken): its error information belongs to the call still
+// inside it, so it is neither read nor written. An unknown handle locks with
+// an error too, but then the process's information is the one to use.
+bool ShutOutByClose(ViSession handle, const ZrSessionGuard& lock);
 
 // A failure that left no error information gets one (`text`, or the status
 // code's message when null); the status is returned unchanged.
