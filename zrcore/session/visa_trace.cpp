@@ -49,7 +49,10 @@ std::string ZrCoreInt_EscapeTraceData(const void* data, size_t count, size_t max
 void ZrVisaTrace::record(const Start& start, const char* operation, const std::string& arguments, ViStatus status,
                          const void* data, size_t count) {
   const auto end = std::chrono::steady_clock::now();
-  const double ms = std::chrono::duration<double, std::milli>(end - start.steady).count();
+  // Whole microseconds, written as integers: a caller's comma-decimal locale
+  // must not change the trace's number form.
+  const long long elapsed = std::chrono::duration_cast<std::chrono::microseconds>(end - start.steady).count();
+  const long long us = elapsed < 0 ? 0 : elapsed;
   const auto sinceEpoch = start.wall.time_since_epoch();
   const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
   const long micros =
@@ -66,8 +69,8 @@ void ZrVisaTrace::record(const Start& start, const char* operation, const std::s
   char head[96];
   std::snprintf(head, sizeof head, "%s.%06ldZ ", when, micros < 0 ? 0 : micros);
   char tail[96];
-  std::snprintf(tail, sizeof tail, ") -> 0x%08lX %s %.3f ms", static_cast<unsigned long>(static_cast<ViUInt32>(status)),
-                name.c_str(), ms);
+  std::snprintf(tail, sizeof tail, ") -> 0x%08lX %s %lld.%03lld ms",
+                static_cast<unsigned long>(static_cast<ViUInt32>(status)), name.c_str(), us / 1000, us % 1000);
   std::string line = head;
   line += operation;
   line += '(';
