@@ -9,7 +9,9 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "command_tree.h"
 #include "scpi_parser.h"
@@ -33,6 +35,33 @@ Answer textAnswer(std::string text) {
   Answer a;
   a.segments.push_back(ResponseSegment{.bytes = std::move(text)});
   return a;
+}
+
+// The headers the engine itself executes or answers. Headers arrive resolved
+// to their short form, so one hashed lookup per unit replaces a chain of
+// string comparisons.
+enum class Builtin : uint8_t {
+  None, Rst, Cls, Ese, Sre, Opc, Wai, Trg,
+  Idn, Opt, EseQuery, SreQuery, EsrQuery, StbQuery, OpcQuery, TstQuery,
+  ErrorNext, ErrorAll, ErrorCount, MmemData, MmemDataQuery,
+};
+
+Builtin builtinOf(const std::string& header) {
+  static const std::unordered_map<std::string_view, Builtin> kBuiltins = {
+      {"*RST", Builtin::Rst},           {"*CLS", Builtin::Cls},
+      {"*ESE", Builtin::Ese},           {"*SRE", Builtin::Sre},
+      {"*OPC", Builtin::Opc},           {"*WAI", Builtin::Wai},
+      {"*TRG", Builtin::Trg},           {"*IDN?", Builtin::Idn},
+      {"*OPT?", Builtin::Opt},          {"*ESE?", Builtin::EseQuery},
+      {"*SRE?", Builtin::SreQuery},     {"*ESR?", Builtin::EsrQuery},
+      {"*STB?", Builtin::StbQuery},     {"*OPC?", Builtin::OpcQuery},
+      {"*TST?", Builtin::TstQuery},     {"SYST:ERR?", Builtin::ErrorNext},
+      {"SYST:ERR:NEXT?", Builtin::ErrorNext}, {"SYST:ERR:ALL?", Builtin::ErrorAll},
+      {"SYST:ERR:COUN?", Builtin::ErrorCount}, {"MMEM:DATA", Builtin::MmemData},
+      {"MMEM:DATA?", Builtin::MmemDataQuery},
+  };
+  const auto it = kBuiltins.find(header);
+  return it == kBuiltins.end() ? Builtin::None : it->second;
 }
 
 // A response message on its way out, read front to back.
@@ -135,6 +164,11 @@ struct Core {
     for (auto& fn : copy) fn();
   }
   void addLog(const std::string& text, const std::string& client) {
+    if (config.logLimit == 0) {
+      // Nothing kept: only a sink sees the message, and only a sink pays for it.
+      if (logSink) logSink(LoggedMessage{.text = text, .client = client});
+      return;
+    }
     log.push_back(LoggedMessage{.text = text, .client = client});
     logBytes += text.size();
     if (logSink) logSink(log.back());
@@ -156,10 +190,16 @@ class Transaction {
     const int fire = core_.takeServiceRequests();
     const bool wakeWorker = core_.newOps;
     core_.newOps = false;
-    std::vector<std::shared_ptr<ClientImpl>> signalled;
+    // The list swaps with this thread's spare one, so neither is allocated
+    // again; a listener that starts a transaction of its own finds no spare.
+    thread_local std::vector<std::shared_ptr<ClientImpl>> spare;
+    std::vector<std::shared_ptr<ClientImpl>> signalled(std::move(spare));
+    signalled.clear();
     signalled.swap(core_.signalled);
     lock_.unlock();
     wakeClients(signalled);
+    signalled.clear();
+    spare = std::move(signalled);
     if (wakeWorker) core_.workerWake.notify_one();
     for (int i = 0; i < fire; ++i) core_.fireServiceRequest();
   }
@@ -178,9 +218,9 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   void write(const std::string& bytes, bool end) override {
     Transaction t(*core_);
     if (dropped_) return;
-    std::vector<FramedMessage> messages;
-    framer_.feed(bytes, end, messages);
-    for (FramedMessage& m : messages) accept(std::move(m));
+    framed_.clear();
+    framer_.feed(bytes, end, framed_);
+    for (FramedMessage& m : framed_) accept(std::move(m));
   }
 
   ReadChunk read(size_t max, std::chrono::milliseconds timeout) override {
@@ -279,7 +319,8 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     std::string path;
     std::vector<Answer> answers;
     uint64_t answerBytes = 0;
-    size_t delayedUnitAt = static_cast<size_t>(-1);  // a delayed query already started
+    static constexpr size_t kNoUnit = static_cast<size_t>(-1);
+    size_t delayedUnitAt = kNoUnit;  // a delayed query already started
   };
 
   Core& core() { return *core_; }
@@ -330,9 +371,20 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   }
 
   void start(std::string text) {
-    run_ = Run();
+    resetRun();
     run_.active = true;
     run_.text = std::move(text);
+  }
+
+  // A fresh run that keeps the room of its text and answer list.
+  void resetRun() {
+    run_.active = false;
+    run_.text.clear();
+    run_.pos = 0;
+    run_.path.clear();
+    run_.answers.clear();
+    run_.answerBytes = 0;
+    run_.delayedUnitAt = Run::kNoUnit;
   }
 
   // Runs the current message and then queued ones until one has to wait.
@@ -364,9 +416,10 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
         return true;
       }
       const ScriptRule* rule = core().rules.find(unit);
+      const Builtin builtin = builtinOf(unit.header);
       // READ waits for the measurement, as *WAI does.
-      const bool reads = core().config.knownHeadersOnly && unit.query && unit.header.rfind("READ:", 0) == 0;
-      bool mustWait = unit.header == "*WAI" || unit.header == "*OPC?" || reads;
+      const bool reads = core().config.knownHeadersOnly && unit.query && unit.header.compare(0, 5, "READ:") == 0;
+      bool mustWait = builtin == Builtin::Wai || builtin == Builtin::OpcQuery || reads;
       if (unit.query && rule && rule->delayMs >= 0 && run_.delayedUnitAt != unitAt) {
         core().addOperation(rule->delayMs);
         run_.delayedUnitAt = unitAt;
@@ -379,7 +432,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
         core().waiting.push_back(weak_from_this());
         return false;
       }
-      run(unit, rule);
+      run(unit, builtin, rule);
       core().noteRqs();
       if (dropped_) {
         run_ = Run();
@@ -393,7 +446,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     }
   }
 
-  void run(const ProgramUnit& unit, const ScriptRule* rule) {
+  void run(const ProgramUnit& unit, Builtin builtin, const ScriptRule* rule) {
     if (rule && rule->drop) {
       dropped_ = true;
       signal();
@@ -409,7 +462,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       if (rule && rule->delayMs >= 0) {
         core().addOperation(rule->delayMs);
       }
-      command(unit);
+      command(unit, builtin);
       return;
     }
     if (rule && rule->neverAnswer) return;
@@ -417,7 +470,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       respond(*rule->answer);
       return;
     }
-    if (builtinQuery(unit)) return;
+    if (builtinQuery(unit, builtin)) return;
     std::string value;
     if (core().config.knownHeadersOnly &&
         core().measurements.query(unit.header, core().store, Clock::now(), value)) {
@@ -468,7 +521,16 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   // separated by ';' and ended by a line feed unless the last carries its own end.
   void finishRun() {
     std::vector<Answer> answers = std::move(run_.answers);
-    run_ = Run();
+    resetRun();
+    // The answer list goes back to the next run with its room.
+    struct GiveBack {
+      std::vector<Answer>& answers;
+      std::vector<Answer>& to;
+      ~GiveBack() {
+        answers.clear();
+        to = std::move(answers);
+      }
+    } giveBack{answers, run_.answers};
     if (answers.empty()) return;
     OutputMessage m;
     // The common case, one short text answer, keeps its own piece.
@@ -569,40 +631,42 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     return true;
   }
 
-  // Headers arrive in short form (the parser maps long forms onto them).
-  static bool isMmemData(const std::string& header) { return header == "MMEM:DATA"; }
-  static bool isErrorNext(const std::string& h) { return h == "SYST:ERR?" || h == "SYST:ERR:NEXT?"; }
-  static bool isErrorAll(const std::string& h) { return h == "SYST:ERR:ALL?"; }
-  static bool isErrorCount(const std::string& h) { return h == "SYST:ERR:COUN?"; }
-
-  void command(const ProgramUnit& unit) {
+  void command(const ProgramUnit& unit, Builtin builtin) {
     const std::string& h = unit.header;
     StatusModel& status = core().status;
     long long value = 0;
     if (unit.common) {
-      if (h == "*RST") {
-        core().store.clear();
-        core().lists.clear();
-        core().ims.clear();
-        core().measurements.clear();
-        core().opcArmed = false;
-      } else if (h == "*CLS") {
-        status.clear();
-        core().opcArmed = false;
-      } else if (h == "*ESE") {
-        if (numericParam(unit, 0, 255, value)) status.setEse(static_cast<uint8_t>(value));
-      } else if (h == "*SRE") {
-        if (numericParam(unit, 0, 255, value)) status.setSre(static_cast<uint8_t>(value));
-      } else if (h == "*OPC") {
-        core().opcArmed = true;
-        completeOperationIfIdle();
-      } else if (h == "*WAI" || h == "*TRG") {
-      } else {
-        status.pushError(kErrUndefinedHeader);
+      switch (builtin) {
+        case Builtin::Rst:
+          core().store.clear();
+          core().lists.clear();
+          core().ims.clear();
+          core().measurements.clear();
+          core().opcArmed = false;
+          break;
+        case Builtin::Cls:
+          status.clear();
+          core().opcArmed = false;
+          break;
+        case Builtin::Ese:
+          if (numericParam(unit, 0, 255, value)) status.setEse(static_cast<uint8_t>(value));
+          break;
+        case Builtin::Sre:
+          if (numericParam(unit, 0, 255, value)) status.setSre(static_cast<uint8_t>(value));
+          break;
+        case Builtin::Opc:
+          core().opcArmed = true;
+          completeOperationIfIdle();
+          break;
+        case Builtin::Wai:
+        case Builtin::Trg:
+          break;
+        default:
+          status.pushError(kErrUndefinedHeader);
       }
       return;
     }
-    if (isMmemData(h)) {
+    if (builtin == Builtin::MmemData) {
       std::string name, data;
       if (!fileName(unit, name)) return;
       if (unit.params.size() < 2) {
@@ -657,48 +721,59 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     return CommandTree::instance().find(unit.storeHeader());
   }
 
-  bool builtinQuery(const ProgramUnit& unit) {
-    const std::string& h = unit.header;
+  bool builtinQuery(const ProgramUnit& unit, Builtin builtin) {
     StatusModel& status = core().status;
     std::string text;
-    if (h == "*IDN?") {
-      text = core().config.idn;
-    } else if (h == "*OPT?") {
-      text = core().config.options.empty() ? "0" : core().config.options;
-    } else if (h == "*ESE?") {
-      text = std::to_string(status.ese());
-    } else if (h == "*SRE?") {
-      text = std::to_string(status.sre());
-    } else if (h == "*ESR?") {
-      text = std::to_string(status.takeEsr());
-    } else if (h == "*STB?") {
-      // Answers earlier in this message are already in the output queue for MAV.
-      text = std::to_string(status.statusByte(!output_.empty() || !run_.answers.empty()));
-    } else if (h == "*OPC?") {
-      text = "1";
-    } else if (h == "*TST?") {
-      text = "0";
-    } else if (isErrorNext(h)) {
-      text = status.popError();
-    } else if (isErrorAll(h)) {
-      text = status.popAllErrors();
-    } else if (isErrorCount(h)) {
-      text = std::to_string(status.errorCount());
-    } else if (h == "MMEM:DATA?") {
-      std::string name;
-      if (!fileName(unit, name)) return true;
-      const std::string* bytes = core().store.file(name);
-      if (!bytes) {
-        status.pushError(kErrFileNameNotFound);
+    switch (builtin) {
+      case Builtin::Idn:
+        text = core().config.idn;
+        break;
+      case Builtin::Opt:
+        text = core().config.options.empty() ? "0" : core().config.options;
+        break;
+      case Builtin::EseQuery:
+        text = std::to_string(status.ese());
+        break;
+      case Builtin::SreQuery:
+        text = std::to_string(status.sre());
+        break;
+      case Builtin::EsrQuery:
+        text = std::to_string(status.takeEsr());
+        break;
+      case Builtin::StbQuery:
+        // Answers earlier in this message are already in the output queue for MAV.
+        text = std::to_string(status.statusByte(!output_.empty() || !run_.answers.empty()));
+        break;
+      case Builtin::OpcQuery:
+        text = "1";
+        break;
+      case Builtin::TstQuery:
+        text = "0";
+        break;
+      case Builtin::ErrorNext:
+        text = status.popError();
+        break;
+      case Builtin::ErrorAll:
+        text = status.popAllErrors();
+        break;
+      case Builtin::ErrorCount:
+        text = std::to_string(status.errorCount());
+        break;
+      case Builtin::MmemDataQuery: {
+        std::string name;
+        if (!fileName(unit, name)) return true;
+        const std::string* bytes = core().store.file(name);
+        if (!bytes) {
+          status.pushError(kErrFileNameNotFound);
+          return true;
+        }
+        respond(textAnswer(definiteBlockHeader(bytes->size()) + *bytes));
         return true;
       }
-      respond(textAnswer(definiteBlockHeader(bytes->size()) + *bytes));
-      return true;
-    } else if (unit.common) {
-      status.pushError(kErrUndefinedHeader);
-      return true;
-    } else {
-      return false;
+      default:
+        if (!unit.common) return false;
+        status.pushError(kErrUndefinedHeader);
+        return true;
     }
     respond(textAnswer(std::move(text)));
     return true;
@@ -707,6 +782,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   std::shared_ptr<Core> core_;
   std::string name_;
   MessageFramer framer_;
+  std::vector<FramedMessage> framed_;  // reused by every write
   Run run_;
   bool waiting_ = false;
   bool dropped_ = false;
@@ -929,6 +1005,7 @@ class InstrumentImpl : public Instrument {
   // Completes delayed operations on time even when nobody polls, so *OPC
   // raises its service request by itself.
   void work() {
+    std::vector<std::shared_ptr<ClientImpl>> signalled;
     std::unique_lock<std::mutex> lock(core_->mutex);
     while (!core_->stopping) {
       if (core_->pendingOps.empty()) {
@@ -941,10 +1018,10 @@ class InstrumentImpl : public Instrument {
       core_->newOps = false;
       if (!core_->advance(Clock::now())) continue;
       const int fire = core_->takeServiceRequests();
-      std::vector<std::shared_ptr<ClientImpl>> signalled;
       signalled.swap(core_->signalled);
       lock.unlock();
       wakeClients(signalled);
+      signalled.clear();
       for (int i = 0; i < fire; ++i) core_->fireServiceRequest();
       lock.lock();
     }

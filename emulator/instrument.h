@@ -24,7 +24,7 @@ struct InstrumentConfig {
   size_t maxOutputMessages = 1024;
   size_t errorQueueCapacity = 100;
   // Messages and their bytes kept in memory; the oldest go first. A log sink
-  // still sees every message.
+  // still sees every message; with a limit of 0 nothing is kept.
   size_t logLimit = 100000;
   size_t logBytesLimit = 256u << 20;
   // The instrument's command tree: headers outside it are refused with -113,

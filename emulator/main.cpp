@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
 
   tvx::emu::InstrumentConfig config;
   config.knownHeadersOnly = true;
+  // Nobody reads the in-memory log of a standalone emulator: --log has its sink.
+  config.logLimit = 0;
   if (options.idnGiven) config.idn = options.idn;
   if (options.measurementMs >= 0) config.measurementTime = std::chrono::milliseconds(options.measurementMs);
   std::unique_ptr<tvx::emu::Instrument> instrument = tvx::emu::Instrument::create(config);

@@ -426,6 +426,19 @@ TEST(EmulatorLogBounds, BytesLimitDropsTheOldest) {
   EXPECT_EQ(log.back().text, "CONF:A '" + std::string(40, 'e') + "'");
 }
 
+TEST(EmulatorLogBounds, NoLimitKeepsNothingButTheSinkSeesBothDirections) {
+  InstrumentConfig config;
+  config.logLimit = 0;
+  auto instrument = Instrument::create(config);
+  std::vector<std::string> seen;
+  instrument->setLogSink([&seen](const LoggedMessage& m) { seen.push_back(printableMessage(m)); });
+  auto client = instrument->connect("c");
+  client->write("*OPT?\n", false);
+  EXPECT_EQ(readResponse(*client), "0\n");
+  EXPECT_TRUE(instrument->log().empty());
+  EXPECT_EQ(seen, (std::vector<std::string>{"c > *OPT?", "c < 0"}));
+}
+
 TEST_F(BoundedEngine, LogKeepsTheNewest) {
   for (int i = 0; i < 8; ++i) send("CONF:A " + std::to_string(i));
   const auto log = instrument_->log();
