@@ -26,7 +26,7 @@ class SimulatedSessionTest : public ::testing::Test {
   ViSession handle_ = 0;
 };
 
-class InstrumentSessionTest : public ::testing::TestWithParam<Transport> {
+class InstrumentSessionTest : public ::testing::TestWithParam<Link> {
  protected:
   void SetUp() override {
     server_ = std::make_unique<InstrumentServer>(GetParam());

@@ -48,18 +48,18 @@ const ZrCoreAttribute* FirstRow(bool (*wanted)(const ZrCoreAttribute&)) {
 using SimulatedAccessTest = SimulatedSessionTest;
 
 TEST_F(SimulatedAccessTest, EveryTypeGoesInAndComesBack) {
-  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kMtu, 2000), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kMtu, 2000), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 mtu = 0;
   EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, Text(""), kMtu, &mtu), VI_SUCCESS);
   EXPECT_EQ(mtu, 2000);
 
-  ASSERT_EQ(tolvanex_SetAttributeViBoolean(handle_, nullptr, kPrefixPool, VI_TRUE), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetAttributeViBoolean(handle_, nullptr, kPrefixPool, VI_TRUE), VI_SUCCESS) << ErrorOf(handle_);
   ViBoolean pool = VI_FALSE;
   EXPECT_EQ(tolvanex_GetAttributeViBoolean(handle_, nullptr, kPrefixPool, &pool), VI_SUCCESS);
   EXPECT_EQ(pool, VI_TRUE);
 
   ASSERT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, kIpv4Static, Text("10.1.2.3")), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   char address[32] = "";
   EXPECT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, kIpv4Static, sizeof address, address), VI_SUCCESS);
   EXPECT_STREQ(address, "10.1.2.3");
@@ -69,7 +69,7 @@ TEST_F(SimulatedAccessTest, EveryTypeGoesInAndComesBack) {
   });
   if (real) {
     ASSERT_EQ(tolvanex_SetAttributeViReal64(handle_, nullptr, static_cast<ViUInt32>(real->id), 0.125), VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     ViReal64 value = 0;
     EXPECT_EQ(tolvanex_GetAttributeViReal64(handle_, nullptr, static_cast<ViUInt32>(real->id), &value), VI_SUCCESS);
     EXPECT_EQ(value, 0.125);
@@ -78,7 +78,7 @@ TEST_F(SimulatedAccessTest, EveryTypeGoesInAndComesBack) {
   // In simulation the resource manager's session is the made-up handle.
   ViSession rm = 0;
   EXPECT_EQ(tolvanex_GetAttributeViSession(handle_, nullptr, ZR_ATTR_VISA_RM_SESSION, &rm), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(rm, handle_);
 }
 
@@ -123,7 +123,7 @@ TEST_F(SimulatedAccessTest, FailuresOfTheEngineComeBackUnchanged) {
        TOLVANEX_ERROR_INVALID_VALUE},
   };
   for (const FailureCase& c : cases) {
-    EXPECT_EQ(c.call(handle_), c.expected) << c.what << ": " << ErrorText(handle_);
+    EXPECT_EQ(c.call(handle_), c.expected) << c.what << ": " << ErrorOf(handle_);
     const ViSession unknown = 0x12345;
     EXPECT_EQ(c.call(unknown), TOLVANEX_ERROR_INVALID_SESSION) << c.what;
   }
@@ -135,11 +135,11 @@ TEST_F(SimulatedAccessTest, FailuresOfTheEngineComeBackUnchanged) {
 }
 
 TEST_F(SimulatedAccessTest, ChecksAcceptWhatASetWouldAccept) {
-  EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 3), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 3), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, Text("DNSSecondary"), kDnsType, 0), VI_SUCCESS);
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kMtu, 4096), VI_SUCCESS);
   EXPECT_EQ(tolvanex_CheckAttributeViSession(handle_, nullptr, kMtu, 4097), TOLVANEX_ERROR_INVALID_VALUE);
-  EXPECT_EQ(tolvanex_CheckAttributeViReal64(handle_, nullptr, kMtu, 1000.0), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_CheckAttributeViReal64(handle_, nullptr, kMtu, 1000.0), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(tolvanex_CheckAttributeViString(handle_, nullptr, kIpv4Static, Text("1.2.3.4")), VI_SUCCESS);
   EXPECT_EQ(tolvanex_CheckAttributeViBoolean(handle_, nullptr, kPrefixPool, VI_TRUE), VI_SUCCESS);
   // A check leaves the stored value alone.
@@ -153,8 +153,8 @@ TEST_F(SimulatedAccessTest, ChecksAcceptWhatASetWouldAccept) {
 TEST_F(SimulatedAccessTest, ChecksConvertValuesOfAnotherType) {
   EXPECT_EQ(tolvanex_CheckAttributeViReal64(handle_, nullptr, kMtu, 551.9), TOLVANEX_ERROR_INVALID_VALUE);
   EXPECT_EQ(tolvanex_CheckAttributeViBoolean(handle_, nullptr, kMtu, VI_TRUE), TOLVANEX_ERROR_INVALID_VALUE);
-  EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kPrefixPool, 7), VI_SUCCESS) << ErrorText(handle_);
-  EXPECT_EQ(tolvanex_CheckAttributeViSession(handle_, nullptr, kDnsType, 3), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kPrefixPool, 7), VI_SUCCESS) << ErrorOf(handle_);
+  EXPECT_EQ(tolvanex_CheckAttributeViSession(handle_, nullptr, kDnsType, 3), VI_SUCCESS) << ErrorOf(handle_);
   tolvanex_ClearError(handle_);
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kIpv4Static, 0x41414141), TOLVANEX_ERROR_INVALID_TYPE);
   const std::string error = GetErrorText(handle_);
@@ -169,7 +169,7 @@ TEST_F(SimulatedAccessTest, ChecksConvertValuesOfAnotherType) {
 TEST_F(SimulatedAccessTest, RepeatedCapabilityIdsInTemplateOrder) {
   char ids[64] = "";
   ASSERT_EQ(tolvanex_GetAttributeRepeatedCapabilityIds(handle_, kPublicUser, sizeof ids, ids), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(ids, "IMS,Subscriber,UserIndex");
   EXPECT_EQ(tolvanex_GetAttributeRepeatedCapabilityIds(handle_, kMtu, sizeof ids, ids),
             ZR_ERROR_NOT_REPCAP_ATTRIBUTE);
@@ -207,7 +207,7 @@ TEST_F(SimulatedAccessTest, RepeatedCapabilityValueNames) {
   char names[64] = "";
   ASSERT_EQ(tolvanex_GetAttributeRepeatedCapabilityIdNames(handle_, kPublicUser, Text("IMS"), sizeof names, names),
             VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(names, "IMS1,IMS2");
   EXPECT_EQ(tolvanex_GetAttributeRepeatedCapabilityIdNames(handle_, kPublicUser, Text("Subscriber"), 5, names),
             VI_SUCCESS);
@@ -223,7 +223,7 @@ TEST_F(SimulatedAccessTest, RepeatedCapabilityValueNames) {
 TEST_F(SimulatedAccessTest, RepCapNameByIndex) {
   char name[32] = "";
   EXPECT_EQ(tolvanex_GetAttributeRepCapName(handle_, kPublicUser, Text("IMS"), 1, sizeof name, name), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(name, "IMS2");
   EXPECT_EQ(tolvanex_GetAttributeRepCapName(handle_, kPublicUser, Text("IMS"), 2, sizeof name, name),
             ZR_ERROR_INDEX_OUT_OF_RANGE);
@@ -245,9 +245,9 @@ class UncheckedAccessTest : public SimulatedSessionTest {
 TEST_F(UncheckedAccessTest, ListingBufferSizesAreNotCheckedWithRangeCheckingOff) {
   char ids[128] = "";
   EXPECT_EQ(tolvanex_GetAttributeRepeatedCapabilityIds(handle_, kPublicUser, 65, ids), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(ids, "IMS,Subscriber,UserIndex");
-  EXPECT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kMtu, 551), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kMtu, 551), VI_SUCCESS) << ErrorOf(handle_);
 }
 
 class TypeMismatchAccessTest : public SimulatedSessionTest {
@@ -284,7 +284,7 @@ TEST_F(LockedAccessTest, EveryPathReleasesTheLock) {
 using InstrumentAccessTest = InstrumentSessionTest;
 
 TEST_P(InstrumentAccessTest, AnEventWithoutValueSendsItsCommandAlone) {
-  ASSERT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, kDnsTestStart, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, kDnsTestStart, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   const auto sent = server_->received();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "CONF:DATA:CONT:DNS:TEST:STAR");
@@ -292,7 +292,7 @@ TEST_P(InstrumentAccessTest, AnEventWithoutValueSendsItsCommandAlone) {
 
 TEST_P(InstrumentAccessTest, ARepCapSelectionPicksItsToken) {
   ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, Text("DNSSecondary"), kDnsType, 3), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   const auto sent = server_->received();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "CONF:DATA:CONT:DNS:SEC:STYP FOR");
@@ -302,12 +302,12 @@ TEST_P(InstrumentAccessTest, AGetQueriesEvenWithoutRoomForTheAnswer) {
   server_->instrument().script().answer("SENS:DATA:CONT:IPVF:CURR:IPAD?", "\"10.0.0.1\"");
   char buffer[4] = "old";
   EXPECT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, kIpv4Address, 0, buffer), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(buffer, "old");
   ViInt32 mtu = 0;
   server_->instrument().script().answer("CONF:DATA:CONT:MTU?", "1400");
-  EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, nullptr), VI_SUCCESS) << ErrorText(handle_);
-  EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, &mtu), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, nullptr), VI_SUCCESS) << ErrorOf(handle_);
+  EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, &mtu), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(mtu, 1400);
   const auto sent = server_->received();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "SENS:DATA:CONT:IPVF:CURR:IPAD?"), 1);
@@ -316,7 +316,7 @@ TEST_P(InstrumentAccessTest, AGetQueriesEvenWithoutRoomForTheAnswer) {
 
 TEST_P(InstrumentAccessTest, AFailedCheckSendsNothing) {
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 7), TOLVANEX_ERROR_INVALID_VALUE);
-  EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 2), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 2), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_TRUE(server_->received().empty()) << server_->received().front();
 }
 
@@ -344,9 +344,9 @@ TEST_P(InstrumentAccessTest, ANullTextIsSentAsTheEmptyText) {
     SCOPED_TRACE(row->command);
     server_->instrument().clearLog();
     EXPECT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, static_cast<ViUInt32>(row->id), nullptr), VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     // Handled once this answers.
-    ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorOf(handle_);
     const auto sent = server_->received();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front().rfind(std::string(row->command) + " ", 0), 0u) << sent.front();
@@ -354,7 +354,7 @@ TEST_P(InstrumentAccessTest, ANullTextIsSentAsTheEmptyText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InstrumentAccessTest,
-                         ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip), TransportName);
+                         ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip), LinkName);
 
 }  // namespace
 }  // namespace tvx::test

@@ -82,7 +82,7 @@ TEST_F(SimulatedBoundaryTest, RepCapLookupsRefuseWhatNamesNothing) {
 TEST_F(SimulatedBoundaryTest, AHugeTextComesBackCutToTheBuffer) {
   const std::string huge(1 << 20, 'q');
   ASSERT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, 1150005, Text(huge.c_str())), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   char buffer[17];
   std::memset(buffer, '#', sizeof buffer);
   EXPECT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, 1150005, 16, buffer), VI_SUCCESS);
@@ -101,13 +101,13 @@ TEST_P(InstrumentBoundaryTest, AHugeTextAnswerIsCutToTheCallersBuffer) {
   char buffer[9];
   std::memset(buffer, '#', sizeof buffer);
   ASSERT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, kIpv4Address, 8, buffer), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(std::string(buffer), std::string(7, 'x'));
   EXPECT_EQ(buffer[8], '#');
   // The session still talks: nothing of the long answer is left behind.
   ViInt32 mtu = 0;
   script().answer("CONF:DATA:CONT:MTU?", "1400");
-  EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, &mtu), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, &mtu), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(mtu, 1400);
 }
 
@@ -142,8 +142,8 @@ TEST_P(InstrumentBoundaryTest, MalformedAnswersFailOrReadSafely) {
     SCOPED_TRACE(c.what);
     script().answer(c.query, c.answer);
     const ViStatus status = c.get(handle_);
-    if (c.fails) EXPECT_LT(status, 0) << ErrorText(handle_);
-    else EXPECT_GE(status, 0) << ErrorText(handle_);
+    if (c.fails) EXPECT_LT(status, 0) << ErrorOf(handle_);
+    else EXPECT_GE(status, 0) << ErrorOf(handle_);
     tolvanex_ClearError(handle_);
   }
 }
@@ -171,9 +171,9 @@ TEST_P(InstrumentBoundaryTest, SelectionsThatNameNoValueSelectTheFirst) {
     SCOPED_TRACE(std::string(c.selection).substr(0, 40));
     server_->instrument().clearLog();
     ASSERT_EQ(tolvanex_SetAttributeViString(handle_, Text(c.selection), kPublicUser, Text("sip:a@b")), VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     // Handled once this answers.
-    ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorOf(handle_);
     const auto sent = server_->received();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), c.sent);
@@ -181,7 +181,7 @@ TEST_P(InstrumentBoundaryTest, SelectionsThatNameNoValueSelectTheFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InstrumentBoundaryTest,
-                         ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip), TransportName);
+                         ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip), LinkName);
 
 }  // namespace
 }  // namespace tvx::test

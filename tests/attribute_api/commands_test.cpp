@@ -110,7 +110,7 @@ ViStatus Set(ViSession handle, const ZrCoreAttribute& row, const Example& exampl
   }
 }
 
-class AttributeCommandsTest : public ::testing::TestWithParam<Transport> {};
+class AttributeCommandsTest : public ::testing::TestWithParam<Link> {};
 
 TEST_P(AttributeCommandsTest, EveryWritableAttributeSendsTheCommandOfItsRow) {
   InstrumentServer server(GetParam());
@@ -128,9 +128,9 @@ TEST_P(AttributeCommandsTest, EveryWritableAttributeSendsTheCommandOfItsRow) {
     Example example;
     const std::string expected = ExpectedCommand(row, example);
     server.instrument().clearLog();
-    ASSERT_EQ(Set(handle, row, example), VI_SUCCESS) << ErrorText(handle);
+    ASSERT_EQ(Set(handle, row, example), VI_SUCCESS) << ErrorOf(handle);
     // Everything sent before this query has been handled once it answers.
-    ASSERT_EQ(ZrCoreInt_QueryViString64(handle, "*OPC?", nullptr), VI_SUCCESS) << ErrorText(handle);
+    ASSERT_EQ(ZrCoreInt_QueryViString64(handle, "*OPC?", nullptr), VI_SUCCESS) << ErrorOf(handle);
     const std::vector<std::string> sent = server.received();
     ASSERT_GE(sent.size(), 2u);
     auto matches = [&](const std::string& message) {
@@ -149,7 +149,7 @@ TEST_P(AttributeCommandsTest, EveryWritableAttributeSendsTheCommandOfItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AttributeCommandsTest,
-                         ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip), TransportName);
+                         ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip), LinkName);
 
 }  // namespace
 }  // namespace tvx::test

@@ -43,7 +43,7 @@ TEST_F(SimulatedTableEdgesTest, LimitsAndGapsOfTheTablesHold) {
     const ViStatus status = c.id == kQosPacketLoss
                                 ? tolvanex_SetAttributeViReal64(handle_, nullptr, c.id, c.value)
                                 : tolvanex_SetAttributeViInt32(handle_, nullptr, c.id, static_cast<ViInt32>(c.value));
-    EXPECT_EQ(status, c.expected) << ErrorText(handle_);
+    EXPECT_EQ(status, c.expected) << ErrorOf(handle_);
   }
 }
 
@@ -52,10 +52,10 @@ class InstrumentTableEdgesTest : public InstrumentSessionTest {
 };
 
 TEST_P(InstrumentTableEdgesTest, MixedCaseTokensGoOutAsListed) {
-  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kIkePrf, 2), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, kIkePrf, 2), VI_SUCCESS) << ErrorOf(handle_);
   ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, Text("IMS2,VS20"), kVirtualSignalling, 6), VI_SUCCESS)
-      << ErrorText(handle_);
-  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorText(handle_);
+      << ErrorOf(handle_);
+  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorOf(handle_);
   const auto sent = server_->received();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[0], "CONF:DATA:CONT:EPDG:IKE:PRF ePDGIKEPRF");
@@ -68,13 +68,13 @@ TEST_P(InstrumentTableEdgesTest, InvReadsAsMinusOne) {
   script().answer("SENS:DATA:CONT:IMS:SMS:SEND:STAT?", "INV");
   for (ViUInt32 id : ids) {
     ViInt32 value = 0;
-    EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorText(handle_);
+    EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_EQ(value, -1) << id;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, InstrumentTableEdgesTest,
-                         ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip), TransportName);
+                         ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip), LinkName);
 
 }  // namespace
 }  // namespace tvx::test

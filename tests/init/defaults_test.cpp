@@ -38,26 +38,26 @@ class DefaultsTest : public ::testing::Test {
     switch (row.dataType) {
       case ZR_VAL_INT32: {
         ViInt32 value = row.defaultInt32 + 1;
-        ASSERT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorText(handle_);
+        ASSERT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorOf(handle_);
         EXPECT_EQ(value, row.defaultInt32);
         break;
       }
       case ZR_VAL_REAL64: {
         ViReal64 value = row.defaultReal64 + 1;
-        ASSERT_EQ(tolvanex_GetAttributeViReal64(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorText(handle_);
+        ASSERT_EQ(tolvanex_GetAttributeViReal64(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorOf(handle_);
         EXPECT_EQ(value, row.defaultReal64);
         break;
       }
       case ZR_VAL_BOOLEAN: {
         ViBoolean value = 7;
-        ASSERT_EQ(tolvanex_GetAttributeViBoolean(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorText(handle_);
+        ASSERT_EQ(tolvanex_GetAttributeViBoolean(handle_, nullptr, id, &value), VI_SUCCESS) << ErrorOf(handle_);
         EXPECT_EQ(value, row.defaultBoolean);
         break;
       }
       case ZR_VAL_STRING: {
         char value[1024] = "not the default";
         ASSERT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, id, sizeof value, value), VI_SUCCESS)
-            << ErrorText(handle_);
+            << ErrorOf(handle_);
         EXPECT_STREQ(value, row.defaultString ? row.defaultString : "");
         break;
       }
@@ -129,7 +129,7 @@ TEST_F(DefaultsTest, RevisionTextNamesDriverCompilerCoreAndSimulatedVisa) {
   ASSERT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, ZR_ATTR_SPECIFIC_DRIVER_REVISION, sizeof revision,
                                           revision),
             VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   const std::string text = revision;
   EXPECT_EQ(text.rfind("Driver: TOLVANEX 3.7.510, Compiler: ", 0), 0u) << text;
   const std::string tail = ", Components: ZrCore Component 4.10, VISA-Spec Orvanta Visa 5.8.5";
@@ -139,9 +139,9 @@ TEST_F(DefaultsTest, RevisionTextNamesDriverCompilerCoreAndSimulatedVisa) {
 
 TEST_F(DefaultsTest, TheDefaultSetupPutsBackDriverDefaultsButKeepsEngineSettings) {
   const ViUInt32 mtu = TOLVANEX_ATTR_MTU;
-  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, mtu, 2000), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, mtu, 2000), VI_SUCCESS) << ErrorOf(handle_);
   ASSERT_EQ(tolvanex_SetAttributeViBoolean(handle_, nullptr, ZR_ATTR_RANGE_CHECK, VI_FALSE), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   // A text longer than the default grows the value buffer; the default comes back whole.
   ViUInt32 text = 0;
   for (const ZrCoreAttribute* const* row = DriverAttributeTable(); *row && !text; ++row)
@@ -153,10 +153,10 @@ TEST_F(DefaultsTest, TheDefaultSetupPutsBackDriverDefaultsButKeepsEngineSettings
   {
     ASSERT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, text, const_cast<ViChar*>(longText.c_str())),
               VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
   }
 
-  ASSERT_EQ(ZrCore_ApplyDefaultSetup(handle_), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ApplyDefaultSetup(handle_), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 value = 0;
   EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, mtu, &value), VI_SUCCESS);
   EXPECT_EQ(value, 1500);
@@ -181,14 +181,14 @@ TEST_F(DefaultsTest, EveryTemplateBuildsAndEveryRangeTableAcceptsItsFirstEntry) 
     if (static_cast<ViAttr>(record.id) < kZrDriverAttributeFirst) continue;
     SCOPED_TRACE("attribute " + std::to_string(record.id) + " " + record.command);
     std::string built;
-    ASSERT_EQ(Zr_BuildAttrCommandString(handle_, &record, "", nullptr, built), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(Zr_BuildAttrCommandString(handle_, &record, "", nullptr, built), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_EQ(built.find_first_of("{}"), std::string::npos) << built;
     if (!record.rangeTable) continue;
     ++ranged;
     ViReal64 real = record.rangeTable->entries[0].discreteOrMinValue;
     ViInt32 int32 = static_cast<ViInt32>(real);
     void* value = record.dataType == ZR_VAL_INT32 ? static_cast<void*>(&int32) : static_cast<void*>(&real);
-    EXPECT_EQ(ZrCoreInt_CheckRange(handle_, "", &record, value), VI_SUCCESS) << ErrorText(handle_);
+    EXPECT_EQ(ZrCoreInt_CheckRange(handle_, "", &record, value), VI_SUCCESS) << ErrorOf(handle_);
   }
   EXPECT_GT(ranged, 100);
 }
@@ -211,7 +211,7 @@ TEST(CoreVersionTest, RequiredVersionAboveTheCoreFails) {
   for (const Case& c : cases) {
     EXPECT_EQ(ZrCore_CheckCoreVersion(handle, c.major, c.minor, c.build), c.expected) << c.major << c.minor;
     if (!c.shown) continue;
-    const std::string error = ErrorText(handle);
+    const std::string error = ErrorOf(handle);
     EXPECT_NE(error.find(std::string("to the minimal version of ") + c.shown), std::string::npos) << error;
     EXPECT_NE(error.find("Current zrcore version: 'Rev 3.11.0, 10/2020'"), std::string::npos) << error;
   }

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "emulator_session.h"
+#include "emulator_link.h"
 #include "error_text.h"
 #include "instrument.h"
+#include "unit_session.h"
 #include "vitypes.h"
 
 namespace tvx::test {
@@ -18,19 +19,16 @@ namespace tvx::test {
 // A server on a fresh instrument; stopped with the fixture.
 class InstrumentServer {
  public:
-  InstrumentServer(Transport transport, const emu::InstrumentConfig& config = {});
+  InstrumentServer(Link link, const emu::InstrumentConfig& config = {});
   ~InstrumentServer();
-  const std::string& resource() const { return resource_; }
+  const std::string& resource() const { return link_.resource(); }
   emu::Instrument& instrument() { return *instrument_; }
   // The program messages received so far, terminators removed.
   std::vector<std::string> received() const;
 
  private:
   std::unique_ptr<emu::Instrument> instrument_;
-  std::unique_ptr<emu::SocketServer> socketServer_;
-  std::unique_ptr<emu::Vxi11Server> vxi11Server_;
-  std::unique_ptr<emu::HislipServer> hislipServer_;
-  std::string resource_;
+  EmulatorLink link_;
 };
 
 }  // namespace tvx::test

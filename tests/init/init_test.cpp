@@ -19,7 +19,7 @@ using Messages = std::vector<std::string>;
 
 const Messages kDefaultSetup = {"*ESE 1", "*SRE 0", ":FORM:BASE ASC,10", ":SYST:DISP:UPD OFF", "*OPC?"};
 
-class InitTest : public ::testing::TestWithParam<Transport> {
+class InitTest : public ::testing::TestWithParam<Link> {
  protected:
   ViStatus Init(InstrumentServer& server, const std::string& options, ViBoolean idQuery, ViBoolean reset) {
     return tolvanex_InitWithOptions(const_cast<ViChar*>(server.resource().c_str()), idQuery, reset,
@@ -77,7 +77,7 @@ TEST_P(InitTest, ResetSendsRstAndWaitsBeforeTheDefaultSetup) {
   EXPECT_EQ(Messages(rst, sent.end()), Concat({{"*RST", "*OPC?"}, kDefaultSetup}));
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "*RST"), 1);
   // Line-feed reads clear with "*CLS" and wait for it; END reads poll first.
-  const Messages clearAndCheck = GetParam() != Transport::RawSocket ? Messages{"*STB?", "*STB?"}
+  const Messages clearAndCheck = GetParam() != Link::RawSocket ? Messages{"*STB?", "*STB?"}
                                                                 : Messages{"*CLS", "*OPC?", "*STB?", "*STB?"};
   EXPECT_EQ(Messages(sent.begin() + 2, rst), clearAndCheck);
 }
@@ -97,7 +97,7 @@ TEST_P(InitTest, ResetActsOnlyForExactlyTrue) {
 TEST_P(InitTest, ServiceRequestWaitsNeedEndTerminatedReads) {
   InstrumentServer server(GetParam());
   ASSERT_EQ(Init(server, "OpcWaitMode=ServiceRequest", VI_FALSE, VI_FALSE), VI_SUCCESS) << ErrorOf(VI_NULL);
-  const bool end = GetParam() != Transport::RawSocket;
+  const bool end = GetParam() != Link::RawSocket;
   const Messages sent = server.received();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), end ? "*SRE 32" : "*SRE 0"), 1);
   EXPECT_EQ(ZrCoreInt_Session(handle_)->opcWaitMode, end ? 3 : 1);
@@ -172,7 +172,7 @@ TEST_P(InitTest, AFailedReuseKeepsTheConnectionOfTheSessionItFound) {
             TOLVANEX_ERROR_INVALID_VALUE);
   EXPECT_EQ(again, 0u);
   server.instrument().clearLog();
-  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, 1150124, 1400), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, nullptr, 1150124, 1400), VI_SUCCESS) << ErrorOf(handle_);
   const Messages sent = server.received();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "CONF:DATA:CONT:MTU 1400");
@@ -181,7 +181,7 @@ TEST_P(InitTest, AFailedReuseKeepsTheConnectionOfTheSessionItFound) {
 TEST_P(InitTest, OptionsApplyAfterTheConnectionIsPrepared) {
   InstrumentServer server(GetParam());
   // The opposite of what the interface itself asks for.
-  const ViBoolean lf = GetParam() != Transport::RawSocket ? VI_TRUE : VI_FALSE;
+  const ViBoolean lf = GetParam() != Link::RawSocket ? VI_TRUE : VI_FALSE;
   ASSERT_EQ(Init(server, std::string("VisaTimeout=1234,AddTermCharToWriteBinBlock=") + (lf ? "1" : "0"), VI_FALSE,
                  VI_FALSE),
             VI_SUCCESS)
@@ -223,8 +223,8 @@ TEST_P(InitTest, RevisionTextNamesTheVisaLibrary) {
   EXPECT_EQ(text.rfind("Driver: TOLVANEX 3.7.510, Compiler: ", 0), 0u) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, InitTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, InitTest, ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip),
+                         LinkName);
 
 }  // namespace
 }  // namespace tvx::test

@@ -60,7 +60,7 @@ TEST_F(OptionsTest, EverythingThatIsNoTokenBecomesTheDriverSetupText) {
   EXPECT_EQ(DriverSetup(), "DriverSetup = Mode:Fast,lone word,=5,quoted,Range Check=0");
   char text[128] = "";
   EXPECT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, ZR_ATTR_DRIVER_SETUP, sizeof text, text), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(text, "DriverSetup = Mode:Fast,lone word,=5,quoted,Range Check=0") << "the caller reads it back";
   EXPECT_EQ(session().readDelay, 3);
   EXPECT_EQ(Flag(ZR_ATTR_RANGE_CHECK), VI_TRUE);
@@ -217,7 +217,7 @@ TEST_F(OptionsTest, AReusedSessionIsSetUpAgainAndSurvivesAFailedReuse) {
   EXPECT_EQ(third, 0u);
   EXPECT_EQ(ZrCoreInt_SessionCount(), count);
   ViInt32 mtu = 0;
-  EXPECT_EQ(tolvanex_GetAttributeViInt32(first, nullptr, 1150124, &mtu), VI_SUCCESS) << ErrorText(first);
+  EXPECT_EQ(tolvanex_GetAttributeViInt32(first, nullptr, 1150124, &mtu), VI_SUCCESS) << ErrorOf(first);
   EXPECT_EQ(mtu, 1500);
 }
 

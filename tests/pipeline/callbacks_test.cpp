@@ -104,10 +104,10 @@ TEST_P(CallbackTest, SetSendsExactlyTheseBytes) {
     if (c.id == kSessionId) {
       // A session value has no text form: the write fails, and as for every
       // 0xBFFC0014 of a set the exit names the two types.
-      EXPECT_EQ(status, ZR_ERROR_INVALID_TYPE) << ErrorText(handle_);
-      EXPECT_THAT(Elaboration(handle_), HasSubstr("SetAttribute: The entered data value type 'ZR_VAL_SESSION'"));
+      EXPECT_EQ(status, ZR_ERROR_INVALID_TYPE) << ErrorOf(handle_);
+      EXPECT_THAT(ElaborationOf(handle_), HasSubstr("SetAttribute: The entered data value type 'ZR_VAL_SESSION'"));
     } else {
-      EXPECT_EQ(status, VI_SUCCESS) << ErrorText(handle_);
+      EXPECT_EQ(status, VI_SUCCESS) << ErrorOf(handle_);
     }
     EXPECT_EQ(Sent(), c.sent);
   }
@@ -115,7 +115,7 @@ TEST_P(CallbackTest, SetSendsExactlyTheseBytes) {
 
 TEST_P(CallbackTest, QuoteInsideStringStaysOneArgument) {
   const char* hostile = "x';CONF:DATA:CONT:INJ 1;*RST;CONF:DATA:CONT:Y 'z";
-  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 1, hostile), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 1, hostile), VI_SUCCESS) << ErrorOf(handle_);
   const std::vector<std::string> sent = Sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "CONF:DATA:CONT:IMS:SMS:TEXT 'x'';CONF:DATA:CONT:INJ 1;*RST;CONF:DATA:CONT:Y ''z'");
@@ -127,7 +127,7 @@ TEST_P(CallbackTest, QuoteInsideStringStaysOneArgument) {
   EXPECT_FALSE(instrument_->setting("CONF:DATA:CONT:Y", injected));
   // The same through double quotes.
   ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kIpAddress, 1, "1\";CONF:DATA:CONT:INJ 2;X \"2"), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   Sent();
   EXPECT_FALSE(instrument_->setting("CONF:DATA:CONT:INJ", injected));
   ASSERT_TRUE(instrument_->setting("CONF:DATA:CONT:IPVF:STAT:IPAD", stored));
@@ -136,14 +136,14 @@ TEST_P(CallbackTest, QuoteInsideStringStaysOneArgument) {
 
 TEST_P(CallbackTest, LongStringArrivesWhole) {
   const std::string text(6000, 'q');
-  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 0, text.c_str()), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 0, text.c_str()), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:IMS:SMS:TEXT '" + text + "'"));
   ViInt32 length = 0;
   std::vector<char> buffer(8000);
   ASSERT_EQ(ZrCoreInt_GetAttribute(handle_, "", kSmsText, 0, ZR_VAL_STRING, nullptr, static_cast<ViInt32>(buffer.size()),
                                    buffer.data(), &length),
             VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(std::string(buffer.data()), text);
   EXPECT_EQ(length, 6000);
 }
@@ -152,7 +152,7 @@ TEST_P(CallbackTest, HexValueMustBeHexDigitsBeforeAnyIo) {
   for (const char* bad : {"80 00", "8000;*RST", "xyz", "#H12"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", kAmf, 1, bad), ZR_ERROR_INVALID_VALUE);
-    EXPECT_EQ(Elaboration(handle_),
+    EXPECT_EQ(ElaborationOf(handle_),
               std::string("Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +214, SCPI cmd 'CONF:DATA:CONT:IMS:SUBS:AMF' - "
                           "The value '") +
                   bad + "' must consist of hexadecimal digits (0-9, A-F) only");
@@ -218,7 +218,7 @@ TEST_P(CallbackTest, GetSendsTheQueryAndStoresTheResponse) {
     EXPECT_EQ(ZrCoreInt_GetAttribute(handle_, c.repCap, c.id, 0, record->dataType, nullptr, sizeof buffer, buffer,
                                      text ? &length : nullptr),
               VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     EXPECT_EQ(StoredText(handle_, record), c.stored);
     if (text) {
       EXPECT_EQ(std::string(buffer), c.stored);
@@ -234,19 +234,19 @@ TEST_P(CallbackTest, QueryParameterIsAppendedOnceAndCut) {
   script().answer("CONF:DATA:CONT:MTU?", "10");
   ViInt32 value = 0;
   ASSERT_EQ(ZrCoreInt_GetAttribute(handle_, "", kMtu, 0, ZR_VAL_INT32, "DEF", 4, &value, nullptr), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(value, 10);
   const std::string longParameter(300, 'P');
   ASSERT_EQ(ZrCoreInt_GetAttribute(handle_, "", kMtu, 0, ZR_VAL_INT32, longParameter.c_str(), 4, &value, nullptr),
             VI_SUCCESS)
-      << ErrorText(handle_);
-  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kMtu, 0, &value), VI_SUCCESS) << ErrorText(handle_);
+      << ErrorOf(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kMtu, 0, &value), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:MTU? DEF", "CONF:DATA:CONT:MTU? " + std::string(254, 'P'),
                                   "CONF:DATA:CONT:MTU?"));
 }
 
 TEST_P(CallbackTest, FailedReadKeepsTheStoredValue) {
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "DNSPrimary", kDnsType, 0, 3), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "DNSPrimary", kDnsType, 0, 3), VI_SUCCESS) << ErrorOf(handle_);
   script().answer("CONF:DATA:CONT:DNS:PRIM:STYP?", "NOPE");
   ViInt32 value = -1;
   EXPECT_EQ(ZrCore_GetAttributeViInt32(handle_, "DNSPrimary", kDnsType, 0, &value), ZR_ERROR_INVALID_VALUE);
@@ -256,8 +256,8 @@ TEST_P(CallbackTest, FailedReadKeepsTheStoredValue) {
   EXPECT_EQ(ZrCoreInt_ValueInt32(record), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, CallbackTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, CallbackTest, ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip),
+                         LinkName);
 
 // ---- Without an instrument ----
 

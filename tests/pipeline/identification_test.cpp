@@ -78,7 +78,7 @@ TEST_P(IdentificationTest, IdnIsParsedIntoTheAttributes) {
     SCOPED_TRACE(c.idn);
     script().answer("*IDN?", c.idn);
     session().useFullModelName = c.fullName ? VI_TRUE : VI_FALSE;
-    ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_EQ(session().idnResponse, c.idn);
     EXPECT_EQ(Value(handle_, ZR_ATTR_INSTRUMENT_MANUFACTURER), c.manufacturer);
     EXPECT_EQ(Value(handle_, ZR_ATTR_INSTRUMENT_MODEL), c.model);
@@ -89,7 +89,7 @@ TEST_P(IdentificationTest, IdnIsParsedIntoTheAttributes) {
 
 TEST_P(IdentificationTest, OptionsAreQueriedAndNormalised) {
   script().answer("*OPT?", "VQM-KB111,VQM-B222A,FW1,VQM-K0");
-  ASSERT_EQ(ZrCore_QueryOptions(handle_, ""), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryOptions(handle_, ""), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(Value(handle_, ZR_ATTR_INSTRUMENT_OPTIONS), "K0,KB111,B222A,FW1");
   EXPECT_EQ(session().hasK0Option, VI_TRUE);
   EXPECT_EQ(CountReceived("*OPT?"), 1u);
@@ -97,15 +97,15 @@ TEST_P(IdentificationTest, OptionsAreQueriedAndNormalised) {
 
 TEST_P(IdentificationTest, IdQueryCheckIsCaseInsensitive) {
   script().answer("*IDN?", "ORVANTA,VQM500,1,2");
-  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(ZrCore_CheckIdQuery(handle_, "Orvanta"), VI_SUCCESS);
   EXPECT_EQ(ZrCore_CheckIdQuery(handle_, "Other"), ZR_ERROR_ID_QUERY_FAILED);
-  EXPECT_EQ(Elaboration(handle_),
+  EXPECT_EQ(ElaborationOf(handle_),
             "*IDN? string 'ORVANTA,VQM500,1,2' does not fit (case insensitive) the required pattern 'Other'");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, IdentificationTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, IdentificationTest, ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip),
+                         LinkName);
 
 // ---- Model lists and option expressions, in simulation ----
 
@@ -117,8 +117,8 @@ class ExpressionTest : public PipelineSession {
     OpenWithTable("Simulate=1");
   }
   void Identify(const char* idn, const char* options) {
-    ASSERT_EQ(ZrCore_QueryIdentity(handle_, idn, nullptr), VI_SUCCESS) << ErrorText(handle_);
-    ASSERT_EQ(ZrCore_QueryOptions(handle_, options), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_QueryIdentity(handle_, idn, nullptr), VI_SUCCESS) << ErrorOf(handle_);
+    ASSERT_EQ(ZrCore_QueryOptions(handle_, options), VI_SUCCESS) << ErrorOf(handle_);
   }
 };
 
@@ -159,22 +159,22 @@ TEST_P(ExpressionTest, ModelLists) {
     if (c.list && std::string(c.list) == "VQM100" && !c.fullName) {
       // The short model "VQM" does not begin with "VQM100".
       EXPECT_EQ(status, ZR_ERROR_MODEL_NOT_PRESENT);
-      EXPECT_EQ(Elaboration(handle_),
+      EXPECT_EQ(ElaborationOf(handle_),
                 "Current instrument model 'VQM100' is not in the list of supported models: 'VQM100'");
       continue;
     }
-    EXPECT_EQ(status, c.status) << ErrorText(handle_);
+    EXPECT_EQ(status, c.status) << ErrorOf(handle_);
     EXPECT_EQ(supported, c.supported);
   }
   session().useFullModelName = VI_TRUE;
   Identify("Orvanta,VQM100,1,1.0", "");
   EXPECT_EQ(ZrCoreInt_CheckInstrumentModel(handle_, "!VQM100", VI_TRUE, nullptr), ZR_ERROR_MODEL_NOT_PRESENT);
-  EXPECT_EQ(Elaboration(handle_), "Current instrument model 'VQM100' is in the list of not-supported models: '!VQM100'");
+  EXPECT_EQ(ElaborationOf(handle_), "Current instrument model 'VQM100' is in the list of not-supported models: '!VQM100'");
   ViBoolean supported = VI_TRUE;
   EXPECT_EQ(ZrCoreInt_CheckInstrumentModel(handle_, "!VQM100", VI_FALSE, &supported), VI_SUCCESS);
   EXPECT_EQ(supported, VI_FALSE);
   EXPECT_EQ(ZrCoreInt_CheckInstrumentModel(handle_, "A| |B", VI_TRUE, nullptr), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(Elaboration(handle_), "ZrCoreInt_CheckInstrumentModel: Empty token in the modelsList expression: 'A| |B'");
+  EXPECT_EQ(ElaborationOf(handle_), "ZrCoreInt_CheckInstrumentModel: Empty token in the modelsList expression: 'A| |B'");
 }
 
 TEST_P(ExpressionTest, OptionExpressions) {
@@ -211,7 +211,7 @@ TEST_P(ExpressionTest, OptionExpressions) {
     Identify(c.idn, c.options);
     ViBoolean installed = 2;
     EXPECT_EQ(ZrCoreInt_CheckInstrumentOptions(handle_, c.expression, VI_TRUE, &installed), c.status)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     EXPECT_EQ(installed, c.installed);
   }
 }
@@ -220,25 +220,25 @@ TEST_P(ExpressionTest, OptionMessages) {
   session().useFullModelName = VI_TRUE;
   Identify("Orvanta,VQM500,1,1", "K10");
   EXPECT_EQ(ZrCoreInt_CheckInstrumentOptions(handle_, "K30", VI_TRUE, nullptr), ZR_ERROR_OPTION_NOT_PRESENT);
-  EXPECT_EQ(Elaboration(handle_),
+  EXPECT_EQ(ElaborationOf(handle_),
             "Zr_CheckInstrumentOptions: Instrument option not installed. Required option: 'K30', current instrument "
             "model 'VQM500', installed options 'K10'");
   EXPECT_EQ(ZrCoreInt_CheckInstrumentOptions(handle_, "(K1)", VI_TRUE, nullptr), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(Elaboration(handle_),
+  EXPECT_EQ(ElaborationOf(handle_),
             "ZrCoreInt_CheckInstrumentOptions: Found left bracket without preceding instrument model string: '(K1)'");
   EXPECT_EQ(ZrCoreInt_CheckInstrumentOptions(handle_, "VQM5(K1", VI_TRUE, nullptr), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(Elaboration(handle_),
+  EXPECT_EQ(ElaborationOf(handle_),
             "ZrCoreInt_CheckInstrumentOptions: Unpaired brackets in the optionsExpression - found left bracket, "
             "missing right bracket: 'VQM5(K1'");
   EXPECT_EQ(ZrCoreInt_CheckInstrumentOptions(handle_, "VQM1(K1)|", VI_TRUE, nullptr), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(Elaboration(handle_),
+  EXPECT_EQ(ElaborationOf(handle_),
             "ZrCoreInt_CheckInstrumentOptions: Semicolon at the end of the optionsExpression: 'VQM1(K1)|'");
   ViBoolean installed = VI_TRUE;
   EXPECT_EQ(ZrCoreInt_CheckInstrumentOptions(handle_, "K30", VI_FALSE, &installed), VI_SUCCESS);
   EXPECT_EQ(installed, VI_FALSE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simulated, ExpressionTest, ::testing::Values(Transport::RawSocket), TransportName);
+INSTANTIATE_TEST_SUITE_P(Simulated, ExpressionTest, ::testing::Values(Link::RawSocket), LinkName);
 
 }  // namespace
 }  // namespace tvx::test

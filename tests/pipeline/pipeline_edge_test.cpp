@@ -72,7 +72,7 @@ TEST_P(IdentificationEdgeTest, LongIdnIsCutWhereItIsKept) {
   const std::string model(3000, 'M');
   const std::string firmware(300, 'F');
   script().answer("*IDN?", "Orvanta," + model + ",1," + firmware);
-  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(session().idnResponse, ("Orvanta," + model).substr(0, 254));
   EXPECT_EQ(Value(handle_, ZR_ATTR_INSTRUMENT_MODEL), model);
   EXPECT_EQ(Value(handle_, ZR_ATTR_INSTRUMENT_FIRMWARE_REVISION), firmware.substr(0, 256));
@@ -81,7 +81,7 @@ TEST_P(IdentificationEdgeTest, LongIdnIsCutWhereItIsKept) {
 
 TEST_P(IdentificationEdgeTest, EmptyIdnKeepsTheDefaults) {
   script().answer("*IDN?", "");
-  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(Value(handle_, ZR_ATTR_INSTRUMENT_MANUFACTURER), "Orvanta");
   EXPECT_EQ(Value(handle_, ZR_ATTR_INSTRUMENT_MODEL), "DummyModel");
   EXPECT_EQ(Value(handle_, ZR_ATTR_INSTRUMENT_FIRMWARE_REVISION), "1.0.0");
@@ -93,7 +93,7 @@ TEST_P(IdentificationEdgeTest, OptionsTimeoutIsTheResult) {
   ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 300), VI_SUCCESS);
   EXPECT_EQ(ZrCore_QueryOptions(handle_, ""), VI_ERROR_TMO);
   // The read's own timeout message comes first and stays.
-  EXPECT_THAT(Elaboration(handle_), HasSubstr("VISA Read resulted in timeout"));
+  EXPECT_THAT(ElaborationOf(handle_), HasSubstr("VISA Read resulted in timeout"));
   EXPECT_EQ(CountReceived("*OPT?"), 1u);
 }
 
@@ -102,22 +102,22 @@ TEST_P(IdentificationEdgeTest, LargeOptionAnswerIsNormalised) {
   for (int i = 0; i < 20000; ++i) answer += "VQM-K" + std::to_string(i % 500) + ",";
   answer += "\"K0\"";
   script().answer("*OPT?", answer);
-  ASSERT_EQ(ZrCore_QueryOptions(handle_, ""), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryOptions(handle_, ""), VI_SUCCESS) << ErrorOf(handle_);
   const std::string options = Value(handle_, ZR_ATTR_INSTRUMENT_OPTIONS);
   EXPECT_EQ(options.substr(0, 9), "K0,K1,K2,");
   EXPECT_EQ(std::count(options.begin(), options.end(), ','), 499);
   EXPECT_EQ(session().hasK0Option, VI_TRUE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, IdentificationEdgeTest, ::testing::Values(Transport::RawSocket),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, IdentificationEdgeTest, ::testing::Values(Link::RawSocket),
+                         LinkName);
 
 // ---- When the model and option checks run ----
 
 using ModelCheckTest = PipelineSession;
 
 TEST_P(ModelCheckTest, OnlyUserCallsWithOptionCheckingOn) {
-  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   script().answer("CONF:DATA:CONT:MODL?", "5");
   Sent();
   const struct {
@@ -134,9 +134,9 @@ TEST_P(ModelCheckTest, OnlyUserCallsWithOptionCheckingOn) {
     SCOPED_TRACE(c.name);
     session().optionChecking = c.optionChecking;
     ViInt32 value = 5;
-    EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kModelBound, c.options, value), c.status) << ErrorText(handle_);
-    EXPECT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kModelBound, c.options, &value), c.status) << ErrorText(handle_);
-    EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kModelBound, c.options, &value), c.status) << ErrorText(handle_);
+    EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kModelBound, c.options, value), c.status) << ErrorOf(handle_);
+    EXPECT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kModelBound, c.options, &value), c.status) << ErrorOf(handle_);
+    EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kModelBound, c.options, &value), c.status) << ErrorOf(handle_);
     const std::vector<std::string> sent = Sent();
     if (c.status == VI_SUCCESS) {
       EXPECT_THAT(sent, Contains("CONF:DATA:CONT:MODL 5"));
@@ -147,7 +147,7 @@ TEST_P(ModelCheckTest, OnlyUserCallsWithOptionCheckingOn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, ModelCheckTest, ::testing::Values(Transport::RawSocket), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, ModelCheckTest, ::testing::Values(Link::RawSocket), LinkName);
 
 // ---- Callbacks and buffers ----
 
@@ -167,7 +167,7 @@ TEST_P(CallbackEdgeTest, QuotedValueIsOneProgramMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sent);
-    ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", c.id, 0, c.value), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", c.id, 0, c.value), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_THAT(Sent(), ElementsAre(c.sent));
     std::string injected;
     EXPECT_FALSE(instrument_->setting("CONF:DATA:CONT:INJ", injected));
@@ -179,20 +179,20 @@ TEST_P(CallbackEdgeTest, LineFeedInQuotedValueIsRefusedBeforeAnyIo) {
   for (ViAttr id : {kSmsText, kIpAddress}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", id, 1, "a\nCONF:DATA:CONT:INJ 5\n"), ZR_ERROR_INVALID_VALUE);
-    EXPECT_THAT(Elaboration(handle_),
+    EXPECT_THAT(ElaborationOf(handle_),
                 HasSubstr(" - The string value must not contain a line feed, which would end the command early"));
     EXPECT_THAT(Sent(), IsEmpty());
     std::string injected;
     EXPECT_FALSE(instrument_->setting("CONF:DATA:CONT:INJ", injected));
   }
   // Other control characters stay part of the string.
-  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 0, "a\tb\rc"), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 0, "a\tb\rc"), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:IMS:SMS:TEXT 'a\tb\rc'"));
 }
 
 TEST_P(CallbackEdgeTest, EventThroughTheStringWrapperSendsTheCommandAlone) {
   session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING;
-  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "i2", kStart, 0, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "i2", kStart, 0, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   const std::vector<std::string> sent = Sent();
   EXPECT_THAT(sent, Contains("INIT:DATA:MEAS2:PING;*OPC"));
   EXPECT_THAT(sent, Not(Contains(HasSubstr("PING "))));
@@ -215,7 +215,7 @@ TEST_P(CallbackEdgeTest, HexResponseIsReadAsItsDigits) {
     SCOPED_TRACE(c.answer);
     script().answer("CONF:DATA:CONT:IMS:SUBS:AMF?", c.answer);
     char text[64] = "previous";
-    ASSERT_EQ(ZrCore_GetAttributeViString(handle_, "", kAmf, 0, sizeof text, text), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_GetAttributeViString(handle_, "", kAmf, 0, sizeof text, text), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_STREQ(text, c.stored);
   }
 }
@@ -227,13 +227,13 @@ TEST_P(CallbackEdgeTest, HugeStringResponseIsStoredWhole) {
   ASSERT_EQ(ZrCoreInt_GetAttribute(handle_, "", kSmsText, 0, ZR_VAL_STRING, nullptr,
                                    static_cast<ViInt32>(buffer.size()), buffer.data(), &length),
             VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(length, 1 << 20);
   EXPECT_EQ(std::string(buffer.data()), std::string(15, 'z'));
 }
 
 TEST_P(CallbackEdgeTest, NumberResponseLongerThanItsBufferFails) {
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 0, 1500), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 0, 1500), VI_SUCCESS) << ErrorOf(handle_);
   script().answerRepeat("CONF:DATA:CONT:MTU?", 10000, '7');
   ViInt32 value = -1;
   EXPECT_LT(ZrCore_GetAttributeViInt32(handle_, "", kMtu, 0, &value), 0);
@@ -244,24 +244,24 @@ TEST_P(CallbackEdgeTest, NumberResponseLongerThanItsBufferFails) {
 }
 
 TEST_P(CallbackEdgeTest, StringGetIntoNoBufferWritesNothing) {
-  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kNoCommand, 0, "kept"), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kNoCommand, 0, "kept"), VI_SUCCESS) << ErrorOf(handle_);
   for (ViInt32 size : {0, -1, -100000}) {
     SCOPED_TRACE(size);
     char buffer[4] = {'#', '#', '#', '#'};
     ViInt32 length = -1;
     EXPECT_EQ(ZrCoreInt_GetAttribute(handle_, "", kNoCommand, 0, ZR_VAL_STRING, nullptr, size, buffer, &length),
               VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     EXPECT_EQ(std::string(buffer, 4), "####");
     EXPECT_EQ(length, 4);
   }
-  EXPECT_EQ(ZrCore_GetAttributeViString(handle_, "", kNoCommand, 0, 16, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCore_GetAttributeViString(handle_, "", kNoCommand, 0, 16, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 length = 0;
   EXPECT_EQ(ZrCoreInt_GetAttribute(handle_, "", kNoCommand, 0, ZR_VAL_STRING, nullptr, 16, nullptr, &length),
             VI_SUCCESS);
   EXPECT_EQ(length, 4);
   // A null value stores zero or the empty text.
-  ASSERT_EQ(ZrCoreInt_SetAttribute(handle_, "", kMtu, 0, ZR_VAL_INT32, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_SetAttribute(handle_, "", kMtu, 0, ZR_VAL_INT32, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   ASSERT_EQ(ZrCoreInt_SetAttribute(handle_, "", kNoCommand, 0, ZR_VAL_STRING, nullptr), VI_SUCCESS);
   char text[8] = "x";
   ASSERT_EQ(ZrCore_GetAttributeViString(handle_, "", kNoCommand, 0, sizeof text, text), VI_SUCCESS);
@@ -272,20 +272,20 @@ TEST_P(CallbackEdgeTest, StringGetIntoNoBufferWritesNothing) {
 TEST_P(CallbackEdgeTest, SessionWrappersStoreAndCast) {
   // The I/O session attribute is only kept, never used by the I/O itself.
   ASSERT_EQ(ZrCore_SetAttributeViSession(handle_, "", ZR_ATTR_IO_SESSION, 0, 0x1234u), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   ViSession io = 0;
-  ASSERT_EQ(ZrCore_GetAttributeViSession(handle_, "", ZR_ATTR_IO_SESSION, 0, &io), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViSession(handle_, "", ZR_ATTR_IO_SESSION, 0, &io), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(io, 0x1234u);
   ViInt32 asInteger = 0;
   ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", ZR_ATTR_IO_SESSION, 0, &asInteger), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(asInteger, 0x1234);
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", ZR_ATTR_IO_SESSION, 0, 77), VI_SUCCESS) << ErrorText(handle_);
-  ASSERT_EQ(ZrCore_GetAttributeViSession(handle_, "", ZR_ATTR_IO_SESSION, 0, &io), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", ZR_ATTR_IO_SESSION, 0, 77), VI_SUCCESS) << ErrorOf(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViSession(handle_, "", ZR_ATTR_IO_SESSION, 0, &io), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(io, 77u);
   // A real has no session form.
   EXPECT_EQ(ZrCore_SetAttributeViReal64(handle_, "", ZR_ATTR_IO_SESSION, 0, 1.0), ZR_ERROR_INVALID_TYPE);
-  EXPECT_THAT(Elaboration(handle_),
+  EXPECT_THAT(ElaborationOf(handle_),
               HasSubstr("SetAttribute: The entered data value type 'ZR_VAL_REAL64' does not match the attribute data "
                         "type 'ZR_VAL_SESSION'"));
   EXPECT_THAT(Sent(), IsEmpty());
@@ -293,16 +293,16 @@ TEST_P(CallbackEdgeTest, SessionWrappersStoreAndCast) {
 
 TEST_P(CallbackEdgeTest, NullSelectionAndUnknownSessionFailCleanly) {
   // A null selection is no selection: a template without placeholders goes out...
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, nullptr, kMtu, 0, 1400), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, nullptr, kMtu, 0, 1400), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:MTU 1400"));
   ViInt32 value = 0;
   // ... and a placeholder takes the first value name, as for an empty selection.
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, nullptr, kDnsType, 0, 3), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, nullptr, kDnsType, 0, 3), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:DNS:PRIM:STYP FOR"));
   // A null value checks as zero or the empty text.
-  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kSmsText, 1, nullptr), VI_SUCCESS) << ErrorText(handle_);
-  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kMtu, 1, nullptr), VI_SUCCESS) << ErrorText(handle_);
-  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "DNSPrimary", kDnsType, 1, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kSmsText, 1, nullptr), VI_SUCCESS) << ErrorOf(handle_);
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kMtu, 1, nullptr), VI_SUCCESS) << ErrorOf(handle_);
+  EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "DNSPrimary", kDnsType, 1, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kFactor, 1, nullptr), ZR_ERROR_INVALID_VALUE);
   const ViSession unknown = handle_ + 4711;
   EXPECT_LT(ZrCore_SetAttributeViInt32(unknown, "", kMtu, 1, 1), 0);
@@ -344,7 +344,7 @@ TEST_P(CallbackEdgeTest, SurroundingWriteFormatsEveryType) {
     ZrCoreAttribute* record = nullptr;
     ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, c.id, &record), VI_SUCCESS);
     EXPECT_EQ(ZrCore_SpecialCallback_SurroundParamWrite(handle_, c.repCap, record, " <", c.value, ">"), VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     // The event goes with its operation-complete exchange around it.
     EXPECT_THAT(Sent(), Contains(c.sent));
   }
@@ -354,17 +354,17 @@ TEST_P(CallbackEdgeTest, TypesWithoutWireFormFailWithTheirTexts) {
   ViSession value = 0;
   EXPECT_EQ(ZrCore_GetAttributeViSession(handle_, "", kSessionId, 0, &value), ZR_ERROR_INVALID_TYPE);
   // As every 0xBFFC0014 of a get, the exit names the two types.
-  EXPECT_THAT(Elaboration(handle_), HasSubstr("GetAttribute: The return data value type 'ZR_VAL_SESSION'"));
+  EXPECT_THAT(ElaborationOf(handle_), HasSubstr("GetAttribute: The return data value type 'ZR_VAL_SESSION'"));
   ZrCoreAttribute* sessionRecord = nullptr;
   ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kSessionId, &sessionRecord), VI_SUCCESS);
   EXPECT_EQ(ZrCore_ReadCallback(handle_, "", sessionRecord), ZR_ERROR_INVALID_TYPE);
-  EXPECT_EQ(Elaboration(handle_),
+  EXPECT_EQ(ElaborationOf(handle_),
             "Invalid data type - ZR_VAL_SESSION. ZrCore_ReadCallback: Allowed data types: ZR_VAL_INT32, "
             "ZR_VAL_INT64, ZR_VAL_REAL64, ZR_VAL_STRING, ZR_VAL_BOOLEAN, ZR_VAL_RAWSTRING");
   ZrCoreAttribute odd{};
   odd.dataType = 99;
   EXPECT_EQ(ZrCore_SetAttributeP2Value(handle_, &odd, &value), ZR_ERROR_INVALID_TYPE);
-  EXPECT_THAT(Elaboration(handle_), HasSubstr("ZrCore_SetAttributeP2Value"));
+  EXPECT_THAT(ElaborationOf(handle_), HasSubstr("ZrCore_SetAttributeP2Value"));
   EXPECT_EQ(ZrCore_SetAttributeP2Value(handle_, nullptr, &value), ZR_ERROR_NULL_POINTER);
   ZrCoreAttribute* record = nullptr;
   ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kMtu, &record), VI_SUCCESS);
@@ -382,8 +382,8 @@ TEST_P(CallbackEdgeTest, TypesWithoutWireFormFailWithTheirTexts) {
   EXPECT_THAT(Sent(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, CallbackEdgeTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, CallbackEdgeTest, ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip),
+                         LinkName);
 
 }  // namespace
 }  // namespace tvx::test

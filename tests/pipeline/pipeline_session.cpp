@@ -138,7 +138,7 @@ const ZrCoreAttribute* const* TestTable() {
 }  // namespace
 
 void PipelineSession::SetUp() {
-  EmulatorSession::SetUp();
+  LinkSession::SetUp();
   if (HasFatalFailure()) return;
   OpenWithTable("");
 }
@@ -148,8 +148,8 @@ void PipelineSession::OpenWithTable(const std::string& options) {
   ASSERT_EQ(ZrCore_CreateSession(resource_.c_str(), "tolvanex", options.c_str(), TestTable(), ZrSessionDefaults{},
                                  &handle_),
             VI_SUCCESS)
-      << ErrorText(VI_NULL);
-  ASSERT_EQ(ZrCore_BuildRepCapTable(handle_, kRepCaps), VI_SUCCESS) << ErrorText(handle_);
+      << ErrorOf(VI_NULL);
+  ASSERT_EQ(ZrCore_BuildRepCapTable(handle_, kRepCaps), VI_SUCCESS) << ErrorOf(handle_);
   // The event registers of the default setup: operation complete reaches ESB.
   ASSERT_EQ(ZrCore_Write(handle_, "*ESE 1"), VI_SUCCESS);
   Sync();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "attribute.h"
-#include "emulator_session.h"
+#include "unit_session.h"
 
 namespace tvx::test {
 
@@ -49,7 +49,7 @@ extern int gStatusCalls;
 // What the accessCallback answers a get with.
 constexpr ViInt32 kAccessedValue = 4711;
 
-class PipelineSession : public EmulatorSession {
+class PipelineSession : public LinkSession {
  protected:
   void SetUp() override;
   // A session on the test table (also in simulation with options "Simulate=1").

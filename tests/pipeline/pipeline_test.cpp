@@ -103,13 +103,13 @@ TEST_P(PipelineTest, FailuresCarryTheFinalElaboration) {
        "Zr_CheckInstrumentOptions: Instrument option not installed. Required option: 'K99', current instrument "
        "model 'VQM', installed options ''"},
   };
-  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryIdentity(handle_, kZrSimulatedIdn, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   Sent();
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunOperation(handle_, c), c.status) << ErrorText(handle_);
+    EXPECT_EQ(RunOperation(handle_, c), c.status) << ErrorOf(handle_);
     EXPECT_EQ(session().primaryError, c.status);
-    EXPECT_EQ(Elaboration(handle_), c.elaboration);
+    EXPECT_EQ(ElaborationOf(handle_), c.elaboration);
     EXPECT_THAT(Sent(), IsEmpty());
   }
 }
@@ -120,33 +120,33 @@ TEST_P(PipelineTest, InstrumentErrorRunsTheStatusCheckAndStoresNothing) {
   ZrCoreAttribute* record = nullptr;
   ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kError, &record), VI_SUCCESS);
   EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kError, 1, 5), ZR_ERROR_INSTRUMENT_STATUS);
-  EXPECT_THAT(Elaboration(handle_),
+  EXPECT_THAT(ElaborationOf(handle_),
               StartsWith("Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +223, SCPI cmd 'CONF:DATA:CONT:ERR' - "));
-  EXPECT_THAT(Elaboration(handle_), HasSubstr("Data out of range"));
+  EXPECT_THAT(ElaborationOf(handle_), HasSubstr("Data out of range"));
   EXPECT_EQ(ZrCoreInt_ValueInt32(record), 0);
 }
 
 TEST_P(PipelineTest, StatusIsCheckedAfterUserCallsOnly) {
   if (endMode()) GTEST_SKIP() << "the status byte comes by serial poll, which the log does not show";
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 1, 1500), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 1, 1500), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:MTU 1500", "*STB?"));
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 0, 1500), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 0, 1500), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:MTU 1500"));
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kQuiet, 1, 1), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kQuiet, 1, 1), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:QUIE 1"));
   ViInt32 value = 0;
-  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kMtu, 1, &value), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kMtu, 1, &value), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(value, 1500);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:MTU?", "*STB?"));
   ASSERT_EQ(ZrCoreInt_SetAttributeBoolean(handle_, ZR_ATTR_QUERY_INSTRUMENT_STATUS, VI_FALSE), VI_SUCCESS);
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 1, 1400), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 1, 1400), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:MTU 1400"));
 }
 
 TEST_P(PipelineTest, OpcSyncEventIsWaitedForAndTheEventRegisterCleared) {
   session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING;
   script().completeAfter("INIT:DATA:MEAS1:PING", 500);
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "i1", kStart, 1, 0), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "i1", kStart, 1, 0), VI_SUCCESS) << ErrorOf(handle_);
   const std::vector<std::string> sent = Sent();
   for (const std::string& text : sent) RecordProperty("sent", text);
   const auto command = std::find(sent.begin(), sent.end(), "INIT:DATA:MEAS1:PING;*OPC");
@@ -162,43 +162,43 @@ TEST_P(PipelineTest, OpcSyncEventIsWaitedForAndTheEventRegisterCleared) {
 
 TEST_P(PipelineTest, CastsFollowTheirRules) {
   ViInt32 integer = 0;
-  ASSERT_EQ(ZrCore_SetAttributeViReal64(handle_, "", kInterval, 1, 3.99), VI_SUCCESS) << ErrorText(handle_);
-  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kInterval, 1, &integer), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViReal64(handle_, "", kInterval, 1, 3.99), VI_SUCCESS) << ErrorOf(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kInterval, 1, &integer), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(integer, 3);
-  ASSERT_EQ(ZrCore_SetAttributeViReal64(handle_, "", kInterval, 1, 5e9), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViReal64(handle_, "", kInterval, 1, 5e9), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), Contains("CONF:DATA:MEAS1:PING:INT 5000000000"));
-  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kInterval, 1, &integer), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kInterval, 1, &integer), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(integer, 2147483647);
 
   // With the mismatch report off an integer is sent as a double.
   Sent();
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kInterval, 0, 7), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kInterval, 0, 7), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:MEAS1:PING:INT 7"));
 
   script().answer("CONF:DATA:CONT:IMS:SMS:TEXT?", "'abc'");
   ViBoolean flag = VI_FALSE;
   EXPECT_EQ(ZrCore_GetAttributeViBoolean(handle_, "", kSmsText, 1, &flag), ZR_ERROR_INVALID_TYPE);
-  EXPECT_EQ(Elaboration(handle_), std::string(kSmsDescription) +
+  EXPECT_EQ(ElaborationOf(handle_), std::string(kSmsDescription) +
                                       " - GetAttribute: The return data value type 'ZR_VAL_BOOLEAN' does not match "
                                       "the attribute data type 'ZR_VAL_STRING'");
   EXPECT_EQ(ZrCore_SetAttributeViBoolean(handle_, "", kSmsText, 1, VI_TRUE), ZR_ERROR_INVALID_TYPE);
-  EXPECT_EQ(Elaboration(handle_), std::string(kSmsDescription) +
+  EXPECT_EQ(ElaborationOf(handle_), std::string(kSmsDescription) +
                                       " - SetAttribute: The entered data value type 'ZR_VAL_BOOLEAN' does not match "
                                       "the attribute data type 'ZR_VAL_STRING'");
   script().answer("CONF:DATA:CONT:MTU?", "1");
   ViInt32 length = 0;
   EXPECT_EQ(ZrCoreInt_GetAttribute(handle_, "", kMtu, 0, ZR_VAL_INT32, nullptr, 4, &integer, &length),
             ZR_ERROR_INVALID_TYPE);
-  EXPECT_THAT(Elaboration(handle_), HasSubstr("GetAttribute: The return data value type 'ZR_VAL_INT32'"));
+  EXPECT_THAT(ElaborationOf(handle_), HasSubstr("GetAttribute: The return data value type 'ZR_VAL_INT32'"));
 }
 
 TEST_P(PipelineTest, RangeCheckingOffSendsTheValueUnchanged) {
   ASSERT_EQ(ZrCoreInt_SetAttributeBoolean(handle_, ZR_ATTR_RANGE_CHECK, VI_FALSE), VI_SUCCESS);
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 0, 9001), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 0, 9001), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:MTU 9001"));
   // A discrete value not in the table now fails in the write, with the same message.
   EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "DNSPrimary", kDnsType, 0, 2), ZR_ERROR_INVALID_VALUE);
-  EXPECT_THAT(Elaboration(handle_), HasSubstr("Entered integer value 2 is not in the list"));
+  EXPECT_THAT(ElaborationOf(handle_), HasSubstr("Entered integer value 2 is not in the list"));
   EXPECT_THAT(Sent(), IsEmpty());
   // The check ignores the switch.
   const ViInt32 outside = 9001;
@@ -209,7 +209,7 @@ TEST_P(PipelineTest, RangeCheckingOffSendsTheValueUnchanged) {
 TEST_P(PipelineTest, StoreOnlyKeepsTheValueWithoutIo) {
   ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, ZR_OPTION_STORE_ONLY | ZR_OPTION_USER_CALL, 1280),
             VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_THAT(Sent(), IsEmpty());
   ZrCoreAttribute* record = nullptr;
   ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kMtu, &record), VI_SUCCESS);
@@ -222,7 +222,7 @@ TEST_P(PipelineTest, StoreOnlyKeepsTheValueWithoutIo) {
 TEST_P(PipelineTest, StringBufferGrowsAndGetCutsToTheCallersBuffer) {
   const std::string longText(5000, 'x');
   ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kNoCommand, 0, longText.c_str()), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   ZrCoreAttribute* record = nullptr;
   ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kNoCommand, &record), VI_SUCCESS);
   EXPECT_EQ(record->defaultInt32, 5001);
@@ -240,24 +240,24 @@ TEST_P(PipelineTest, StringBufferGrowsAndGetCutsToTheCallersBuffer) {
 
 TEST_P(PipelineTest, CallerValueIsNotCoerced) {
   ViReal64 value = 0.5;
-  ASSERT_EQ(ZrCoreInt_SetAttribute(handle_, "", kFactor, 0, ZR_VAL_REAL64, &value), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_SetAttribute(handle_, "", kFactor, 0, ZR_VAL_REAL64, &value), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(value, 0.5);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:FACT HALF"));
 }
 
 TEST_P(PipelineTest, CustomCallbacksReplaceTheirSteps) {
   gAccessCalls = 0;
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kAccessed, 1, 12), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kAccessed, 1, 12), VI_SUCCESS) << ErrorOf(handle_);
   ZrCoreAttribute* record = nullptr;
   ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kAccessed, &record), VI_SUCCESS);
   EXPECT_EQ(ZrCoreInt_ValueInt32(record), 12);
   EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kAccessed, 1, -1), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(Elaboration(handle_),
+  EXPECT_EQ(ElaborationOf(handle_),
             "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +225, SCPI cmd 'CONF:DATA:CONT:ACC' - refused by the access "
             "callback");
   EXPECT_EQ(ZrCoreInt_ValueInt32(record), 12);
   ViInt32 value = 0;
-  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kAccessed, 1, &value), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kAccessed, 1, &value), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(value, 12);  // the callback filled the caller's variable, then the stored value was copied
   const ViInt32 checked = 4;
   EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kAccessed, 1, &checked), VI_SUCCESS);
@@ -268,8 +268,8 @@ TEST_P(PipelineTest, CustomCallbacksReplaceTheirSteps) {
   // A check callback serves the check, not the set.
   const ViInt32 odd = 3;
   EXPECT_EQ(ZrCoreInt_CheckAttribute(handle_, "", kChecked, 1, &odd), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(Elaboration(handle_), "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +226, SCPI cmd 'CONF:DATA:CONT:CHK' - odd value");
-  EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kChecked, 0, 3), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ElaborationOf(handle_), "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +226, SCPI cmd 'CONF:DATA:CONT:CHK' - odd value");
+  EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kChecked, 0, 3), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:CHK 3"));
 
   // The attribute's own status check runs instead of the default one, and
@@ -277,7 +277,7 @@ TEST_P(PipelineTest, CustomCallbacksReplaceTheirSteps) {
   gStatusCalls = 0;
   EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kOwnStatus, 1, 8), TVX_WARN_UNCALIBRATED);
   EXPECT_EQ(gStatusCalls, 1);
-  EXPECT_EQ(Elaboration(handle_), "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +227, SCPI cmd 'CONF:DATA:CONT:OWN' - uncalibrated");
+  EXPECT_EQ(ElaborationOf(handle_), "Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +227, SCPI cmd 'CONF:DATA:CONT:OWN' - uncalibrated");
   ASSERT_EQ(ZrCoreInt_FindAttribute(handle_, kOwnStatus, &record), VI_SUCCESS);
   EXPECT_EQ(ZrCoreInt_ValueInt32(record), 0);
   EXPECT_THAT(Sent(), ElementsAre("CONF:DATA:CONT:OWN 8"));
@@ -285,7 +285,7 @@ TEST_P(PipelineTest, CustomCallbacksReplaceTheirSteps) {
 
 TEST_P(PipelineTest, OpcQueryModeSkipsTheEventRegisterQuery) {
   session().opcWaitMode = ZR_OPC_WAIT_OPC_QUERY;
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "i1", kStart, 0, 0), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "i1", kStart, 0, 0), VI_SUCCESS) << ErrorOf(handle_);
   const std::vector<std::string> sent = Sent();
   EXPECT_THAT(sent, Contains("INIT:DATA:MEAS1:PING"));
   EXPECT_THAT(sent, Not(Contains("*ESR?")));
@@ -295,7 +295,7 @@ TEST_P(PipelineTest, OpcGetClearsTheEventRegisterOnEndTerminatedInterfaces) {
   session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING;
   script().answer("FETC:DATA:MEAS1:PING?", "2.5");
   ViReal64 value = 0.0;
-  ASSERT_EQ(ZrCore_GetAttributeViReal64(handle_, "", kFetch, 0, &value), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViReal64(handle_, "", kFetch, 0, &value), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(value, 2.5);
   const std::vector<std::string> sent = Sent();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "*ESR?"), session().endTerminatesReads ? 1 : 0)
@@ -307,13 +307,13 @@ TEST_P(PipelineTest, OpcTimeoutKeepsItsMessage) {
   ASSERT_EQ(ZrCoreInt_SetAttributeInt32(handle_, ZR_ATTR_OPC_TIMEOUT, 300), VI_SUCCESS);
   script().completeAfter("INIT:DATA:MEAS2:PING", 5000);
   EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "i2", kStart, 1, 0), VI_ERROR_TMO);
-  EXPECT_THAT(Elaboration(handle_),
+  EXPECT_THAT(ElaborationOf(handle_),
               StartsWith("Attribute ID ZR_SPECIFIC_PUBLIC_ATTR_BASE +206, SCPI cmd 'INIT:DATA:MEAS{instance}:PING' - "
                          "Waiting for OPC resulted in timeout. OPC timeout is set to 300 ms."));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, PipelineTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, PipelineTest, ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip),
+                         LinkName);
 
 // ---- Simulation: formatting and checks run, nothing is sent ----
 
@@ -328,15 +328,15 @@ class SimulationTest : public PipelineSession {
 
 TEST_P(SimulationTest, SetStoresAndGetReadsBackWithoutIo) {
   ASSERT_EQ(ZrCoreInt_IsSimulated(handle_), VI_TRUE);
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 1, 1500), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 1, 1500), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 value = 0;
-  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kMtu, 1, &value), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kMtu, 1, &value), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(value, 1500);
   ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kSmsText, 1, "Hello"), VI_SUCCESS);
   char text[32] = {};
   ASSERT_EQ(ZrCore_GetAttributeViString(handle_, "", kSmsText, 1, sizeof text, text), VI_SUCCESS);
   EXPECT_STREQ(text, "Hello");
-  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "i1", kStart, 1, nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "i1", kStart, 1, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   // An engine string that nothing set reads as empty.
   ASSERT_EQ(ZrCore_GetAttributeViString(handle_, "", ZR_ATTR_DRIVER_SETUP, 1, sizeof text, text), VI_SUCCESS);
   EXPECT_STREQ(text, "");
@@ -344,14 +344,14 @@ TEST_P(SimulationTest, SetStoresAndGetReadsBackWithoutIo) {
   EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kMtu, 1, 9001), ZR_ERROR_INVALID_VALUE);
   ASSERT_EQ(ZrCoreInt_SetAttributeBoolean(handle_, ZR_ATTR_RANGE_CHECK, VI_FALSE), VI_SUCCESS);
   EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "DNSPrimary", kDnsType, 1, 2), ZR_ERROR_INVALID_VALUE);
-  EXPECT_THAT(Elaboration(handle_), HasSubstr("Entered integer value 2 is not in the list"));
+  EXPECT_THAT(ElaborationOf(handle_), HasSubstr("Entered integer value 2 is not in the list"));
   EXPECT_THAT(instrument_->log(), IsEmpty());
 }
 
 TEST_P(SimulationTest, SpecialWriteCallbacksAreSkipped) {
   // Without ZR_VAL_CALLBACKS_IN_SIMULATION the special callback does not run,
   // so the value is simply stored.
-  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kAmf, 1, "8000"), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViString(handle_, "", kAmf, 1, "8000"), VI_SUCCESS) << ErrorOf(handle_);
   char text[32] = {};
   ASSERT_EQ(ZrCore_GetAttributeViString(handle_, "", kAmf, 1, sizeof text, text), VI_SUCCESS);
   EXPECT_STREQ(text, "8000");
@@ -361,20 +361,20 @@ TEST_P(SimulationTest, SpecialWriteCallbacksAreSkipped) {
 TEST_P(SimulationTest, NamedDefaultCallbacksStillFormat) {
   ASSERT_EQ(ZrCoreInt_SetAttributeBoolean(handle_, ZR_ATTR_RANGE_CHECK, VI_FALSE), VI_SUCCESS);
   EXPECT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kNamedDefaults, 1, 2), ZR_ERROR_INVALID_VALUE);
-  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kNamedDefaults, 1, 3), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_SetAttributeViInt32(handle_, "", kNamedDefaults, 1, 3), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 value = 0;
-  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kNamedDefaults, 1, &value), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_GetAttributeViInt32(handle_, "", kNamedDefaults, 1, &value), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(value, 3);
   EXPECT_THAT(instrument_->log(), IsEmpty());
 }
 
 TEST_P(SimulationTest, CallbacksInSimulationStillRun) {
   EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", kSimulatedHex, 1, "zz"), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", kSimulatedHex, 1, "0F"), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCore_SetAttributeViString(handle_, "", kSimulatedHex, 1, "0F"), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_THAT(instrument_->log(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, SimulationTest, ::testing::Values(Transport::RawSocket), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, SimulationTest, ::testing::Values(Link::RawSocket), LinkName);
 
 // ---- Casts without a session ----
 

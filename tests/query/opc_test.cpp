@@ -4,7 +4,7 @@
 #include <string>
 
 #include "attributes.h"
-#include "emulator_session.h"
+#include "unit_session.h"
 #include "io_primitives.h"
 #include "opc.h"
 #include "query.h"
@@ -14,7 +14,7 @@
 namespace tvx::test {
 namespace {
 
-using OpcTest = EmulatorSession;
+using OpcTest = LinkSession;
 
 constexpr int kSlowMs = 3000;
 constexpr ViInt32 kGenerousTimeoutMs = 30000;
@@ -24,7 +24,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 TEST_P(OpcTest, StbPollingWaitsForTheOperation) {
   script().completeAfter("SLOW", kSlowMs);
   session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING;
-  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", kGenerousTimeoutMs), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", kGenerousTimeoutMs), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(CountReceived("SLOW;*OPC"), 1u);
   EXPECT_EQ(CountReceived("*ESR?"), 1u);
   if (!endMode()) {
@@ -41,7 +41,7 @@ TEST_P(OpcTest, StbPollingWaitsForTheOperation) {
 TEST_P(OpcTest, SlowPollingReadsLessOften) {
   script().completeAfter("SLOW", 1500);
   session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING_SUPER_SLOW;
-  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", kGenerousTimeoutMs), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", kGenerousTimeoutMs), VI_SUCCESS) << ErrorOf(handle_);
   if (!endMode()) {
     // 100 ms below 1 s and 500 ms afterwards: at most about a dozen reads.
     EXPECT_LE(CountReceived("*STB?"), 20u);
@@ -54,7 +54,7 @@ TEST_P(OpcTest, ServiceRequestWaitsForTheOperation) {
   Reopen("OpcWaitMode=ServiceRequest");
   ASSERT_EQ(session().opcWaitMode, endMode() ? ZR_OPC_WAIT_SERVICE_REQUEST : ZR_OPC_WAIT_STB_POLLING_SLOW);
   script().completeAfter("SLOW", kSlowMs);
-  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", kGenerousTimeoutMs), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", kGenerousTimeoutMs), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(CountReceived("SLOW;*OPC"), 1u);
 }
 
@@ -62,7 +62,7 @@ TEST_P(OpcTest, OpcQueryWaitsWithTheVisaTimeoutRaisedAndRestored) {
   script().completeAfter("SLOW", kSlowMs);
   session().opcWaitMode = ZR_OPC_WAIT_OPC_QUERY;
   ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 1000), VI_SUCCESS);
-  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 10000), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 10000), VI_SUCCESS) << ErrorOf(handle_);
   ViUInt32 visaTimeout = 0;
   ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &visaTimeout), VI_SUCCESS);
   EXPECT_EQ(visaTimeout, 1000u);
@@ -73,14 +73,14 @@ TEST_P(OpcTest, OpcQueryWaitsWithTheVisaTimeoutRaisedAndRestored) {
 
 TEST_P(OpcTest, CommandEndingInLineFeedGetsOpcAppendedOnce) {
   session().opcWaitMode = ZR_OPC_WAIT_STB_POLLING;
-  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "FAST 1\n", kGenerousTimeoutMs), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "FAST 1\n", kGenerousTimeoutMs), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(CountReceived("FAST 1;*OPC"), 1u);
 }
 
 TEST_P(OpcTest, EnteredTimeoutGivesTheEnteredTimeoutMessage) {
   script().completeAfter("SLOW", 5000);
   EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 300), VI_ERROR_TMO);
-  const std::string text = Elaboration(handle_);
+  const std::string text = ElaborationOf(handle_);
   EXPECT_TRUE(Contains(text,
                        "Waiting for OPC resulted in timeout. Entered timeout: 300 ms. Note, that the OPC Timeout is "
                        "not the same as VISA Timeout."))
@@ -92,7 +92,7 @@ TEST_P(OpcTest, OpcTimeoutAttributeGivesTheSetTimeoutMessage) {
   Reopen("OpcTimeout=400");
   script().completeAfter("SLOW", 5000);
   EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 0), VI_ERROR_TMO);
-  const std::string text = Elaboration(handle_);
+  const std::string text = ElaborationOf(handle_);
   EXPECT_EQ(text.rfind("Waiting for OPC resulted in timeout. OPC timeout is set to 400 ms. Change it with "
                        "tolvanex_SetOPCTimeout. Note, that the OPC Timeout is not the same as VISA Timeout.",
                        0),
@@ -104,7 +104,7 @@ TEST_P(OpcTest, OpcQueryModeTimeoutHasNoVisaTimeoutSentence) {
   script().completeAfter("SLOW", 5000);
   session().opcWaitMode = ZR_OPC_WAIT_OPC_QUERY;
   EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 300), VI_ERROR_TMO);
-  const std::string text = Elaboration(handle_);
+  const std::string text = ElaborationOf(handle_);
   EXPECT_TRUE(Contains(text, "Entered timeout: 300 ms.")) << text;
   EXPECT_FALSE(Contains(text, "VISA timeout current value")) << text;
 }
@@ -113,7 +113,7 @@ TEST_P(OpcTest, ErrorDuringTheWaitIsReported) {
   script().injectError("BAD", -222, "Data out of range");
   ASSERT_EQ(ZrCore_Write(handle_, "*ESE 1"), VI_SUCCESS);
   EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "BAD", kGenerousTimeoutMs), ZR_ERROR_INSTRUMENT_STATUS);
-  EXPECT_TRUE(Contains(Elaboration(handle_), "Instrument reports error(s) in the error queue")) << ErrorText(handle_);
+  EXPECT_TRUE(Contains(ElaborationOf(handle_), "Instrument reports error(s) in the error queue")) << ErrorOf(handle_);
 }
 
 TEST_P(OpcTest, QueriesWithOpcReturnTheResponse) {
@@ -126,7 +126,7 @@ TEST_P(OpcTest, QueriesWithOpcReturnTheResponse) {
     ViInt64 length = 0;
     ASSERT_EQ(ZrCoreInt_QueryUnknownLengthWithOpc(handle_, "MEAS?", VI_TRUE, kGenerousTimeoutMs, response, &length),
               VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     EXPECT_EQ(response, "1.25,2.5\n");
     EXPECT_EQ(length, 9);
     char buffer[kZrShortQuerySize];
@@ -134,7 +134,7 @@ TEST_P(OpcTest, QueriesWithOpcReturnTheResponse) {
     ASSERT_EQ(ZrCoreInt_QueryWithOpc(handle_, "MEAS?", VI_TRUE, kGenerousTimeoutMs, VI_TRUE, sizeof buffer, buffer,
                                      &count),
               VI_SUCCESS)
-        << ErrorText(handle_);
+        << ErrorOf(handle_);
     EXPECT_STREQ(buffer, "1.25,2.5");
     EXPECT_EQ(count, 8);
   }
@@ -157,8 +157,8 @@ TEST_P(OpcTest, QueriesWithOpcTimeOutWithTheOpcMessage) {
       session().opcWaitMode = mode;
       ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 1000), VI_SUCCESS);
       EXPECT_EQ(query(), VI_ERROR_TMO);
-      EXPECT_EQ(Elaboration(handle_).rfind("Waiting for OPC resulted in timeout. Entered timeout: 300 ms.", 0), 0u)
-          << ErrorText(handle_);
+      EXPECT_EQ(ElaborationOf(handle_).rfind("Waiting for OPC resulted in timeout. Entered timeout: 300 ms.", 0), 0u)
+          << ErrorOf(handle_);
       ViUInt32 visaTimeout = 0;
       ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &visaTimeout), VI_SUCCESS);
       EXPECT_EQ(visaTimeout, 1000u);
@@ -168,9 +168,9 @@ TEST_P(OpcTest, QueriesWithOpcTimeOutWithTheOpcMessage) {
 
 TEST_P(OpcTest, NullAndEmptyCommandsAreRefused) {
   EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, nullptr, 0), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(Elaboration(handle_), "ZrCoreInt_WriteWithOpc: input parameter command is NULL");
+  EXPECT_EQ(ElaborationOf(handle_), "ZrCoreInt_WriteWithOpc: input parameter command is NULL");
   EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "", 0), ZR_ERROR_INVALID_VALUE);
-  EXPECT_EQ(Elaboration(handle_), "ZrCoreInt_WriteWithOpc: input parameter command string is empty");
+  EXPECT_EQ(ElaborationOf(handle_), "ZrCoreInt_WriteWithOpc: input parameter command string is empty");
 }
 
 TEST_P(OpcTest, UnknownWaitModeIsRefused) {
@@ -187,7 +187,7 @@ TEST_P(OpcTest, NegativeOpcTimeoutDoesNotWaitForEver) {
     if (mode == ZR_OPC_WAIT_SERVICE_REQUEST && !endMode()) continue;
     session().opcWaitMode = mode;
     EXPECT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 0), VI_ERROR_TMO);
-    EXPECT_TRUE(Contains(Elaboration(handle_), "OPC timeout is set to -1 ms.")) << ErrorText(handle_);
+    EXPECT_TRUE(Contains(ElaborationOf(handle_), "OPC timeout is set to -1 ms.")) << ErrorOf(handle_);
   }
 }
 
@@ -200,7 +200,7 @@ ViStatus InstalledWait(ViSession handle, ViInt32 timeout) {
 TEST_P(OpcTest, InstalledWaitReplacesThePolling) {
   ZrCoreInt_StoreAddr(session().opcCallbackAttr, reinterpret_cast<void*>(&InstalledWait));
   installedWaitTimeout = 0;
-  ASSERT_EQ(ZrCoreInt_WriteWithOpc(handle_, "FAST", VI_FALSE, 0), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_WriteWithOpc(handle_, "FAST", VI_FALSE, 0), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(installedWaitTimeout, 5000);
   Sync();
   EXPECT_EQ(CountReceived("FAST;*OPC"), 1u);
@@ -209,12 +209,12 @@ TEST_P(OpcTest, InstalledWaitReplacesThePolling) {
 TEST_P(OpcTest, LongCommandKeepsEveryCharacter) {
   const std::string command = "FAST '" + std::string(5000, 'q') + "'";
   ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, command.c_str(), kGenerousTimeoutMs), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_EQ(CountReceived(command + ";*OPC"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, OpcTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, OpcTest, ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip),
+                         LinkName);
 
 struct IntervalCase {
   ViInt32 mode;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "emulator_session.h"
+#include "unit_session.h"
 #include "errors.h"
 #include "io_primitives.h"
 #include "query.h"
@@ -14,7 +14,7 @@
 namespace tvx::test {
 namespace {
 
-using QueryTest = EmulatorSession;
+using QueryTest = LinkSession;
 
 struct BoundedCase {
   ViInt32 bufferSize;
@@ -37,7 +37,7 @@ TEST_P(QueryTest, BoundedQueryNoticesResponsesLongerThanTheBuffer) {
     ViInt32 length = -1;
     const ViStatus status = ZrCore_QueryViString(handle_, "LONG?", VI_TRUE, c.bufferSize, buffer.data(), &length);
     if (c.fits) {
-      ASSERT_EQ(status, VI_SUCCESS) << ErrorText(handle_);
+      ASSERT_EQ(status, VI_SUCCESS) << ErrorOf(handle_);
       EXPECT_EQ(std::string(buffer.data()), text);
       EXPECT_EQ(length, static_cast<ViInt32>(c.responseLength));
       continue;
@@ -45,13 +45,13 @@ TEST_P(QueryTest, BoundedQueryNoticesResponsesLongerThanTheBuffer) {
     ASSERT_EQ(status, ZR_ERROR_UNEXPECTED_RESPONSE);
     const size_t kept = std::min<size_t>(static_cast<size_t>(c.bufferSize) - 1, 63);
     EXPECT_EQ(std::string(buffer.data()), std::string(kept, 'b'));
-    EXPECT_EQ(Elaboration(handle_),
+    EXPECT_EQ(ElaborationOf(handle_),
               ZrCore_Format(kZrMessageMax,
                             "Unexpected response on query 'LONG?', longer than maximum %ld bytes: '%64s...' The "
                             "response probably comes from a previous not completely read-out response",
                             static_cast<long>(c.bufferSize), std::string(kept, 'b').c_str()));
     // The rest stays in the output buffer until something reads it.
-    ASSERT_EQ(FlushJunkData(handle_, VI_TRUE), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(FlushJunkData(handle_, VI_TRUE), VI_SUCCESS) << ErrorOf(handle_);
   }
 }
 
@@ -60,7 +60,7 @@ TEST_P(QueryTest, LongResponseMessageShowsTheFirst63Characters) {
   char buffer[kZrShortQuerySize];
   EXPECT_EQ(ZrCore_QueryViString(handle_, "LONG?", VI_TRUE, sizeof buffer, buffer, nullptr),
             ZR_ERROR_UNEXPECTED_RESPONSE);
-  EXPECT_EQ(Elaboration(handle_),
+  EXPECT_EQ(ElaborationOf(handle_),
             "Unexpected response on query 'LONG?', longer than maximum 64 bytes: ' " + std::string(63, 'b') +
                 "...' The response probably comes from a previous not completely read-out response");
 }
@@ -69,11 +69,11 @@ TEST_P(QueryTest, TrimmedQueryDropsTheLineFeedAndUntrimmedKeepsIt) {
   char buffer[kZrScratchQuerySize];
   ViInt32 length = 0;
   ASSERT_EQ(ZrCore_QueryViString(handle_, "*IDN?", VI_TRUE, sizeof buffer, buffer, &length), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(buffer, "Orvanta,VQM,123456/789,1.23");
   EXPECT_EQ(length, 27);
   ASSERT_EQ(ZrCore_QueryViString(handle_, "*IDN?", VI_FALSE, sizeof buffer, buffer, &length), VI_SUCCESS)
-      << ErrorText(handle_);
+      << ErrorOf(handle_);
   EXPECT_STREQ(buffer, "Orvanta,VQM,123456/789,1.23\n");
   EXPECT_EQ(length, 28);
 }
@@ -81,12 +81,12 @@ TEST_P(QueryTest, TrimmedQueryDropsTheLineFeedAndUntrimmedKeepsIt) {
 TEST_P(QueryTest, UnknownLengthQueryRemovesOnlyTheLineFeed) {
   script().answerRaw("CRLF?", "abc\r\n");
   std::string response = "old";
-  ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "CRLF?", response), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "CRLF?", response), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(response, "abc\r");
 
   const std::string large(300000, 'x');
   script().answer("LARGE?", large);
-  ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "LARGE?", response), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "LARGE?", response), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(response, large);
 }
 
@@ -97,7 +97,7 @@ TEST_P(QueryTest, UnknownLengthQueryTimeoutNamesTheQuery) {
   std::string response;
   EXPECT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "SILENT?", response), VI_ERROR_TMO);
   EXPECT_TRUE(response.empty());
-  EXPECT_NE(Elaboration(handle_).find("VISA Read resulted in timeout"), std::string::npos) << ErrorText(handle_);
+  EXPECT_NE(ElaborationOf(handle_).find("VISA Read resulted in timeout"), std::string::npos) << ErrorOf(handle_);
 }
 
 struct TypedCase {
@@ -125,21 +125,21 @@ TEST_P(QueryTest, TypedQueriesConvertTextAndBinaryScalars) {
     SCOPED_TRACE(c.name);
     script().answer("VAL?", c.answer);
     ViInt32 int32 = 0;
-    ASSERT_EQ(ZrCore_QueryViInt32(handle_, "VAL?", &int32), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_QueryViInt32(handle_, "VAL?", &int32), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_EQ(int32, c.int32);
     ViReal64 real64 = 0;
-    ASSERT_EQ(ZrCore_QueryViReal64(handle_, "VAL?", &real64), c.realStatus) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_QueryViReal64(handle_, "VAL?", &real64), c.realStatus) << ErrorOf(handle_);
     if (c.realStatus == VI_SUCCESS) {
       EXPECT_DOUBLE_EQ(real64, c.real64);
     }
   }
   script().answerBlock("BIN?", singleBytes);
   ViReal64 real64 = 0;
-  ASSERT_EQ(ZrCore_QueryViReal64(handle_, "BIN?", &real64), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryViReal64(handle_, "BIN?", &real64), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_DOUBLE_EQ(real64, 1.5);
   script().answerBlock("BIN?", integerBytes);
   ViInt32 int32 = 0;
-  ASSERT_EQ(ZrCore_QueryViInt32(handle_, "BIN?", &int32), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryViInt32(handle_, "BIN?", &int32), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(int32, integer);
 }
 
@@ -152,13 +152,13 @@ TEST_P(QueryTest, BooleanQueryReadsTokens) {
     SCOPED_TRACE(c.answer);
     script().answer("STAT?", c.answer);
     ViBoolean value = 7;
-    ASSERT_EQ(ZrCore_QueryViBoolean(handle_, "STAT?", &value), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_QueryViBoolean(handle_, "STAT?", &value), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_EQ(value, c.value);
   }
   // Without a value the response is read and dropped.
-  ASSERT_EQ(ZrCore_QueryViBoolean(handle_, "STAT?", nullptr), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryViBoolean(handle_, "STAT?", nullptr), VI_SUCCESS) << ErrorOf(handle_);
   char buffer[kZrShortQuerySize];
-  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*IDN?", buffer), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*IDN?", buffer), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(buffer, "Orvanta,VQM,123456/789,1.23");
 }
 
@@ -168,14 +168,14 @@ TEST_P(QueryTest, ReadUpToCharacterStopsBeforeTheBlock) {
   char prefix[16];
   std::memset(prefix, 'z', sizeof prefix);
   ViInt32 count = 0;
-  ASSERT_EQ(ZrCore_ReadUpToCharacter(handle_, ',', sizeof prefix, prefix, &count), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadUpToCharacter(handle_, ',', sizeof prefix, prefix, &count), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(std::string(prefix, 2), "1,");
   EXPECT_EQ(prefix[15], '\0');
   // The block is still there.
   std::string rest;
   ViInt64 restCount = 0;
-  ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, rest, restCount), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, rest, restCount), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(rest, "#14abcd\n");
 }
 
@@ -186,7 +186,7 @@ TEST_P(QueryTest, ReadUpToCharacterWithoutTheStopCharacter) {
   ViInt32 count = -1;
   EXPECT_EQ(ZrCore_ReadUpToCharacter(handle_, ',', sizeof prefix, prefix, &count), ZR_ERROR_UNEXPECTED_RESPONSE);
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(Elaboration(handle_), "ZrCore_ReadUpToCharacter: The required stop character was not read");
+  EXPECT_EQ(ElaborationOf(handle_), "ZrCore_ReadUpToCharacter: The required stop character was not read");
 }
 
 TEST_P(QueryTest, FlushGivesUpAfter101ReadsUnlessUnlimited) {
@@ -195,15 +195,15 @@ TEST_P(QueryTest, FlushGivesUpAfter101ReadsUnlessUnlimited) {
   script().answer("HUGE?", huge);
   ASSERT_EQ(ZrCore_Write(handle_, "HUGE?"), VI_SUCCESS);
   EXPECT_EQ(FlushJunkData(handle_, VI_FALSE), ZR_ERROR_UNEXPECTED_RESPONSE);
-  EXPECT_EQ(Elaboration(handle_), "FlushJunkData: data length is too big to be completely read from the instrument.");
-  EXPECT_EQ(FlushJunkData(handle_, VI_TRUE), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ElaborationOf(handle_), "FlushJunkData: data length is too big to be completely read from the instrument.");
+  EXPECT_EQ(FlushJunkData(handle_, VI_TRUE), VI_SUCCESS) << ErrorOf(handle_);
   char buffer[kZrShortQuerySize];
-  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*IDN?", buffer), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*IDN?", buffer), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(buffer, "Orvanta,VQM,123456/789,1.23");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, QueryTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, QueryTest, ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip),
+                         LinkName);
 
 }  // namespace
 }  // namespace tvx::test

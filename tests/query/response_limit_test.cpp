@@ -13,7 +13,7 @@
 #include <string>
 
 #include "binblock.h"
-#include "emulator_session.h"
+#include "unit_session.h"
 #include "io_primitives.h"
 #include "query.h"
 #include "status.h"
@@ -51,24 +51,24 @@ long ResetPeakRssKb() {
   return PeakRssKb();
 }
 
-class ResponseLimit : public EmulatorSession {
+class ResponseLimit : public LinkSession {
  protected:
   // The call must fail with the limit's error, its growth of the peak RSS must
   // stay within the limit and a margin, and a device clear must make the
   // session answer "*IDN?" again.
   void ExpectRefused(const std::function<ViStatus()>& call, ViInt64 limit, const char* shown) {
     const long before = ResetPeakRssKb();
-    EXPECT_EQ(call(), ZR_ERROR_DATA_TOO_LONG) << ErrorText(handle_);
+    EXPECT_EQ(call(), ZR_ERROR_DATA_TOO_LONG) << ErrorOf(handle_);
     const long after = PeakRssKb();
-    EXPECT_NE(Elaboration(handle_).find(shown), std::string::npos) << Elaboration(handle_);
-    EXPECT_NE(Elaboration(handle_).find("MaxResponseSize"), std::string::npos) << Elaboration(handle_);
+    EXPECT_NE(ElaborationOf(handle_).find(shown), std::string::npos) << ElaborationOf(handle_);
+    EXPECT_NE(ElaborationOf(handle_).find("MaxResponseSize"), std::string::npos) << ElaborationOf(handle_);
     if (kRssIsMeaningful && before > 0 && after > 0) {
       const long margin = 32 * 1024;  // KiB: the emulator's pieces, socket buffers, the allocator
       EXPECT_LT(after - before, limit / 1024 + margin) << "peak RSS grew by " << (after - before) << " KiB";
     }
-    ASSERT_EQ(tolvanex_ClearStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(tolvanex_ClearStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
     std::string idn;
-    ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "*IDN?", idn), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "*IDN?", idn), VI_SUCCESS) << ErrorOf(handle_);
     EXPECT_EQ(idn, "Orvanta,VQM,123456/789,1.23");
   }
 };
@@ -77,7 +77,7 @@ TEST_P(ResponseLimit, ATextAnswerWithoutLineFeedStopsAtTheLimit) {
   // Over a raw socket nothing stops the instrument: the device clear reads the
   // rest away, which must itself fit the limit. Over VXI-11 the device clear
   // ends the answer, so a small limit shows the bound.
-  const ViInt64 limit = GetParam() == Transport::RawSocket ? kZrMaxResponseSizeDefault : 64 * kMiB;
+  const ViInt64 limit = GetParam() == Link::RawSocket ? kZrMaxResponseSizeDefault : 64 * kMiB;
   Reopen("MaxResponseSize=" + std::to_string(limit));
   script().answerRepeat("HUGE?", 512 * kMB);
   std::string response = "stale";
@@ -87,7 +87,7 @@ TEST_P(ResponseLimit, ATextAnswerWithoutLineFeedStopsAtTheLimit) {
 }
 
 TEST_P(ResponseLimit, AnEndlessIndefiniteBlockStopsAtTheLimit) {
-  if (GetParam() == Transport::RawSocket) GTEST_SKIP() << "indefinite blocks need END framing";
+  if (GetParam() == Link::RawSocket) GTEST_SKIP() << "indefinite blocks need END framing";
   const ViInt64 limit = 32 * kMiB;
   Reopen("MaxResponseSize=" + std::to_string(limit));
   script().answerRepeatAfter("BLOCK?", "#0", UINT64_MAX / 2, 'B');
@@ -118,7 +118,7 @@ TEST_P(ResponseLimit, ADefiniteBlockOverTheLimitIsRefusedByItsHeader) {
   ZrBuffer data;
   ViInt64 length = 0;
   ASSERT_EQ(ZrCore_Write(handle_, "BLOCK?"), VI_SUCCESS);
-  EXPECT_EQ(ReadBinaryDataBlock(handle_, VI_TRUE, nullptr, data, length), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ReadBinaryDataBlock(handle_, VI_TRUE, nullptr, data, length), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(length, 1000000);
 }
 
@@ -127,7 +127,7 @@ TEST_P(ResponseLimit, AnAnswerOfExactlyTheLimitIsWhole) {
   // 99999 bytes and the line feed.
   script().answerRepeat("FULL?", 99999);
   std::string response;
-  ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "FULL?", response), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "FULL?", response), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(response.size(), 99999u);
   script().answerRepeat("FULL?", 100000);
   EXPECT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "FULL?", response), ZR_ERROR_DATA_TOO_LONG);
@@ -137,12 +137,12 @@ TEST_P(ResponseLimit, AFlushOfEndlessJunkStopsAtTheLimit) {
   Reopen("MaxResponseSize=1000000");
   script().answerRepeat("JUNK?", UINT64_MAX / 2, 'J');
   ASSERT_EQ(ZrCore_Write(handle_, "JUNK?"), VI_SUCCESS);
-  EXPECT_EQ(FlushJunkData(handle_, VI_TRUE), ZR_ERROR_DATA_TOO_LONG) << ErrorText(handle_);
-  EXPECT_NE(Elaboration(handle_).find("FlushJunkData"), std::string::npos) << Elaboration(handle_);
+  EXPECT_EQ(FlushJunkData(handle_, VI_TRUE), ZR_ERROR_DATA_TOO_LONG) << ErrorOf(handle_);
+  EXPECT_NE(ElaborationOf(handle_).find("FlushJunkData"), std::string::npos) << ElaborationOf(handle_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, ResponseLimit, ::testing::Values(Transport::RawSocket, Transport::Vxi11),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, ResponseLimit, ::testing::Values(Link::RawSocket, Link::Vxi11),
+                         LinkName);
 
 }  // namespace
 }  // namespace tvx::test

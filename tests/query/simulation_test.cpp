@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "emulator_session.h"
+#include "emulator_link.h"
+#include "error_text.h"
 #include "instrument.h"
 #include "io_primitives.h"
 #include "opc.h"
 #include "query.h"
-#include "socket_server.h"
+#include "session.h"
 #include "status.h"
 #include "status_check.h"
 #include "tolvanex.h"
@@ -17,28 +18,24 @@
 namespace tvx::test {
 namespace {
 
+// A live server behind the resource name, to show that nothing reaches it.
 class SimulationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    instrument_ = emu::Instrument::create();
-    server_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
     std::string error;
-    ASSERT_TRUE(server_->start(error)) << error;
-    resource_ = "TCPIP0::127.0.0.1::" + std::to_string(server_->port()) + "::SOCKET";
-    ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViRsrc>(resource_.c_str()), VI_TRUE, VI_TRUE,
+    ASSERT_TRUE(link_.start(error)) << error;
+    ASSERT_EQ(tolvanex_InitWithOptions(const_cast<ViRsrc>(link_.resource().c_str()), VI_TRUE, VI_TRUE,
                                        const_cast<ViString>("Simulate=1"), &handle_),
               VI_SUCCESS)
-        << ErrorText(VI_NULL);
+        << ErrorOf(VI_NULL);
   }
   void TearDown() override {
     tolvanex_close(handle_);
     EXPECT_TRUE(instrument_->log().empty()) << instrument_->log().front().text;
-    server_->stop();
   }
 
-  std::unique_ptr<emu::Instrument> instrument_;
-  std::unique_ptr<emu::SocketServer> server_;
-  std::string resource_;
+  std::unique_ptr<emu::Instrument> instrument_ = emu::Instrument::create();
+  EmulatorLink link_{*instrument_, Link::RawSocket};
   ViSession handle_ = 0;
 };
 

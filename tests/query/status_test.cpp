@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "attributes.h"
-#include "emulator_session.h"
+#include "unit_session.h"
 #include "errors.h"
 #include "io_primitives.h"
 #include "query.h"
@@ -16,7 +16,7 @@
 namespace tvx::test {
 namespace {
 
-using StatusTest = EmulatorSession;
+using StatusTest = LinkSession;
 
 constexpr char kHint[] =
     "Instrument reports error(s) in the error queue. To query these errors, call the function "
@@ -28,7 +28,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 TEST_P(StatusTest, NoErrorGivesSuccess) {
-  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
   // An earlier failure passes through a clean check.
   EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, ZR_ERROR_INVALID_VALUE), ZR_ERROR_INVALID_VALUE);
 }
@@ -61,14 +61,14 @@ TEST_P(StatusTest, InstrumentErrorAfterACommand) {
     ASSERT_EQ(ZrCore_Write(handle_, "BAD1"), VI_SUCCESS);
     ASSERT_EQ(ZrCore_Write(handle_, "BAD2"), VI_SUCCESS);
     EXPECT_EQ(ZrCore_CheckStatus(handle_), ZR_ERROR_INSTRUMENT_STATUS);
-    EXPECT_EQ(Elaboration(handle_), c.elaboration);
-    ASSERT_EQ(ZrCore_ClearInstrumentStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+    EXPECT_EQ(ElaborationOf(handle_), c.elaboration);
+    ASSERT_EQ(ZrCore_ClearInstrumentStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
   }
 }
 
 TEST_P(StatusTest, OpcQueryBeforeTheCheckOnRequest) {
   session().sendOpcQueryInCheckStatus = 1;
-  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(CountReceived("*OPC?"), 1u);
 }
 
@@ -78,10 +78,10 @@ TEST_P(StatusTest, ErrorQueueGivesMessagesAndTheFirstCode) {
   ASSERT_EQ(ZrCore_Write(handle_, "BAD1;BAD2"), VI_SUCCESS);
   char text[1024];
   ViInt32 code = 0;
-  ASSERT_EQ(ZrCore_ReadErrorQueue(handle_, &code, sizeof text, text), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadErrorQueue(handle_, &code, sizeof text, text), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(code, -222);
   EXPECT_STREQ(text, "Data out of range\nSettings conflict");
-  ASSERT_EQ(ZrCore_ReadErrorQueue(handle_, &code, sizeof text, text), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadErrorQueue(handle_, &code, sizeof text, text), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(code, 0);
   EXPECT_STREQ(text, "");
 }
@@ -90,7 +90,7 @@ TEST_P(StatusTest, ErrorQueueIsCutToTheBuffer) {
   script().injectError("BAD1", -222, "Data out of range");
   ASSERT_EQ(ZrCore_Write(handle_, "BAD1"), VI_SUCCESS);
   char text[5];
-  ASSERT_EQ(ZrCore_ReadErrorQueue(handle_, nullptr, sizeof text, text), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadErrorQueue(handle_, nullptr, sizeof text, text), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(text, "Data");
 }
 
@@ -98,7 +98,7 @@ TEST_P(StatusTest, EndlessErrorQueueStopsAfter50Entries) {
   script().injectError("SYST:ERR?", -300, "Device-specific error");
   ASSERT_EQ(ZrCore_Write(handle_, "*CLS"), VI_SUCCESS);
   std::string text;
-  ASSERT_EQ(ZrCoreInt_ReadErrorQueue(handle_, nullptr, 100000, text), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_ReadErrorQueue(handle_, nullptr, 100000, text), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(CountReceived("SYST:ERR?"), 50u);
 }
 
@@ -107,7 +107,7 @@ TEST_P(StatusTest, ErrorEntryWithoutQuotedMessage) {
   script().answer("SYST:ERR?", "-100,Command error");
   std::string text;
   ViInt32 code = 0;
-  ASSERT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &code, 100000, text), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_ReadErrorQueue(handle_, &code, 100000, text), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(code, -1);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 49);
   EXPECT_EQ(text.substr(0, 19), "-100,Command error\n");
@@ -117,7 +117,7 @@ TEST_P(StatusTest, StatusByteThatNeverClears) {
   // An instrument whose status byte keeps its error bit whatever is cleared.
   script().answer("*STB?", "4");
   EXPECT_EQ(ZrCore_ClearInstrumentStatus(handle_), ZR_ERROR_UNRECOVERABLE);
-  EXPECT_EQ(Elaboration(handle_), "Cannot clear the instrument status. Last STB value: 4");
+  EXPECT_EQ(ElaborationOf(handle_), "Cannot clear the instrument status. Last STB value: 4");
 }
 
 TEST_P(StatusTest, ClearRemovesErrorsEventsAndPendingOutput) {
@@ -125,13 +125,13 @@ TEST_P(StatusTest, ClearRemovesErrorsEventsAndPendingOutput) {
   ASSERT_EQ(ZrCore_Write(handle_, "BAD1;*OPC"), VI_SUCCESS);
   ASSERT_EQ(ZrCore_Write(handle_, "*IDN?"), VI_SUCCESS);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(ZrCore_ClearDeviceAndStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
-  ASSERT_EQ(ZrCore_ClearInstrumentStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ClearDeviceAndStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
+  ASSERT_EQ(ZrCore_ClearInstrumentStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
   ViInt32 stb = -1;
-  ASSERT_EQ(ZrCore_ReadStatusByte(handle_, &stb, VI_FALSE), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadStatusByte(handle_, &stb, VI_FALSE), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(stb & (ZR_STB_ERROR_QUEUE | ZR_STB_MAV | ZR_STB_ESB), 0);
   char buffer[kZrShortQuerySize];
-  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*IDN?", buffer), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*IDN?", buffer), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_STREQ(buffer, "Orvanta,VQM,123456/789,1.23");
 }
 
@@ -145,8 +145,8 @@ TEST_P(StatusTest, TimeoutWithAnUnreadResponse) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 5000), VI_SUCCESS);
   EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_ERROR_TMO), VI_ERROR_TMO);
-  const std::string text = Elaboration(handle_);
-  EXPECT_EQ(Secondary(handle_), ZR_ERROR_UNEXPECTED_RESPONSE) << text;
+  const std::string text = ElaborationOf(handle_);
+  EXPECT_EQ(SecondaryOf(handle_), ZR_ERROR_UNEXPECTED_RESPONSE) << text;
   EXPECT_NE(text.find("VISA Read resulted in timeout"), std::string::npos) << text;
   EXPECT_TRUE(EndsWith(text, "\nAfterwards:\nUnread 2 bytes long response in the instrument's output buffer: '1.'"))
       << text;
@@ -161,8 +161,8 @@ TEST_P(StatusTest, UnreadResponseIsShownPrintableAndCut) {
   ASSERT_EQ(ZrCore_Write(handle_, "LATE?"), VI_SUCCESS);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_ERROR_TMO), VI_ERROR_TMO);
-  const std::string text = Elaboration(handle_);
-  EXPECT_EQ(Secondary(handle_), ZR_ERROR_UNEXPECTED_RESPONSE) << text;
+  const std::string text = ElaborationOf(handle_);
+  EXPECT_EQ(SecondaryOf(handle_), ZR_ERROR_UNEXPECTED_RESPONSE) << text;
   EXPECT_TRUE(EndsWith(text, "\nAfterwards:\nUnread 71 bytes long response in the instrument's output buffer: 'A*B" +
                                  std::string(54, 'x') + "...'"))
       << text;
@@ -193,11 +193,11 @@ TEST_P(StatusTest, TimeoutWithInstrumentErrors) {
     ASSERT_EQ(ZrCore_QueryViString(handle_, "SILENT?", VI_TRUE, sizeof buffer, buffer, nullptr), VI_ERROR_TMO);
     ASSERT_EQ(ZrCore_Write(handle_, "BAD1"), VI_SUCCESS);
     EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_ERROR_TMO), VI_ERROR_TMO);
-    const std::string text = Elaboration(handle_);
-    EXPECT_EQ(Secondary(handle_), ZR_ERROR_INSTRUMENT_STATUS) << text;
+    const std::string text = ElaborationOf(handle_);
+    EXPECT_EQ(SecondaryOf(handle_), ZR_ERROR_INSTRUMENT_STATUS) << text;
     EXPECT_NE(text.find("VISA Read resulted in timeout."), std::string::npos) << text;
     EXPECT_TRUE(EndsWith(text, c.tail)) << text;
-    ASSERT_EQ(ZrCore_ClearDeviceAndStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+    ASSERT_EQ(ZrCore_ClearDeviceAndStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
     ZrCore_ClearErrorInfo(handle_);
   }
 }
@@ -211,8 +211,8 @@ TEST_P(StatusTest, TimeoutWithErrorsWhenTheQueueIsReadFirst) {
   ASSERT_EQ(ZrCore_QueryViStringUnknownLength(handle_, "SILENT?", response), VI_ERROR_TMO);
   ASSERT_EQ(ZrCore_Write(handle_, "BAD1"), VI_SUCCESS);
   EXPECT_EQ(ZrCoreInt_CheckStatus(handle_, VI_ERROR_TMO), VI_ERROR_TMO);
-  const std::string text = Elaboration(handle_);
-  EXPECT_EQ(Secondary(handle_), ZR_ERROR_INSTRUMENT_STATUS) << text;
+  const std::string text = ElaborationOf(handle_);
+  EXPECT_EQ(SecondaryOf(handle_), ZR_ERROR_INSTRUMENT_STATUS) << text;
   EXPECT_TRUE(EndsWith(text, "\nAdditionally, the instrument reports error(s) in the error queue:\nData out of range"))
       << text;
 }
@@ -241,25 +241,25 @@ TEST_P(StatusTest, ClearByFastSerialPoll) {
   session().fastSweep = 1;
   script().injectError("BAD1", -222, "Data out of range");
   ASSERT_EQ(ZrCore_Write(handle_, "BAD1"), VI_SUCCESS);
-  ASSERT_EQ(ZrCore_ClearInstrumentStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ClearInstrumentStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(CountReceived("*STB?"), 0u);
   EXPECT_EQ(CountReceived("SYST:ERR?"), 1u);  // "*CLS" has emptied the queue
-  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS) << ErrorText(handle_);
+  EXPECT_EQ(ZrCore_CheckStatus(handle_), VI_SUCCESS) << ErrorOf(handle_);
 }
 
 TEST_P(StatusTest, SerialPollTimeoutIsAppliedAndRestored) {
   session().viReadStbVisaTimeout = 700;
   ASSERT_EQ(ZrCore_SetVisaTimeout(handle_, 4000), VI_SUCCESS);
   ViInt32 stb = -1;
-  ASSERT_EQ(ZrCore_ReadStatusByte(handle_, &stb, VI_FALSE), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_ReadStatusByte(handle_, &stb, VI_FALSE), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(stb & ZR_STB_ERROR_QUEUE, 0);
   ViUInt32 timeout = 0;
   ASSERT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
   EXPECT_EQ(timeout, 4000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, StatusTest, ::testing::Values(Transport::RawSocket, Transport::Vxi11, Transport::Hislip),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, StatusTest, ::testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip),
+                         LinkName);
 
 }  // namespace
 }  // namespace tvx::test

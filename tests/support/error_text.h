@@ -25,6 +25,12 @@ inline std::string ElaborationOf(ViSession handle) {
   return text;
 }
 
+inline ViStatus SecondaryOf(ViSession handle) {
+  ViStatus primary = 0, secondary = 0;
+  ZrCoreInt_PeekErrorInfo(handle, &primary, &secondary, nullptr);
+  return secondary;
+}
+
 // "primary 0x..., secondary 0x...: elaboration".
 inline std::string ErrorOf(ViSession handle) {
   std::string text;

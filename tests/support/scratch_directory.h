@@ -9,7 +9,7 @@ namespace tvx::test {
 
 class ScratchDirectory {
  public:
-  // `stem` and the process id name the directory below the system's temporary one.
+  // `stem` and a random suffix name the directory below the system's temporary one.
   explicit ScratchDirectory(const std::string& stem);
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;

@@ -4,11 +4,10 @@
 #include <cstdio>
 
 #include "errors.h"
+#include "io_primitives.h"
+#include "query.h"
 #include "session.h"
-#include "socket_server.h"
 #include "tolvanex.h"
-#include "vxi11_client.h"
-#include "vxi11_server.h"
 
 namespace tvx::test {
 
@@ -27,45 +26,67 @@ UnitSession::~UnitSession() = default;
 
 void UnitSession::TearDown() {
   Close();
-  if (socketServer_) socketServer_->stop();
-  if (vxi11Server_) vxi11Server_->stop();
+  if (link_) link_->stop();
 }
 
-void UnitSession::Open(Link link, const std::string& options) {
-  std::string resource = "TCPIP0::127.0.0.1::5025::SOCKET";
-  std::string all = options;
-  if (link == Link::Simulation) {
-    all = options.empty() ? "Simulate=1" : "Simulate=1," + options;
-  } else {
-    instrument_ = emu::Instrument::create({.knownHeadersOnly = true});
+void UnitSession::Open(Link link, const std::string& options, const emu::InstrumentConfig& config) {
+  linkKind_ = link;
+  resource_.clear();
+  if (link != Link::Simulation) {
+    instrument_ = emu::Instrument::create(config);
+    link_ = std::make_unique<EmulatorLink>(*instrument_, link);
     std::string error;
-    if (link == Link::RawSocket) {
-      socketServer_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
-      ASSERT_TRUE(socketServer_->start(error)) << error;
-      resource = socketServer_->resourceString();
-    } else {
-      emu::Vxi11ServerOptions serverOptions;
-      serverOptions.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
-      vxi11Server_ = std::make_unique<emu::Vxi11Server>(*instrument_, "127.0.0.1", serverOptions);
-      ASSERT_TRUE(vxi11Server_->start(error)) << error;
-      visa::vxi11SetPortmapperPort(vxi11Server_->portmapperPort());
-      resource = vxi11Server_->resourceString();
-    }
+    ASSERT_TRUE(link_->start(error)) << error;
+    resource_ = link_->resource();
   }
-  if (link != Link::Simulation) resource_ = resource;
+  Init(options);
+}
+
+void UnitSession::Reopen(const std::string& options) {
+  Close();
+  Init(options);
+}
+
+void UnitSession::Init(const std::string& options) {
+  std::string all = options;
+  // Simulation needs a well-formed resource name but opens nothing.
+  std::string resource = resource_.empty() ? "TCPIP0::127.0.0.1::5025::SOCKET" : resource_;
+  if (linkKind_ == Link::Simulation) all = options.empty() ? "Simulate=1" : "Simulate=1," + options;
   const ViStatus status = tolvanex_InitWithOptions(const_cast<ViChar*>(resource.c_str()), VI_FALSE, VI_FALSE,
                                                    const_cast<ViChar*>(all.c_str()), &handle_);
   ASSERT_EQ(status, VI_SUCCESS) << ErrorOf(VI_NULL);
-  ClearLog();
+  ASSERT_NE(ZrCoreInt_Session(handle_), nullptr);
+  if (instrument_) {
+    Sync();
+    ClearLog();
+  }
 }
 
 void UnitSession::Close() {
-  if (handle_) tolvanex_close(handle_);
+  if (handle_) {
+    EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS) << ErrorOf(VI_NULL);
+  }
   handle_ = 0;
+}
+
+void UnitSession::StopLink() {
+  if (link_) link_->stop();
+}
+
+void UnitSession::Sync() {
+  char answer[kZrShortQuerySize];
+  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", answer), VI_SUCCESS) << ErrorOf(handle_);
 }
 
 void UnitSession::ClearLog() {
   if (instrument_) instrument_->clearLog();
+}
+
+size_t UnitSession::CountReceived(const std::string& text) const {
+  size_t count = 0;
+  if (!instrument_) return count;
+  for (const emu::LoggedMessage& message : instrument_->log()) count += message.text == text ? 1 : 0;
+  return count;
 }
 
 std::vector<std::string> UnitSession::Sent() const {
@@ -122,10 +143,6 @@ void CommandTable::ExpectEachSends(std::span<const CommandCase> cases) {
     EXPECT_EQ(c.call(handle_), VI_SUCCESS) << c.name << ": " << Error();
     EXPECT_EQ(Sent(), c.sent) << c.name;
   }
-}
-
-std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
-  return info.param == Link::RawSocket ? "RawSocket" : "Vxi11";
 }
 
 }  // namespace tvx::test

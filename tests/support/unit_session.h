@@ -1,5 +1,5 @@
 // A driver session, initialised through the public init, on a fresh emulated
-// instrument over a raw socket or VXI-11, or in simulation.
+// instrument over a raw socket, VXI-11 or HiSLIP, or in simulation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,18 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "emulator_link.h"
 #include "error_text.h"
 #include "instrument.h"
+#include "session.h"
 #include "vitypes.h"
 
-namespace tvx::emu {
-class SocketServer;
-class Vxi11Server;
-}  // namespace tvx::emu
-
 namespace tvx::test {
-
-enum class Link { RawSocket, Vxi11, Simulation };
 
 // One getter call: the answers the emulator gives, the outputs the call shows
 // (joined by '|'), and the program messages it must send.
@@ -51,6 +46,14 @@ size_t Occurrences(const std::string& text, const std::string& part);
 // The line that relates an error to a parameter.
 std::string ParameterLine(ViInt32 position, const char* label);
 
+// The instrument the unit tests expect: its command tree known, so that a
+// misspelt header fails instead of being kept.
+inline emu::InstrumentConfig KnownHeaders() {
+  emu::InstrumentConfig config;
+  config.knownHeadersOnly = true;
+  return config;
+}
+
 class UnitSession : public ::testing::Test {
  protected:
   UnitSession();
@@ -58,17 +61,28 @@ class UnitSession : public ::testing::Test {
   void TearDown() override;
 
   // Starts the emulator (not in simulation) and initialises a session with
-  // the option string; the log starts empty afterwards.
-  void Open(Link link, const std::string& options = "");
+  // the option string, no identity query and no reset; once the instrument
+  // has handled what the init sent, the log starts empty.
+  void Open(Link link, const std::string& options = "", const emu::InstrumentConfig& config = KnownHeaders());
+  // A new session on the same instrument and link with other options.
+  void Reopen(const std::string& options);
+  // Closes the session; the close must succeed.
   void Close();
+  // Stops the server, so that the session's link breaks.
+  void StopLink();
   // The program messages since the last ClearLog, without the IEEE 488.2
   // common commands and error queries of the status checks.
   std::vector<std::string> Sent() const;
   void ClearLog();
+  // Program messages the instrument received that equal `text` exactly.
+  size_t CountReceived(const std::string& text) const;
+  // Returns once the instrument has handled everything sent before.
+  void Sync();
   std::string Error() const { return ErrorOf(handle_); }
   // The resource name Open initialised with (empty in simulation).
   const std::string& Resource() const { return resource_; }
   std::string Elaboration() const { return ElaborationOf(handle_); }
+  ZrSession& session() { return *ZrCoreInt_Session(handle_); }
   emu::Script& script() { return instrument_->script(); }
   // Each case on a fresh script: answers set, the call made, its outputs and
   // program messages compared.
@@ -78,10 +92,21 @@ class UnitSession : public ::testing::Test {
   void ExpectEachRefuses(std::span<const RefusedCase> cases);
 
   std::unique_ptr<emu::Instrument> instrument_;
-  std::unique_ptr<emu::SocketServer> socketServer_;
-  std::unique_ptr<emu::Vxi11Server> vxi11Server_;
+  std::unique_ptr<EmulatorLink> link_;
   ViSession handle_ = 0;
   std::string resource_;
+
+ private:
+  void Init(const std::string& options);
+  Link linkKind_ = Link::Simulation;
+};
+
+// A session on the bare SCPI engine (any header kept and read back) over the
+// link the test parameter names.
+class LinkSession : public UnitSession, public ::testing::WithParamInterface<Link> {
+ protected:
+  void SetUp() override { Open(GetParam(), "", emu::InstrumentConfig{}); }
+  bool endMode() const { return EndFramed(GetParam()); }
 };
 
 // One function call and the program messages it must send.
@@ -99,7 +124,5 @@ class CommandTable : public UnitSession, public ::testing::WithParamInterface<Li
  protected:
   void ExpectEachSends(std::span<const CommandCase> cases);
 };
-
-std::string LinkName(const ::testing::TestParamInfo<Link>& info);
 
 }  // namespace tvx::test

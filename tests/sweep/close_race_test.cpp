@@ -72,12 +72,6 @@ class CloseRace : public UnitSession, public ::testing::WithParamInterface<RaceC
     Open(std::get<0>(GetParam()));
     ASSERT_EQ(tolvanex_ConfigureMultiThreadLocking(handle_, Locking() ? VI_TRUE : VI_FALSE), VI_SUCCESS) << Error();
   }
-  void StopServers() {
-    if (socketServer_) socketServer_->stop();
-    if (vxi11Server_) vxi11Server_->stop();
-    socketServer_.reset();
-    vxi11Server_.reset();
-  }
   static bool Locking() { return std::get<1>(GetParam()); }
 };
 
@@ -100,7 +94,7 @@ TEST_P(CloseRace, ACallInProgressEndsWithAnErrorWhenAnotherThreadCloses) {
     // The handle stays dead afterwards.
     ViChar value[64];
     EXPECT_LT(tolvanex_QueryViString(vi, Text("*IDN?"), sizeof value, value), 0);
-    StopServers();
+    StopLink();
   }
 }
 

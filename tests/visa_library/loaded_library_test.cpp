@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "emulator_session.h"
+#include "unit_session.h"
 #include "errors.h"
 #include "opc.h"
 #include "oncrpc/net.h"
@@ -42,14 +42,14 @@ std::string ProcessError() {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class LoadedLibrary : public EmulatorSession {
+class LoadedLibrary : public LinkSession {
  protected:
   void SetUp() override {
-    EmulatorSession::SetUp();
-    if (vxi11Server_) setenv("TVX_VISA_PORTMAPPER_PORT", std::to_string(vxi11Server_->portmapperPort()).c_str(), 1);
+    LinkSession::SetUp();
+    if (GetParam() == Link::Vxi11) setenv("TVX_VISA_PORTMAPPER_PORT", std::to_string(link_->portmapperPort()).c_str(), 1);
   }
   void TearDown() override {
-    EmulatorSession::TearDown();
+    LinkSession::TearDown();
     unsetenv("TVX_VISA_PORTMAPPER_PORT");
     std::remove(trace_.c_str());
   }
@@ -60,8 +60,8 @@ class LoadedLibrary : public EmulatorSession {
   std::string trace_ = TempPath("trace.txt");
 };
 
-INSTANTIATE_TEST_SUITE_P(Transports, LoadedLibrary, testing::Values(Transport::RawSocket, Transport::Vxi11),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, LoadedLibrary, testing::Values(Link::RawSocket, Link::Vxi11),
+                         LinkName);
 
 TEST_P(LoadedLibrary, EveryOperationGoesThroughTheLoadedLibrary) {
   OpenThroughLibrary();
@@ -70,13 +70,13 @@ TEST_P(LoadedLibrary, EveryOperationGoesThroughTheLoadedLibrary) {
   ViUInt32 timeout = 0;
   EXPECT_EQ(tvx::visa::viGetAttribute(handle_, VI_ATTR_TMO_VALUE, &timeout), VI_ERROR_INV_OBJECT);
 
-  ASSERT_EQ(tolvanex_ConfigureDNSType(handle_, 1, 3), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_ConfigureDNSType(handle_, 1, 3), VI_SUCCESS) << ErrorOf(handle_);
   Sync();
   EXPECT_EQ(CountReceived("CONF:DATA:CONT:DNS:SEC:STYP FOR"), 1u);
 
   ViInt32 code = -1;
   ViChar message[256] = {};
-  ASSERT_EQ(tolvanex_error_query(handle_, &code, message), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_error_query(handle_, &code, message), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(code, 0) << message;
 
   // A binary block each way.
@@ -84,8 +84,8 @@ TEST_P(LoadedLibrary, EveryOperationGoesThroughTheLoadedLibrary) {
   std::string content(3000, '\0');
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
   std::ofstream(source, std::ios::binary) << content;
-  ASSERT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(source), Text("a.bin")), VI_SUCCESS) << ErrorText(handle_);
-  ASSERT_EQ(tolvanex_ReadToFileFromInstrument(handle_, Text("a.bin"), Text(back)), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(source), Text("a.bin")), VI_SUCCESS) << ErrorOf(handle_);
+  ASSERT_EQ(tolvanex_ReadToFileFromInstrument(handle_, Text("a.bin"), Text(back)), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(ReadFile(back), content);
   std::remove(source.c_str());
   std::remove(back.c_str());
@@ -99,7 +99,7 @@ TEST_P(LoadedLibrary, EveryOperationGoesThroughTheLoadedLibrary) {
 TEST_P(LoadedLibrary, ServiceRequestOpcWaitUsesTheLibrarysEvents) {
   OpenThroughLibrary(",OpcWaitMode=ServiceRequest");
   script().completeAfter("SLOW", 500);
-  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 30000), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 30000), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(CountReceived("SLOW;*OPC"), 1u);
   const std::string trace = ReadFile(trace_);
   // Service requests exist on VXI-11 only; line-feed interfaces poll the status byte.

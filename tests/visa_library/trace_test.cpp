@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "emulator_session.h"
+#include "unit_session.h"
 #include "io_primitives.h"
 #include "query.h"
 #include "tolvanex.h"
@@ -42,9 +42,9 @@ std::vector<Line> ReadTrace(const std::string& path) {
   return lines;
 }
 
-using TraceFile = EmulatorSession;
-INSTANTIATE_TEST_SUITE_P(Transports, TraceFile, testing::Values(Transport::RawSocket, Transport::Vxi11),
-                         TransportName);
+using TraceFile = LinkSession;
+INSTANTIATE_TEST_SUITE_P(Transports, TraceFile, testing::Values(Link::RawSocket, Link::Vxi11),
+                         LinkName);
 
 TEST_P(TraceFile, AShortSessionIsTracedLineByLine) {
   const std::string path = testing::TempDir() + "tvx_trace_" + std::to_string(getpid()) + ".txt";
@@ -54,7 +54,7 @@ TEST_P(TraceFile, AShortSessionIsTracedLineByLine) {
   ASSERT_EQ(ZrCore_Write(handle_, longCommand.c_str()), VI_SUCCESS);
   ASSERT_EQ(ZrCore_Write(handle_, "SYST:TEXT '\x01\t\"\\'"), VI_SUCCESS);
   char answer[64] = {};
-  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*IDN?", answer), VI_SUCCESS) << ErrorText(handle_);
+  ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*IDN?", answer), VI_SUCCESS) << ErrorOf(handle_);
   Close();
 
   const std::vector<Line> lines = ReadTrace(path);
