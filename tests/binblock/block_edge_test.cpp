@@ -2,7 +2,6 @@
 // limits: every read ends, nothing is written past a buffer, the termination
 // setting comes back and the session answers the next query.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +39,7 @@ class BlockEdges : public testing::TestWithParam<Link> {
   }
 
   ViSession handle() const { return emulator.handle(); }
-  bool endTerminated() const { return GetParam() != Link::Socket; }
+  bool endTerminated() const { return GetParam() != Link::RawSocket; }
 
   void expectTermCharRestored(const char* after) {
     ViBoolean termCharOn = 99;
@@ -67,7 +66,7 @@ class BlockEdges : public testing::TestWithParam<Link> {
   EmulatorSession emulator;
 };
 
-INSTANTIATE_TEST_SUITE_P(Links, BlockEdges, testing::Values(Link::Socket, Link::Vxi11, Link::Hislip), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, BlockEdges, testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip), LinkName);
 
 struct ShortBlockCase {
   const char* name;

@@ -1,7 +1,6 @@
 // Blocks, array queries and file transfers against the emulator, over raw
-// socket (line-feed termination) and VXI-11 (END termination).
+// socket (line-feed termination), VXI-11 and HiSLIP (END termination).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,7 +46,7 @@ class BlockOverLink : public testing::TestWithParam<Link> {
   void SetUp() override { ASSERT_EQ(emulator.open(GetParam()), VI_SUCCESS) << emulator.failure(); }
 
   ViSession handle() const { return emulator.handle(); }
-  bool endTerminated() const { return GetParam() != Link::Socket; }
+  bool endTerminated() const { return GetParam() != Link::RawSocket; }
 
   // The writes the instrument has seen once the last one with END arrived:
   // a HiSLIP write returns when sent, a VXI-11 one when the device took it.
@@ -559,7 +558,7 @@ TEST_P(BlockOverLink, IndefiniteBlockIntoAFile) {
   std::remove(target.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, BlockOverLink, testing::Values(Link::Socket, Link::Vxi11, Link::Hislip), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, BlockOverLink, testing::Values(Link::RawSocket, Link::Vxi11, Link::Hislip), LinkName);
 
 // ---- Simulation: nothing reaches VISA with the made-up handle ----
 

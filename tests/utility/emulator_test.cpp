@@ -8,21 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "block_test_support.h"
 #include "instrument.h"
 #include "query.h"
+#include "recording_instrument.h"
 #include "session.h"
-#include "socket_server.h"
 #include "tolvanex.h"
 #include "utility_test_support.h"
-#include "vxi11_client.h"
-#include "vxi11_server.h"
 
 namespace {
 
 using namespace tvx::utility_test;
 namespace emu = tvx::emu;
-using tvx::binblock_test::RecordingInstrument;
+using tvx::test::RecordingInstrument;
 
 constexpr char kIdn[] = "Orvanta,VQM,123456/789,1.23";
 
@@ -31,20 +28,11 @@ ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 class UtilityOverLink : public testing::TestWithParam<Link> {
  protected:
   void SetUp() override {
+    link_ = std::make_unique<tvx::test::EmulatorLink>(instrument_, GetParam());
     std::string error;
-    if (GetParam() == Link::Socket) {
-      socket_ = std::make_unique<emu::SocketServer>(instrument_, "127.0.0.1", 0);
-      ASSERT_TRUE(socket_->start(error)) << error;
-      resource_ = socket_->resourceString();
-    } else {
-      emu::Vxi11ServerOptions options;
-      options.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
-      vxi11_ = std::make_unique<emu::Vxi11Server>(instrument_, "127.0.0.1", options);
-      ASSERT_TRUE(vxi11_->start(error)) << error;
-      tvx::visa::vxi11SetPortmapperPort(vxi11_->portmapperPort());
-      resource_ = vxi11_->resourceString();
-    }
-    ASSERT_EQ(tolvanex_InitWithOptions(Text(resource_.c_str()), VI_FALSE, VI_FALSE, Text(""), &handle_), VI_SUCCESS)
+    ASSERT_TRUE(link_->start(error)) << error;
+    ASSERT_EQ(tolvanex_InitWithOptions(Text(link_->resource().c_str()), VI_FALSE, VI_FALSE, Text(""), &handle_),
+              VI_SUCCESS)
         << ErrorOf(VI_NULL);
     Sent();
   }
@@ -52,8 +40,7 @@ class UtilityOverLink : public testing::TestWithParam<Link> {
     if (handle_) {
       EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS);
     }
-    if (socket_) socket_->stop();
-    if (vxi11_) vxi11_->stop();
+    link_.reset();
   }
 
   // The program messages since the last call, once the instrument has handled
@@ -77,13 +64,11 @@ class UtilityOverLink : public testing::TestWithParam<Link> {
   emu::Script& script() { return instrument_.script(); }
 
   RecordingInstrument instrument_{emu::Instrument::create()};
-  std::unique_ptr<emu::SocketServer> socket_;
-  std::unique_ptr<emu::Vxi11Server> vxi11_;
-  std::string resource_;
+  std::unique_ptr<tvx::test::EmulatorLink> link_;
   ViSession handle_ = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Links, UtilityOverLink, testing::Values(Link::Socket, Link::Vxi11), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, UtilityOverLink, testing::Values(Link::RawSocket, Link::Vxi11), LinkName);
 
 // ---- Text queries and the required-size rule ----
 
@@ -287,7 +272,7 @@ class ErrorQueueOverLink : public UtilityOverLink {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Links, ErrorQueueOverLink, testing::Values(Link::Socket, Link::Vxi11), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ErrorQueueOverLink, testing::Values(Link::RawSocket, Link::Vxi11), LinkName);
 
 TEST_P(ErrorQueueOverLink, ErrorQueryReadsEveryPendingError) {
   CauseTwoErrors();

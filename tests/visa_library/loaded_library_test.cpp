@@ -3,17 +3,16 @@
 // cannot be used, and why an open failed.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "unit_session.h"
 #include "errors.h"
+#include "host_files.h"
 #include "opc.h"
 #include "oncrpc/net.h"
 #include "status.h"
 #include "tolvanex.h"
 #include "tvx_visa.h"
+#include "unit_session.h"
 #include "visa_library.h"
 #include "vxi11_server.h"
 
@@ -21,17 +20,6 @@ namespace tvx::test {
 namespace {
 
 ViChar* Text(const std::string& text) { return const_cast<ViChar*>(text.c_str()); }
-
-std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "tvx_visa_library_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 std::string ProcessError() {
   ViStatus primary = 0, secondary = 0;
@@ -83,14 +71,14 @@ TEST_P(LoadedLibrary, EveryOperationGoesThroughTheLoadedLibrary) {
   const std::string source = TempPath("source.bin"), back = TempPath("back.bin");
   std::string content(3000, '\0');
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
-  std::ofstream(source, std::ios::binary) << content;
+  WriteHostFile(source, content);
   ASSERT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(source), Text("a.bin")), VI_SUCCESS) << ErrorOf(handle_);
   ASSERT_EQ(tolvanex_ReadToFileFromInstrument(handle_, Text("a.bin"), Text(back)), VI_SUCCESS) << ErrorOf(handle_);
-  EXPECT_EQ(ReadFile(back), content);
+  EXPECT_EQ(ReadHostFile(back), content);
   std::remove(source.c_str());
   std::remove(back.c_str());
 
-  const std::string trace = ReadFile(trace_);
+  const std::string trace = ReadHostFile(trace_);
   EXPECT_TRUE(Contains(trace, "viWrite(vi=" + std::to_string(handle_))) << trace.substr(0, 2000);
   const std::string sent = std::string("\"CONF:DATA:CONT:DNS:SEC:STYP FOR") + (endMode() ? "" : "\\n") + "\"";
   EXPECT_TRUE(Contains(trace, sent)) << trace.substr(0, 2000);
@@ -101,7 +89,7 @@ TEST_P(LoadedLibrary, ServiceRequestOpcWaitUsesTheLibrarysEvents) {
   script().completeAfter("SLOW", 500);
   ASSERT_EQ(ZrCore_WriteCommandWithOpc(handle_, "SLOW", 30000), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(CountReceived("SLOW;*OPC"), 1u);
-  const std::string trace = ReadFile(trace_);
+  const std::string trace = ReadHostFile(trace_);
   // Service requests exist on VXI-11 only; line-feed interfaces poll the status byte.
   EXPECT_EQ(Contains(trace, "viEnableEvent(vi="), endMode()) << trace;
   EXPECT_EQ(Contains(trace, "viWaitOnEvent(vi="), endMode()) << trace;

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "unit_session.h"
+#include "host_files.h"
 #include "io_primitives.h"
 #include "query.h"
 #include "tolvanex.h"
+#include "unit_session.h"
 #include "visa_trace.h"
 
 namespace tvx::test {
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Transports, TraceFile, testing::Values(Link::RawSocket,
                          LinkName);
 
 TEST_P(TraceFile, AShortSessionIsTracedLineByLine) {
-  const std::string path = testing::TempDir() + "tvx_trace_" + std::to_string(getpid()) + ".txt";
+  const std::string path = TempPath("trace.txt");
   std::remove(path.c_str());
   Reopen("VisaTrace=" + path);
   const std::string longCommand = "SYST:TEXT '" + std::string(300, 'a') + "'";
