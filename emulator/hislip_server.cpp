@@ -1,11 +1,5 @@
 #include "hislip_server.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -16,6 +10,7 @@
 
 #include "hislip_proto.h"
 #include "net.h"
+#include "os_socket.h"
 
 namespace tvx::emu {
 namespace {
@@ -45,8 +40,8 @@ constexpr auto kIdleSlice = std::chrono::milliseconds(1);
 
 // Replies and errors are short: a client that takes none for long is gone.
 bool sent(int fd, Type type, uint8_t control, uint32_t parameter, std::string_view payload = {},
-          Deadline deadline = Deadline::after(kSendTimeout)) {
-  return hislip::sendMessage(fd, type, control, parameter, payload, deadline) == oncrpc::IoResult::Ok;
+          Deadline deadline = Deadline::after(kSendTimeout), int wakeFd = -1) {
+  return hislip::sendMessage(fd, type, control, parameter, payload, deadline, wakeFd) == oncrpc::IoResult::Ok;
 }
 
 struct Session {
@@ -55,6 +50,8 @@ struct Session {
   int syncFd = -1;
   std::atomic<int> asyncFd{-1};  // set when the asynchronous channel attaches
   std::atomic<bool> closed{false};
+  // Fired by close(): ends the channels' waits where a shutdown does not.
+  os::WakeSignal closing;
   // Guards what goes out on each channel and the state below it.
   std::mutex syncSend, asyncSend;
   uint32_t messageId = hislip::kFirstMessageId;  // of the message the responses answer
@@ -126,9 +123,8 @@ struct Session {
       handedCv.notify_all();
     }
     signalWriter();
-    for (int fd : {syncFd, asyncFd.load()}) {
-      if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-    }
+    closing.fire();
+    for (int fd : {syncFd, asyncFd.load()}) os::shutdownSocket(fd);
   }
 
   enum class Pumped { Empty, More, Failed };
@@ -149,7 +145,8 @@ struct Session {
       if (chunk.data.empty()) return Pumped::Empty;
       undelivered = true;
       // A client may take its time reading a long response, as on a raw socket.
-      if (!sent(syncFd, chunk.end ? Type::DataEnd : Type::Data, 0, messageId, chunk.data, Deadline::never())) {
+      if (!sent(syncFd, chunk.end ? Type::DataEnd : Type::Data, 0, messageId, chunk.data, Deadline::never(),
+                closing.readFd())) {
         return Pumped::Failed;
       }
     }
@@ -350,7 +347,7 @@ struct HislipServer::Impl {
     });
     while (!session.closed) {
       Message m;
-      const Received r = reader.next(session.syncFd, Deadline::never(), kServerMaxPayload, m);
+      const Received r = reader.next(session.syncFd, Deadline::never(), kServerMaxPayload, m, session.closing.readFd());
       if (r == Received::TooLarge) {
         std::lock_guard<std::mutex> lock(session.syncSend);
         sent(session.syncFd, Type::Error, uint8_t(hislip::ErrorCode::MessageTooLarge), 0, "message too large");
@@ -438,7 +435,7 @@ struct HislipServer::Impl {
     Session& session = *s;
     while (!session.closed) {
       Message m;
-      const Received r = reader.next(session.asyncFd, Deadline::never(), 64, m);
+      const Received r = reader.next(session.asyncFd, Deadline::never(), 64, m, session.closing.readFd());
       if (r != Received::Ok) break;
       if (!handleAsync(session, m)) break;
     }
@@ -506,7 +503,7 @@ struct HislipServer::Impl {
     const int fd = worker.fd;
     hislip::MessageReader reader;
     Message first;
-    const Received r = reader.next(fd, Deadline::after(kInitializeTimeout), 1024, first);
+    const Received r = reader.next(fd, Deadline::after(kInitializeTimeout), 1024, first, wake.readFd());
     if (r == Received::Ok && first.header.type == Type::Initialize) {
       const auto session = newSession(fd);
       if (!session) {
@@ -537,7 +534,7 @@ struct HislipServer::Impl {
                                     : uint8_t(hislip::FatalCode::InvalidInitialization),
            0, "a connection begins with Initialize or AsyncInitialize");
     }
-    ::shutdown(fd, SHUT_RDWR);
+    os::shutdownSocket(fd);
     worker.done = true;
   }
 
@@ -547,7 +544,7 @@ struct HislipServer::Impl {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto it = workers.begin(); it != workers.end();) {
         if (all || (*it)->done) {
-          if (all) ::shutdown((*it)->fd, SHUT_RDWR);
+          if (all) os::shutdownSocket((*it)->fd);
           finished.push_back(std::move(*it));
           it = workers.erase(it);
         } else {
@@ -557,7 +554,7 @@ struct HislipServer::Impl {
     }
     for (auto& w : finished) {
       w->thread.join();
-      ::close(w->fd);
+      os::closeSocket(w->fd);
     }
   }
 
@@ -584,25 +581,28 @@ struct HislipServer::Impl {
 
   void acceptLoop() {
     while (!stopping) {
-      pollfd fds[3] = {{.fd = wake.readFd(), .events = POLLIN, .revents = 0},
-                       {.fd = listener.fd(), .events = POLLIN, .revents = 0},
-                       {.fd = listener6.fd(), .events = POLLIN, .revents = 0}};
-      const int n = ::poll(fds, listener6.valid() ? 3 : 2, kReapIntervalMs);
+      os::PollEntry fds[3] = {{.fd = wake.readFd(), .events = os::kPollIn, .revents = 0},
+                              {.fd = listener.fd(), .events = os::kPollIn, .revents = 0},
+                              {.fd = listener6.fd(), .events = os::kPollIn, .revents = 0}};
+      const int n = os::poll(fds, listener6.valid() ? 3 : 2, kReapIntervalMs);
       reap(false);
       if (stopping) break;
       if (n <= 0) continue;
-      const int ready = (fds[1].revents & POLLIN) ? listener.fd() : (fds[2].revents & POLLIN) ? listener6.fd() : -1;
+      const int ready = (fds[1].revents & os::kPollIn)   ? listener.fd()
+                        : (fds[2].revents & os::kPollIn) ? listener6.fd()
+                                                         : -1;
       if (ready < 0) continue;
-      const int fd = ::accept4(ready, nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = os::acceptSocket(ready);
       if (fd < 0) continue;
-      const int on = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      // Each channel is served by blocking reads, whatever mode the listener hands on.
+      os::setNonBlocking(fd, false);
+      os::setOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
       auto worker = std::make_unique<Worker>();
       worker->fd = fd;
       Worker* raw = worker.get();
       std::lock_guard<std::mutex> lock(mutex);
       if (workers.size() >= 2 * kMaxSessions + 8) {
-        ::close(fd);
+        os::closeSocket(fd);
         continue;
       }
       worker->thread = std::thread([this, raw] { serve(*raw); });

@@ -1,6 +1,6 @@
 // tolvanex-emulator: the emulated instrument on a raw socket and VXI-11.
+#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,8 @@
 
 #include "hislip_server.h"
 #include "instrument.h"
+#include "os_termination.h"
+#include "os_time.h"
 #include "socket_server.h"
 #if __has_include("vxi11_server.h")
 #include "vxi11_server.h"
@@ -37,8 +39,7 @@ std::string timestamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  const std::tm utc = tvx::os::utcCalendar(seconds);
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
@@ -134,13 +135,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) return 2;
 
-  // Every thread started below inherits the blocked set; sigwait takes them here.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  // Before any thread starts, so that the request to stop comes to the wait below.
+  tvx::os::TerminationRequest termination;
 
   tvx::emu::InstrumentConfig config;
   config.knownHeadersOnly = true;
@@ -214,14 +210,13 @@ int main(int argc, char** argv) {
   std::printf("tolvanex-emulator ready: %s\n", resources.c_str());
   std::fflush(stdout);
 
-  int received = 0;
-  sigwait(&signals, &received);
+  const char* received = termination.wait();
 
 #ifdef TVX_HAVE_VXI11
   if (vxi11) vxi11->stop();
 #endif
   hislipServer.stop();
   socketServer.stop();
-  std::fprintf(stderr, "tolvanex-emulator: stopped (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+  std::fprintf(stderr, "tolvanex-emulator: stopped (%s)\n", received);
   return 0;
 }

@@ -1,21 +1,13 @@
 #include "socket_server.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "os_socket.h"
 
 namespace tvx::emu {
 
@@ -56,9 +48,12 @@ struct Connection {
   // Sends pending bytes without blocking; false when the peer is gone.
   bool sendPending(Clock::time_point now) {
     while (pendingAt < pending.size()) {
-      const ssize_t n = ::send(fd, pending.data() + pendingAt, pending.size() - pendingAt, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      const long n = os::sendNow(fd, pending.data() + pendingAt, pending.size() - pendingAt);
+      if (n < 0) {
+        const int code = os::lastError();
+        if (os::isInterrupted(code)) continue;
+        if (os::isWouldBlock(code)) return true;
+      }
       if (n <= 0) return false;
       pendingAt += static_cast<size_t>(n);
       lastActive = now;
@@ -100,10 +95,10 @@ struct Connection {
 
   // Takes what the peer sent; false when it is closed or failed.
   void receive(Clock::time_point now, std::string& buffer) {
-    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    const long n = os::receiveNow(fd, buffer.data(), buffer.size());
     if (n < 0) {
-      closing = true;
+      const int code = os::lastError();
+      if (!os::isInterrupted(code) && !os::isWouldBlock(code)) closing = true;
       return;
     }
     if (n == 0) {
@@ -123,7 +118,7 @@ struct SocketServer::Impl {
   SocketServerOptions options;
   uint16_t boundPort = 0;
   int listenFd = -1;
-  int wake[2] = {-1, -1};
+  os::Doorbell wake;
   bool started = false;
   std::atomic<bool> stopping{false};
   std::thread loop;
@@ -139,11 +134,9 @@ struct SocketServer::Impl {
   Impl(Instrument& i, const std::string& a, uint16_t p, SocketServerOptions o)
       : instrument(i), address(a), requestedPort(p), options(o) {}
 
-  void closeFds() {
-    for (int* fd : {&listenFd, &wake[0], &wake[1]}) {
-      if (*fd >= 0) ::close(*fd);
-      *fd = -1;
-    }
+  void closeListener() {
+    os::closeSocket(listenFd);
+    listenFd = -1;
   }
 
   bool listen(std::string& error) {
@@ -161,16 +154,16 @@ struct SocketServer::Impl {
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, ::freeaddrinfo);
     error = "no address to listen on for " + address;
     for (addrinfo* ai = found; ai; ai = ai->ai_next) {
-      const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
+      const int fd = os::openSocket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
       if (fd < 0) continue;
-      const int on = 1;
-      ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-      if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
+      os::setReuseAddress(fd);
+      if (os::setNonBlocking(fd, true) && ::bind(fd, ai->ai_addr, static_cast<socklen_t>(ai->ai_addrlen)) == 0 &&
+          ::listen(fd, SOMAXCONN) == 0) {
         listenFd = fd;
         break;
       }
-      error = "cannot listen on " + address + " port " + service + ": " + std::strerror(errno);
-      ::close(fd);
+      error = "cannot listen on " + address + " port " + service + ": " + os::errorText(os::lastError());
+      os::closeSocket(fd);
     }
     if (listenFd < 0) return false;
     sockaddr_storage bound{};
@@ -191,8 +184,7 @@ struct SocketServer::Impl {
     ready.push_back(id);
     if (wakePending || std::this_thread::get_id() == loopThread) return;
     wakePending = true;
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::write(wake[1], &byte, 1);
+    wake.ring();
   }
 
   std::vector<uint64_t> takeReady() {
@@ -208,9 +200,7 @@ struct SocketServer::Impl {
   }
 
   void drainWake() {
-    char bytes[64];
-    while (::read(wake[0], bytes, sizeof bytes) > 0) {
-    }
+    wake.clear();
     std::lock_guard<std::mutex> lock(readyMutex);
     wakePending = false;
   }
@@ -218,7 +208,7 @@ struct SocketServer::Impl {
   void release(Connection& c) {
     // After this no listener call is in progress or to come.
     c.client->setOutputListener(nullptr);
-    if (c.fd >= 0) ::close(c.fd);
+    os::closeSocket(c.fd);
     c.fd = -1;
   }
 
@@ -255,14 +245,14 @@ struct SocketServer::Impl {
 
   void acceptSome(Clock::time_point now) {
     for (int i = 0; i < kAcceptsPerTurn; ++i) {
-      const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      const int fd = os::acceptSocket(listenFd);
       if (fd < 0) return;
       if (connections.size() >= options.maxConnections && !evictIdlest(now)) {
-        ::close(fd);
+        os::closeSocket(fd);
         continue;
       }
-      const int on = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      os::setNonBlocking(fd, true);
+      os::setOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
       auto c = std::make_unique<Connection>();
       c->id = ++counter;
       c->fd = fd;
@@ -285,37 +275,37 @@ struct SocketServer::Impl {
   void run() {
     loopThread = std::this_thread::get_id();
     std::string buffer(kChunk, '\0');
-    std::vector<pollfd> fds;
+    std::vector<os::PollEntry> fds;
     std::vector<Connection*> polled;
     auto lastReap = Clock::now();
     while (!stopping) {
       fds.clear();
       polled.clear();
-      fds.push_back({.fd = listenFd, .events = POLLIN, .revents = 0});
-      fds.push_back({.fd = wake[0], .events = POLLIN, .revents = 0});
+      fds.push_back({.fd = listenFd, .events = os::kPollIn, .revents = 0});
+      fds.push_back({.fd = wake.readFd(), .events = os::kPollIn, .revents = 0});
       bool busy = false;
       for (auto& [id, c] : connections) {
         short events = 0;
-        if (!c->inputDone) events |= POLLIN;
-        if (!c->pending.empty() || c->more) events |= POLLOUT;
+        if (!c->inputDone) events |= os::kPollIn;
+        if (!c->pending.empty() || c->more) events |= os::kPollOut;
         fds.push_back({.fd = c->fd, .events = events, .revents = 0});
         polled.push_back(c.get());
         busy = busy || c->more;
       }
       const int timeout = busy || anyReady() ? 0 : static_cast<int>(kReapInterval.count());
-      const int n = ::poll(fds.data(), fds.size(), timeout);
+      const int n = os::poll(fds.data(), fds.size(), timeout);
       if (stopping) break;
       const auto now = Clock::now();
       if (n > 0) {
-        if (fds[1].revents & POLLIN) drainWake();
+        if (fds[1].revents & os::kPollIn) drainWake();
         for (size_t i = 0; i < polled.size(); ++i) {
           Connection& c = *polled[i];
           const short revents = fds[i + 2].revents;
           if (!revents || c.closing) continue;
-          if (revents & (POLLIN | POLLHUP | POLLERR)) c.receive(now, buffer);
+          if (revents & (os::kPollIn | os::kPollHup | os::kPollErr)) c.receive(now, buffer);
           if (!c.closing) c.flush(now);
         }
-        if (fds[0].revents & POLLIN) acceptSome(now);
+        if (fds[0].revents & os::kPollIn) acceptSome(now);
       }
       serveReady(now);
       if (now - lastReap >= kReapInterval) {
@@ -341,12 +331,12 @@ bool SocketServer::start(std::string& error) {
     error = "the socket server was started before";
     return false;
   }
-  if (::pipe2(d.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+  if (!d.wake.valid()) {
+    error = "cannot create the wake-up channel: " + os::errorText(os::lastError());
     return false;
   }
   if (!d.listen(error)) {
-    d.closeFds();
+    d.closeListener();
     return false;
   }
   d.started = true;
@@ -358,10 +348,9 @@ void SocketServer::stop() {
   Impl& d = *impl_;
   if (!d.loop.joinable()) return;
   d.stopping = true;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t n = ::write(d.wake[1], &byte, 1);
+  d.wake.ring();
   d.loop.join();
-  d.closeFds();
+  d.closeListener();
 }
 
 uint16_t SocketServer::port() const { return impl_->boundPort; }

@@ -76,7 +76,7 @@ bool isAddressNotFound(int code) { return code == EAI_NONAME || code == EAI_ADDR
 
 long processId() { return static_cast<long>(::getpid()); }
 
-WakeSignal::WakeSignal() {
+Doorbell::Doorbell() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
     readFd_ = fds[0];
@@ -84,15 +84,22 @@ WakeSignal::WakeSignal() {
   }
 }
 
-WakeSignal::~WakeSignal() {
+Doorbell::~Doorbell() {
   if (readFd_ >= 0) ::close(readFd_);
   if (writeFd_ >= 0) ::close(writeFd_);
 }
 
-void WakeSignal::fire() {
+void Doorbell::ring() {
   if (writeFd_ < 0) return;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(writeFd_, &byte, 1);
+}
+
+void Doorbell::clear() {
+  if (readFd_ < 0) return;
+  char bytes[64];
+  while (::read(readFd_, bytes, sizeof bytes) > 0) {
+  }
 }
 
 }  // namespace tvx::os

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <vector>
+
 #include "os_socket.h"
 #include "os_text_win32.h"
 
@@ -73,11 +75,14 @@ bool isAccessDenied(int code) { return code == WSAEACCES; }
 bool isAddressNotFound(int code) { return code == EAI_NONAME || code == WSAHOST_NOT_FOUND || code == WSANO_DATA; }
 
 int poll(PollEntry* entries, size_t count, int timeoutMs) {
-  // WSAPoll refuses a wait without sockets: a plain sleep stands in.
-  WSAPOLLFD fds[8];
-  if (count > sizeof fds / sizeof fds[0]) {
-    WSASetLastError(WSAEINVAL);
-    return -1;
+  // WSAPoll refuses a wait without sockets: a plain sleep stands in. A few
+  // entries fit on the stack; an event loop over many connections gets a heap.
+  WSAPOLLFD local[8];
+  std::vector<WSAPOLLFD> heap;
+  WSAPOLLFD* fds = local;
+  if (count > sizeof local / sizeof local[0]) {
+    heap.resize(count);
+    fds = heap.data();
   }
   size_t used = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -155,9 +160,9 @@ bool peerClosed(int fd) {
 
 long processId() { return static_cast<long>(GetCurrentProcessId()); }
 
-// A UDP socket on loopback connected to itself: the byte it sends itself
-// stays unread, so the socket stays readable for every waiter.
-WakeSignal::WakeSignal() {
+// A UDP socket on loopback connected to itself: a byte it sends itself stays
+// unread until clear(), so the socket stays readable for every waiter.
+Doorbell::Doorbell() {
   const int fd = openSocket(AF_INET, SOCK_DGRAM, 0);
   if (fd < 0) return;
   sockaddr_in sa{};
@@ -174,12 +179,19 @@ WakeSignal::WakeSignal() {
   writeFd_ = fd;
 }
 
-WakeSignal::~WakeSignal() { closeSocket(readFd_); }
+Doorbell::~Doorbell() { closeSocket(readFd_); }
 
-void WakeSignal::fire() {
+void Doorbell::ring() {
   if (writeFd_ < 0) return;
   const char byte = 1;
   ::send(native(writeFd_), &byte, 1, 0);
+}
+
+void Doorbell::clear() {
+  if (readFd_ < 0) return;
+  char bytes[64];
+  while (::recv(native(readFd_), bytes, sizeof bytes, 0) > 0) {
+  }
 }
 
 }  // namespace tvx::os
