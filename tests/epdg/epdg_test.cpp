@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "io_primitives.h"
 #include "tolvanex.h"
 #include "unit_session.h"
 
@@ -124,68 +122,55 @@ TEST_F(EpdgTest, ConnectionsAreJoinedByCommasWithinTheArraySize) {
   }
 }
 
-struct FailureCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  const char* report;
-  Lines sent;  // what reached the instrument before the failure
-};
-
 TEST_F(EpdgTest, FailingParameterIsReportedAtItsPlaceAfterTheEarlierSets) {
   static ViChar connections[8];
-  const FailureCase cases[] = {
+  const RefusedCase cases[] = {
       {"ArraySize0", [](ViSession h) { return tolvanex_QueryePDGIMSIConnections(h, 0, connections); },
-       "Error related to function parameter no. 2 - 'Array Size'.", {}},
+       kInvalidParameter, 2, "Array Size", {}},
       {"ServiceState7", [](ViSession h) { return tolvanex_ConfigureePDGServiceState(h, 7); },
-       "Error related to function parameter no. 2 - 'Service State'.", {}},
+       kInvalidValue, 2, "Service State", {}},
       {"Interval0SendsNoTimeout", [](ViSession h) { return tolvanex_ConfigureePDGDeadPeerDetection(h, 0, 10); },
-       "Error related to function parameter no. 2 - 'Interval'.", {}},
+       kInvalidValue, 2, "Interval", {}},
       {"Timeout10001", [](ViSession h) { return tolvanex_ConfigureePDGDeadPeerDetection(h, 5, 10001); },
-       "Error related to function parameter no. 3 - 'Timeout'.", {"CONF:DATA:CONT:EPDG:DPD:INT 5"}},
+       kInvalidValue, 3, "Timeout", {"CONF:DATA:CONT:EPDG:DPD:INT 5"}},
       {"IdType5", [](ViSession h) { return tolvanex_ConfigureePDGID(h, 5, Text("epdg.test")); },
-       "Error related to function parameter no. 2 - 'ID Type'.", {}},
+       kInvalidValue, 2, "ID Type", {}},
       {"IdValueWithLineFeed", [](ViSession h) { return tolvanex_ConfigureePDGID(h, 1, Text("a\nSOUR:DATA:CONT:STAT OFF")); },
-       "Error related to function parameter no. 3 - 'IDValue'.", {"CONF:DATA:CONT:EPDG:ID:TYPE FQDN"}},
+       kInvalidValue, 3, "IDValue", {"CONF:DATA:CONT:EPDG:ID:TYPE FQDN"}},
       {"Prf3", [](ViSession h) { return tolvanex_ConfigureePDGInternetKeyExchangeProtocol(h, 0, 3, 0, 0); },
-       "Error related to function parameter no. 3 - 'PRF'.", {"CONF:DATA:CONT:EPDG:IKE:ENCR CBC"}},
+       kInvalidValue, 3, "PRF", {"CONF:DATA:CONT:EPDG:IKE:ENCR CBC"}},
       {"DiffieHellman8", [](ViSession h) { return tolvanex_ConfigureePDGInternetKeyExchangeProtocol(h, 0, 1, 1, 8); },
-       "Error related to function parameter no. 5 - 'Diffie Hellman'.",
+       kInvalidValue, 5, "Diffie Hellman",
        {"CONF:DATA:CONT:EPDG:IKE:ENCR CBC", "CONF:DATA:CONT:EPDG:IKE:PRF MD5", "CONF:DATA:CONT:EPDG:IKE:INT SHA1"}},
       {"EspEncryption1", [](ViSession h) { return tolvanex_ConfigureePDGEncapsulatingSecurityPayload(h, 1, 0); },
-       "Error related to function parameter no. 2 - 'Encryption'.", {}},
+       kInvalidValue, 2, "Encryption", {}},
       {"EspIntegrity3", [](ViSession h) { return tolvanex_ConfigureePDGEncapsulatingSecurityPayload(h, 0, 3); },
-       "Error related to function parameter no. 3 - 'Integrity'.", {"CONF:DATA:CONT:EPDG:ESP:ENCR CBC"}},
+       kInvalidValue, 3, "Integrity", {"CONF:DATA:CONT:EPDG:ESP:ENCR CBC"}},
       {"AuthenticationAlgorithm2", [](ViSession h) { return tolvanex_ConfigureePDGAuthenticationAlgorithm(h, 2); },
-       "Error related to function parameter no. 2 - 'Authentication Algorithm'.", {}},
+       kInvalidValue, 2, "Authentication Algorithm", {}},
       {"KeyType1AfterKeyRandAmf",
        [](ViSession h) {
          return tolvanex_ConfigureePDGAuthenticationDataSettings(h, Text(kKey), Text(kRand), Text("0000"), 1, Text(kOpc));
        },
-       "Error related to function parameter no. 5 - 'key Type'.",
+       kInvalidValue, 5, "key Type",
        {With("CONF:DATA:CONT:EPDG:AUTH:KEY", "#H000102030405060708090A0B0C0D0E0F"),
         With("CONF:DATA:CONT:EPDG:AUTH:RAND", "#HF0E0D0C0B0A090807060504030201000"), "CONF:DATA:CONT:EPDG:AUTH:AMF #H0000"}},
       {"KeyNotHex",
        [](ViSession h) {
          return tolvanex_ConfigureePDGAuthenticationDataSettings(h, Text("00GG"), Text(kRand), Text("0000"), 0, Text(kOpc));
        },
-       "Error related to function parameter no. 2 - 'Key'.", {}},
+       kInvalidValue, 2, "Key", {}},
       {"OpcNotHex",
        [](ViSession h) {
          return tolvanex_ConfigureePDGAuthenticationDataSettings(h, Text(kKey), Text(kRand), Text("0000"), 0,
                                                                  Text("00;*RST"));
        },
-       "Error related to function parameter no. 6 - 'Authentication OPc'.",
+       kInvalidValue, 6, "Authentication OPc",
        {With("CONF:DATA:CONT:EPDG:AUTH:KEY", "#H000102030405060708090A0B0C0D0E0F"),
         With("CONF:DATA:CONT:EPDG:AUTH:RAND", "#HF0E0D0C0B0A090807060504030201000"), "CONF:DATA:CONT:EPDG:AUTH:AMF #H0000",
         "CONF:DATA:CONT:EPDG:AUTH:KEY:TYPE OPC"}},
   };
-  for (const FailureCase& k : cases) {
-    ClearLog();
-    EXPECT_LT(k.call(handle_), 0) << k.name;
-    EXPECT_TRUE(Reported(k.report)) << k.name << ": " << Error();
-    EXPECT_EQ(Sent(), k.sent) << k.name;
-    ASSERT_EQ(ZrCore_Write(handle_, "*CLS"), VI_SUCCESS);
-  }
+  ExpectEachRefuses(cases);
 }
 
 // The size check is the function's own; the values' ranges are the attributes'.

@@ -2,11 +2,9 @@
 // of each function, what the queries parse, and the edge cases.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "io_primitives.h"
 #include "tolvanex.h"
 #include "unit_session.h"
 
@@ -17,6 +15,7 @@ using Lines = std::vector<std::string>;
 
 constexpr ViStatus kResponseIncorrect = TOLVANEX_ERROR_RESPONSE_INCORRECT;
 constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
+constexpr ViStatus kInvalidValue = TOLVANEX_ERROR_INVALID_VALUE;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
@@ -296,87 +295,65 @@ TEST_F(ImsTest, ReceivedSmsWithoutTextFailsAndKeepsTheCallersText) {
   EXPECT_STREQ(text, "untouched");
 }
 
-struct ParamCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  const char* report;
-};
-
 TEST_F(ImsTest, ParameterChecksFailBeforeAnythingIsSent) {
   static ViChar a[16], b[16], c[16], d[16];
   static ViInt32 n, types[2];
-  const ParamCase cases[] = {
+  const RefusedCase cases[] = {
       {"ServiceStateIms3", [](ViSession h) { return tolvanex_ConfigureIMSServiceState(h, 3, VI_TRUE); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"ThresholdIms0", [](ViSession h) { return tolvanex_ConfigureIMSThreshold(h, 0, 5); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"CodecMode9", [](ViSession h) { return tolvanex_ConfigureVoiceOverIMS(h, 0, 0, 9, VI_TRUE, 0); },
-       "Error related to function parameter no. 4 - 'Codec Mode'."},
+       kInvalidParameter, 4, "Codec Mode", {}},
       {"CallIs2", [](ViSession h) { return tolvanex_VoiceOverIMSCall(h, 2); },
-       "Error related to function parameter no. 2 - 'Call'."},
+       kInvalidParameter, 2, "Call", {}},
       {"UserEquipment6", [](ViSession h) { return tolvanex_QueryIMSMobileStatus(h, 1, 6, &n); },
-       "Error related to function parameter no. 3 - 'User Equipment'."},
+       kInvalidParameter, 3, "User Equipment", {}},
       {"DeregisterUserEquipment0", [](ViSession h) { return tolvanex_DeregisterAdvancedIMSMobile(h, 1, 0); },
-       "Error related to function parameter no. 3 - 'User Equipment'."},
+       kInvalidParameter, 3, "User Equipment", {}},
       {"InfoBufferSize0", [](ViSession h) { return tolvanex_QueryIMSInfo(h, 2, 0, a, types, b, &n); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"AdvancedInfoIms3", [](ViSession h) { return tolvanex_QueryAdvancedIMSInfo(h, 3, 2, 16, a, types, b, &n); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"AdvancedInfoBufferSize0", [](ViSession h) { return tolvanex_QueryAdvancedIMSInfo(h, 1, 2, 0, a, types, b, &n); },
-       "Error related to function parameter no. 4 - 'Buffer Size'."},
+       kInvalidParameter, 4, "Buffer Size", {}},
       {"ReleaseCallBufferSize0", [](ViSession h) { return tolvanex_QueryIMSReleaseCall(h, 1, 0, c); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"ReceivedSmsBufferSize0", [](ViSession h) { return tolvanex_QueryIMSMobileOriginatedSMS(h, 0, &n, d); },
-       "Error related to function parameter no. 2 - 'Buffer Size'."},
+       kInvalidParameter, 2, "Buffer Size", {}},
       {"SendSmsType2", [](ViSession h) { return tolvanex_SendIMSMobileTerminatedSMS(h, Text("Hi"), 2); },
-       "Error related to function parameter no. 3 - 'SMS Type'."},
+       kInvalidParameter, 3, "SMS Type", {}},
       {"AdvancedParametersIms3",
        [](ViSession h) { return tolvanex_ConfigureIMSAdvancedParameters(h, 3, 0, 0, Text("10.0.0.1")); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
   };
-  for (const ParamCase& k : cases) {
-    ClearLog();
-    EXPECT_EQ(k.call(handle_), kInvalidParameter) << k.name;
-    EXPECT_TRUE(Reported(k.report)) << k.name << ": " << Error();
-    EXPECT_EQ(Sent(), Lines{}) << k.name;
-  }
+  ExpectEachRefuses(cases);
 }
 
 // Several attributes: the sets before the failing one have reached the instrument.
 TEST_F(ImsTest, FailingLaterSetIsReportedAtItsParameterAfterTheEarlierOnes) {
-  const struct {
-    const char* name;
-    std::function<ViStatus(ViSession)> call;
-    const char* report;
-    Lines sent;
-  } cases[] = {
+  const RefusedCase cases[] = {
       {"ResLength20",
        [](ViSession h) { return tolvanex_ConfigureIMSAuthenticationData(h, Text(kKey), Text(kRand), Text("8000"), 0, 20); },
-       "Error related to function parameter no. 6 - 'RES Length'.",
+       kInvalidValue, 6, "RES Length",
        {std::string("CONF:DATA:CONT:IMS:UAUT:KEY #H") + kKey, std::string("CONF:DATA:CONT:IMS:UAUT:RAND #H") + kRand,
         "CONF:DATA:CONT:IMS:UAUT:AMF #H8000", "CONF:DATA:CONT:IMS:UAUT:AKAV AKA1"}},
       {"MediaPort70000", [](ViSession h) { return tolvanex_ConfigureIMSVoiceSettings(h, 0, 1, Text("10.0.0.8"), 70000); },
-       "Error related to function parameter no. 5 - 'Media Endpoint Port'.",
+       kInvalidValue, 5, "Media Endpoint Port",
        {"CONF:DATA:CONT:IMS:VOIC:PREC WPR", "CONF:DATA:CONT:IMS:VOIC:AUD LOOP",
         "CONF:DATA:CONT:IMS:VOIC:MEND:IPAD '10.0.0.8'"}},
       {"SIPTimerTooShort", [](ViSession h) { return tolvanex_ConfigureIMSSIPTimerSettings(h, 2, 5.0); },
-       "Error related to function parameter no. 3 - 'Timer'.", {"CONF:DATA:CONT:IMS2:SIP:TIM:CASE:SEL CUST"}},
+       kInvalidValue, 3, "Timer", {"CONF:DATA:CONT:IMS2:SIP:TIM:CASE:SEL CUST"}},
       {"KeyType2", [](ViSession h) { return tolvanex_ConfigureIMSAuthenticationKeyType(h, 2, Text(kKey)); },
-       "Error related to function parameter no. 2 - 'Key Type'.", {}},
+       kInvalidValue, 2, "Key Type", {}},
       {"AddressType2", [](ViSession h) { return tolvanex_ConfigureIMSGeneralParameters(h, 1, 2, Text("10.0.0.1")); },
-       "Error related to function parameter no. 3 - 'Address Type'.", {"CONF:DATA:CONT:IMS:SUS EXT"}},
+       kInvalidValue, 3, "Address Type", {"CONF:DATA:CONT:IMS:SUS EXT"}},
       {"Threshold0", [](ViSession h) { return tolvanex_ConfigureIMSThreshold(h, 1, 0); },
-       "Error related to function parameter no. 3 - 'Threshold'.", {}},
+       kInvalidValue, 3, "Threshold", {}},
       {"KeyNotHex", [](ViSession h) { return tolvanex_ConfigureIMSAuthenticationData(h, Text("00GG"), Text(kRand), Text("8000"), 0, 32); },
-       "Error related to function parameter no. 2 - 'Key'.", {}},
+       kInvalidValue, 2, "Key", {}},
   };
-  for (const auto& k : cases) {
-    ClearLog();
-    EXPECT_LT(k.call(handle_), 0) << k.name;
-    EXPECT_TRUE(Reported(k.report)) << k.name << ": " << Error();
-    EXPECT_EQ(Sent(), k.sent) << k.name;
-    ASSERT_EQ(ZrCore_Write(handle_, "*CLS"), VI_SUCCESS);
-  }
+  ExpectEachRefuses(cases);
 }
 
 TEST_F(ImsTest, FailingMobileReadIsReportedAtItsParameterAndKeepsTheEarlierOnes) {

@@ -2,11 +2,9 @@
 // emulator: the exact program messages of each function and the edge cases.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "io_primitives.h"
 #include "tolvanex.h"
 #include "unit_session.h"
 
@@ -16,6 +14,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
+constexpr ViStatus kInvalidValue = TOLVANEX_ERROR_INVALID_VALUE;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
@@ -95,7 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Links, UpdateCallCommandTest, ::testing::Values(Link::R
 class UpdateCallTest : public UnitSession {
  protected:
   void SetUp() override { Open(Link::RawSocket); }
-  bool Reported(const char* line) const { return Elaboration().rfind(line, 0) == 0; }
 };
 
 TEST_F(UpdateCallTest, CallIDsAreReadFromTheirServer) {
@@ -108,76 +106,56 @@ TEST_F(UpdateCallTest, CallIDsAreReadFromTheirServer) {
 
 TEST_F(UpdateCallTest, ParameterChecksFailBeforeAnythingIsSent) {
   static ViChar ids[8];
-  const struct {
-    const char* name;
-    std::function<ViStatus(ViSession)> call;
-    const char* report;
-  } cases[] = {
+  const RefusedCase cases[] = {
       {"InitiateIms3", [](ViSession h) { return tolvanex_InitiateUpdateCall(h, 3); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"SettingsIms0", [](ViSession h) { return tolvanex_ConfigureUpdateCallSettings(h, 0, Text("1"), 0, 0); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"CodecIndex10", [](ViSession h) { return tolvanex_ConfigureUpdateCallCodec(h, 1, 10, VI_TRUE, 0, Text(""), 0); },
-       "Error related to function parameter no. 3 - 'Index'."},
+       kInvalidParameter, 3, "Index", {}},
       {"CodecIndex0", [](ViSession h) { return tolvanex_ConfigureUpdateCallCodec(h, 1, 0, VI_TRUE, 0, Text(""), 0); },
-       "Error related to function parameter no. 3 - 'Index'."},
+       kInvalidParameter, 3, "Index", {}},
       {"CodecIms3", [](ViSession h) { return tolvanex_ConfigureUpdateCallCodec(h, 3, 10, VI_TRUE, 0, Text(""), 0); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"CallIDsBufferSize0", [](ViSession h) { return tolvanex_QueryUpdateCallIDs(h, 1, 0, ids); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"EVSCodecEnableIndex10", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSCodecEnable(h, 1, 10, VI_TRUE); },
-       "Error related to function parameter no. 3 - 'Index'."},
+       kInvalidParameter, 3, "Index", {}},
       {"EVSBandwidthSelect3", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBandwidth(h, 1, 3, 0); },
-       "Error related to function parameter no. 3 - 'Bandwidth Select'."},
+       kInvalidParameter, 3, "Bandwidth Select", {}},
       {"BitrateRangeIms3", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBitrateRange(h, 3, 9, 12, 12); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"BitrateLower12", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBitrateRange(h, 1, 9, 12, 12); },
-       "Error related to function parameter no. 4 - 'Bitrate Lower'."},
+       kInvalidParameter, 4, "Bitrate Lower", {}},
       // The higher rate is checked before the selector is looked at.
       {"BitrateHigher12", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBitrateRange(h, 1, 9, 0, 12); },
-       "Error related to function parameter no. 5 - 'Bitrate Higher'."},
+       kInvalidParameter, 5, "Bitrate Higher", {}},
       {"BitrateSelect3", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBitrateRange(h, 1, 3, 0, 11); },
-       "Error related to function parameter no. 3 - 'Bandwidth Select'."},
+       kInvalidParameter, 3, "Bandwidth Select", {}},
   };
-  for (const auto& k : cases) {
-    ClearLog();
-    EXPECT_EQ(k.call(handle_), kInvalidParameter) << k.name;
-    EXPECT_TRUE(Reported(k.report)) << k.name << ": " << Error();
-    EXPECT_EQ(Sent(), Lines{}) << k.name;
-  }
+  ExpectEachRefuses(cases);
 }
 
 TEST_F(UpdateCallTest, ValueWithoutATokenIsReportedAtItsParameter) {
-  const struct {
-    const char* name;
-    std::function<ViStatus(ViSession)> call;
-    const char* report;
-    Lines sent;
-  } cases[] = {
+  const RefusedCase cases[] = {
       {"InbandAMR9", [](ViSession h) { return tolvanex_ConfigureUpdateCallInbandCMRAMR(h, 9); },
-       "Error related to function parameter no. 2 - 'Bitrate'.", {}},
+       kInvalidValue, 2, "Bitrate", {}},
       {"InbandEVSCodecRate38", [](ViSession h) { return tolvanex_ConfigureUpdateCallInbandCMREVSCodecRate(h, 38); },
-       "Error related to function parameter no. 2 - 'Codec Rate'.", {}},
+       kInvalidValue, 2, "Codec Rate", {}},
       {"EVSBandwidth7", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSBandwidth(h, 1, 2, 7); },
-       "Error related to function parameter no. 4 - 'Bandwidth'.", {}},
+       kInvalidValue, 4, "Bandwidth", {}},
       // The codec enable has reached the instrument before the video codec fails.
       {"CodecVideo2", [](ViSession h) { return tolvanex_ConfigureUpdateCallCodec(h, 2, 3, VI_TRUE, 2, Text(""), 0); },
-       "Error related to function parameter no. 5 - 'Video Codec'.", {"CONF:DATA:CONT:IMS2:UPD:AMR:COD3:ENAB ON"}},
+       kInvalidValue, 5, "Video Codec", {"CONF:DATA:CONT:IMS2:UPD:AMR:COD3:ENAB ON"}},
       {"EVSCodecChaw7", [](ViSession h) { return tolvanex_ConfigureUpdateCallEVSCodec(h, 1, 0, 0, 0, 0, 7); },
-       "Error related to function parameter no. 7 - 'CHAW'.",
+       kInvalidValue, 7, "CHAW",
        {"CONF:DATA:CONT:IMS1:UPD:EVS:STAR EPR", "CONF:DATA:CONT:IMS1:UPD:EVS:HFON BOTH",
         "CONF:DATA:CONT:IMS1:UPD:EVS:SYNC:SEL COMM", "CONF:DATA:CONT:IMS1:UPD:EVS:CMR DIS"}},
       {"SettingsAlignment2", [](ViSession h) { return tolvanex_ConfigureUpdateCallSettings(h, 1, Text("9"), 1, 2); },
-       "Error related to function parameter no. 5 - 'AMR Alignment'.",
+       kInvalidValue, 5, "AMR Alignment",
        {"CONF:DATA:CONT:IMS1:UPD:CALL:ID \"9\"", "CONF:DATA:CONT:IMS1:UPD:AMR:TYPE WID"}},
   };
-  for (const auto& k : cases) {
-    ClearLog();
-    EXPECT_LT(k.call(handle_), 0) << k.name;
-    EXPECT_TRUE(Reported(k.report)) << k.name << ": " << Error();
-    EXPECT_EQ(Sent(), k.sent) << k.name;
-    ASSERT_EQ(ZrCore_Write(handle_, "*CLS"), VI_SUCCESS);
-  }
+  ExpectEachRefuses(cases);
 }
 
 TEST_F(UpdateCallTest, ChatTextWithALineFeedIsRefusedBeforeAnyIO) {

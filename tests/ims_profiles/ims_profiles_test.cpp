@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "io_primitives.h"
 #include "tolvanex.h"
 #include "unit_session.h"
 
@@ -18,6 +17,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr ViStatus kInvalidParameter = TOLVANEX_ERROR_INVALID_PARAMETER;
+constexpr ViStatus kInvalidValue = TOLVANEX_ERROR_INVALID_VALUE;
 constexpr ViAttr kRangeCheckAttribute = TOLVANEX_ATTR_RANGE_CHECK;
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
@@ -195,7 +195,6 @@ class ProfileTest : public UnitSession {
  protected:
   void SetUp() override { Open(Link::RawSocket); }
   void Answer(const std::string& query, const std::string& text) { script().answer(query, text); }
-  bool Reported(const char* line) const { return Elaboration().rfind(line, 0) == 0; }
 };
 
 // The catalogs and lists: the names of the response joined by commas, unquoted.
@@ -251,142 +250,120 @@ TEST_F(ProfileTest, StringGettersCutToTheBuffer) {
   EXPECT_EQ(destinations[4], 'x');
 }
 
-struct ParamCase {
-  const char* name;
-  std::function<ViStatus(ViSession)> call;
-  const char* report;
-};
-
 TEST_F(ProfileTest, ParameterChecksFailBeforeAnythingIsSent) {
   static ViChar list[16];
-  const ParamCase cases[] = {
+  const RefusedCase cases[] = {
       {"DeletePCSCFProfile11", [](ViSession h) { return tolvanex_DeletePCSCFTab(h, 1, 11); },
-       "Error related to function parameter no. 3 - 'Profile Number'."},
+       kInvalidParameter, 3, "Profile Number", {}},
       {"UpdatePCSCFIms3", [](ViSession h) { return tolvanex_UpdatePCSCFProfiles(h, 3); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"PCSCFCatalogBufferSize0", [](ViSession h) { return tolvanex_QueryPCSCFCatalog(h, 1, 0, list); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"RegistrationProfile0",
        [](ViSession h) { return tolvanex_ConfigurePCSCFRegistrationExpirationTime(h, 1, 0, 1, 2, 3); },
-       "Error related to function parameter no. 3 - 'Profile Numbeer'."},
+       kInvalidParameter, 3, "Profile Numbeer", {}},
       {"SubscriptionIms0",
        [](ViSession h) { return tolvanex_ConfigurePCSCFSubscriptionExpirationTime(h, 0, 1, 1, 2, 3); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"SubscriptionProfile11",
        [](ViSession h) { return tolvanex_ConfigurePCSCFSubscriptionExpirationTime(h, 1, 11, 1, 2, 3); },
-       "Error related to function parameter no. 3 - 'Profile Numbeer'."},
+       kInvalidParameter, 3, "Profile Numbeer", {}},
       {"SubscriberTabIms3", [](ViSession h) { return tolvanex_CreateSubscriberTab(h, 3); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"DeleteSubscriber6", [](ViSession h) { return tolvanex_DeleteSubscriberTab(h, 1, 6); },
-       "Error related to function parameter no. 3 - 'Subscriber'."},
+       kInvalidParameter, 3, "Subscriber", {}},
       {"QCISubscriber0", [](ViSession h) { return tolvanex_ConfigureSubscriberQCI(h, 1, 0, 5); },
-       "Error related to function parameter no. 3 - 'Subscriber'."},
+       kInvalidParameter, 3, "Subscriber", {}},
       {"VSCatalogIms3", [](ViSession h) { return tolvanex_QueryVirtualSubscriberCatalog(h, 3, 16, list); },
-       "Error related to function parameter no. 2 - 'Instance'."},
+       kInvalidParameter, 2, "Instance", {}},
       {"VSCatalogBufferSize0", [](ViSession h) { return tolvanex_QueryVirtualSubscriberCatalog(h, 1, 0, list); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"DeleteVS21", [](ViSession h) { return tolvanex_DeleteVirtualSubscriberProfile(h, 1, 21); },
-       "Error related to function parameter no. 3 - 'Virtual Subscriber'."},
+       kInvalidParameter, 3, "Virtual Subscriber", {}},
       {"ForwardAlignment2",
        [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberForward(h, 1, 1, Text("10.0.0.2"), 1, 2, 2); },
-       "Error related to function parameter no. 7 - 'AMR Alignment Mode'."},
+       kInvalidParameter, 7, "AMR Alignment Mode", {}},
       {"AudioboardNarrowband9",
        [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberAudioboard(h, 1, 1, 0, VI_TRUE, 9, 0); },
-       "Error related to function parameter no. 6 - 'Force Mode Narrowband'."},
+       kInvalidParameter, 6, "Force Mode Narrowband", {}},
       {"AudioboardWideband10",
        [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberAudioboard(h, 1, 1, 0, VI_TRUE, 0, 10); },
-       "Error related to function parameter no. 7 - 'Force Mode Wideband'."},
+       kInvalidParameter, 7, "Force Mode Wideband", {}},
       {"AudioboardInstance1",
        [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberAudioboard(h, 1, 1, 1, VI_TRUE, 0, 0); },
-       "Error related to function parameter no. 4 - 'Instance'."},
+       kInvalidParameter, 4, "Instance", {}},
       {"AMRCodecIndex0", [](ViSession h) { return tolvanex_ConfigureAMRCodecRates(h, 1, 1, 0, VI_TRUE); },
-       "Error related to function parameter no. 4 - 'Codec Index'."},
+       kInvalidParameter, 4, "Codec Index", {}},
       {"AMRCodecIndex10", [](ViSession h) { return tolvanex_ConfigureAMRCodecRates(h, 1, 1, 10, VI_TRUE); },
-       "Error related to function parameter no. 4 - 'Codec Index'."},
+       kInvalidParameter, 4, "Codec Index", {}},
       {"MTCCodecIndex10",
        [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberMTCAMRCodecRate(h, 1, 1, 10, VI_TRUE); },
-       "Error related to function parameter no. 4 - 'Codec Index'."},
+       kInvalidParameter, 4, "Codec Index", {}},
       {"EVSCodecIndex0", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSCodecEnable(h, 1, 1, 0, VI_TRUE); },
-       "Error related to function parameter no. 4 - 'Index'."},
+       kInvalidParameter, 4, "Index", {}},
       {"EVSBandwidthSelect3", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBandwidth(h, 1, 1, 3, 0); },
-       "Error related to function parameter no. 4 - 'Bandwidth Select'."},
+       kInvalidParameter, 4, "Bandwidth Select", {}},
       {"BitrateSelect3", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(h, 1, 1, 3, 0, 0); },
-       "Error related to function parameter no. 4 - 'Bandwidth Select'."},
+       kInvalidParameter, 4, "Bandwidth Select", {}},
       {"BitrateLower12", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(h, 1, 1, 0, 12, 0); },
-       "Error related to function parameter no. 5 - 'Bitrate Lower'."},
+       kInvalidParameter, 5, "Bitrate Lower", {}},
       {"BitrateHigher12", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBitrateRange(h, 1, 1, 0, 0, 12); },
-       "Error related to function parameter no. 6 - 'Bitrate Higher'."},
+       kInvalidParameter, 6, "Bitrate Higher", {}},
       {"MTCListBufferSize0",
        [](ViSession h) { return tolvanex_QueryVirtualSubscriberMTCDestinationList(h, 1, 1, 0, list); },
-       "Error related to function parameter no. 4 - 'Buffer Size'."},
+       kInvalidParameter, 4, "Buffer Size", {}},
       {"SMSImportVS0", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberSMSImportFile(h, 0, Text("f")); },
-       "Error related to function parameter no. 2 - 'Virtual Subscriber'."},
+       kInvalidParameter, 2, "Virtual Subscriber", {}},
       {"SupportedFeaturesVS21",
        [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberSupportedFeatures(h, 21, 1, 1, 1, 1); },
-       "Error related to function parameter no. 2 - 'Virtual Subscriber'."},
+       kInvalidParameter, 2, "Virtual Subscriber", {}},
       {"AudioCodecVS0", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberAudioCodec(h, 0, 1); },
-       "Error related to function parameter no. 2 - 'Virtual Subscriber'."},
+       kInvalidParameter, 2, "Virtual Subscriber", {}},
       {"CreatePCSCFTabIms3", [](ViSession h) { return tolvanex_CreatePCSCFTab(h, 3); },
-       "Error related to function parameter no. 2 - 'IMS'."},
+       kInvalidParameter, 2, "IMS", {}},
       {"PublicUserIDIndex0", [](ViSession h) { return tolvanex_ConfigureSubscriberPublicUserIDs(h, 1, 1, 0, Text("x")); },
-       "Error related to function parameter no. 4 - 'Index'."},
+       kInvalidParameter, 4, "Index", {}},
       {"PublicUserIDIndex11", [](ViSession h) { return tolvanex_ConfigureSubscriberPublicUserIDs(h, 1, 1, 11, Text("x")); },
-       "Error related to function parameter no. 4 - 'Index'."},
+       kInvalidParameter, 4, "Index", {}},
       {"ChunkSizeVS21", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberFileTransferChunkSize(h, 21, 1); },
-       "Error related to function parameter no. 2 - 'Virtual Subscriber'."},
+       kInvalidParameter, 2, "Virtual Subscriber", {}},
   };
-  for (const ParamCase& k : cases) {
-    ClearLog();
-    EXPECT_EQ(k.call(handle_), kInvalidParameter) << k.name;
-    EXPECT_TRUE(Reported(k.report)) << k.name << ": " << Error();
-    EXPECT_EQ(Sent(), Lines{}) << k.name;
-  }
+  ExpectEachRefuses(cases);
 }
 
 // Several attributes: the sets before the failing one have reached the instrument.
 TEST_F(ProfileTest, FailingLaterSetIsReportedAtItsParameterAfterTheEarlierOnes) {
-  const struct {
-    const char* name;
-    std::function<ViStatus(ViSession)> call;
-    const char* report;
-    Lines sent;
-  } cases[] = {
+  const RefusedCase cases[] = {
       {"QCI256", [](ViSession h) { return tolvanex_ConfigureSubscriberQCI(h, 1, 1, 256); },
-       "Error related to function parameter no. 4 - 'QCI'.", {}},
+       kInvalidValue, 4, "QCI", {}},
       {"EVSBandwidth7", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSBandwidth(h, 1, 1, 2, 7); },
-       "Error related to function parameter no. 5 - 'Bandwidth'.", {}},
+       kInvalidValue, 5, "Bandwidth", {}},
       {"AudioCodec3", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberAudioCodec(h, 1, 3); },
-       "Error related to function parameter no. 3 - 'Virtual Subscriber Audio Codec'.", {}},
+       kInvalidValue, 3, "Virtual Subscriber Audio Codec", {}},
       {"AMFWithLineFeed",
        [](ViSession h) {
          return tolvanex_ConfigureSubscriberAuthenticationData(h, 1, 2, 0, Text(kKey), Text("80\n00"), Text(kOpc), 32);
        },
-       "Error related to function parameter no. 6 - 'AMF'.",
+       kInvalidValue, 6, "AMF",
        {"CONF:DATA:CONT:IMS1:SUBS2:AUTH:ALG XOR", std::string("CONF:DATA:CONT:IMS1:SUBS2:AUTH:KEY \"") + kKey + "\""}},
       {"ResLength20",
        [](ViSession h) {
          return tolvanex_ConfigureSubscriberAuthenticationData(h, 1, 2, 0, Text(kKey), Text("0000"), Text(kOpc), 20);
        },
-       "Error related to function parameter no. 8 - 'RES Length'.",
+       kInvalidValue, 8, "RES Length",
        {"CONF:DATA:CONT:IMS1:SUBS2:AUTH:ALG XOR", std::string("CONF:DATA:CONT:IMS1:SUBS2:AUTH:KEY \"") + kKey + "\"",
         "CONF:DATA:CONT:IMS1:SUBS2:AUTH:AMF \"0000\"", std::string("CONF:DATA:CONT:IMS1:SUBS2:AUTH:OPC \"") + kOpc + "\""}},
       {"PCSCFBehavior2", [](ViSession h) { return tolvanex_ConfigurePCSCFSettings(h, 1, 1, Text("10.0.0.1"), 2); },
-       "Error related to function parameter no. 5 - 'Behavior'.", {"CONF:DATA:CONT:IMS1:PCSC1:IPAD \"10.0.0.1\""}},
+       kInvalidValue, 5, "Behavior", {"CONF:DATA:CONT:IMS1:PCSC1:IPAD \"10.0.0.1\""}},
       {"SignalingType5", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberSettings(h, 1, 1, Text("1"), 0, 5); },
-       "Error related to function parameter no. 6 - 'Signaling Type'.",
+       kInvalidValue, 6, "Signaling Type",
        {"CONF:DATA:CONT:IMS1:VIRT1:ID \"1\"", "CONF:DATA:CONT:IMS1:VIRT1:BEH ANSW"}},
       {"ChawSeven", [](ViSession h) { return tolvanex_ConfigureVirtualSubscriberEVSCodec(h, 1, 1, 0, 0, 0, 0, 7); },
-       "Error related to function parameter no. 8 - 'CHAW'.",
+       kInvalidValue, 8, "CHAW",
        {"CONF:DATA:CONT:IMS1:VIRT1:EVS:STAR EPR", "CONF:DATA:CONT:IMS1:VIRT1:EVS:HFON BOTH",
         "CONF:DATA:CONT:IMS1:VIRT1:EVS:SYNC:SEL COMM", "CONF:DATA:CONT:IMS1:VIRT1:EVS:CMR DIS"}},
   };
-  for (const auto& k : cases) {
-    ClearLog();
-    EXPECT_LT(k.call(handle_), 0) << k.name;
-    EXPECT_TRUE(Reported(k.report)) << k.name << ": " << Error();
-    EXPECT_EQ(Sent(), k.sent) << k.name;
-    ASSERT_EQ(ZrCore_Write(handle_, "*CLS"), VI_SUCCESS);
-  }
+  ExpectEachRefuses(cases);
 }
 
 TEST_F(ProfileTest, ForwardRefusesALineFeedInTheAddress) {

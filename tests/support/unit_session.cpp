@@ -127,7 +127,9 @@ void UnitSession::ExpectEachRefuses(std::span<const RefusedCase> cases) {
     ClearLog();
     EXPECT_EQ(c.call(handle_), c.status) << c.name << ": " << Error();
     const std::string elaboration = Elaboration();
-    EXPECT_EQ(Occurrences(elaboration, ParameterLine(c.position, c.label)), 1u) << c.name << ": " << Error();
+    const std::string line = ParameterLine(c.position, c.label);
+    EXPECT_EQ(elaboration.rfind(line, 0), 0u) << c.name << ": " << Error();
+    EXPECT_EQ(Occurrences(elaboration, line), 1u) << c.name << ": " << Error();
     EXPECT_EQ(Occurrences(elaboration, "Error related to function parameter"), 1u) << c.name << ": " << Error();
     EXPECT_EQ(Sent(), c.sent) << c.name;
     ViStatus primary = 0;

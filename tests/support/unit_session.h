@@ -31,7 +31,8 @@ struct GetterCase {
 };
 
 // One call refused at a parameter: its status, the parameter named once by
-// its position and label, and the program messages sent before the refusal.
+// its position and label in the elaboration's first line, and the program
+// messages sent before the refusal.
 struct RefusedCase {
   const char* name;
   std::function<ViStatus(ViSession)> call;
