@@ -230,7 +230,7 @@ ViStatus ZrCoreInt_Read(ZrSession& call, ViBoolean checkLf, ViInt32 bufferSize, 
   status = session->visa.read(handle, reinterpret_cast<ViBuf>(buffer), static_cast<ViUInt32>(bufferSize), &received);
   if (status == VI_SUCCESS_TERM_CHAR) status = 0;
   if (status < 0) {
-    if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, "ZrCoreInt_Read", nullptr);
+    if (status == VI_ERROR_TMO) ZrCoreInt_ReportVisaError(call, status, "ZrCoreInt_Read", nullptr);
     return status;
   }
   if (checkLf && session->assureResponseEndWithLf && received < static_cast<ViUInt32>(bufferSize) &&
@@ -240,7 +240,7 @@ ViStatus ZrCoreInt_Read(ZrSession& call, ViBoolean checkLf, ViInt32 bufferSize, 
                                static_cast<ViUInt32>(bufferSize) - received, &more);
     if (status == VI_SUCCESS_TERM_CHAR) status = 0;
     if (status < 0) {
-      if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, "ZrCoreInt_Read", nullptr);
+      if (status == VI_ERROR_TMO) ZrCoreInt_ReportVisaError(call, status, "ZrCoreInt_Read", nullptr);
       return status;
     }
     received += more;
@@ -251,32 +251,51 @@ ViStatus ZrCoreInt_Read(ZrSession& call, ViBoolean checkLf, ViInt32 bufferSize, 
 
 ViInt64 ZrCoreInt_MaxResponseSize(ViSession handle) {
   const ZrSession* session = ZrCoreInt_Session(handle);
-  if (!session || session->maxResponseSize <= 0) return kZrMaxResponseSizeDefault;
-  return session->maxResponseSize;
+  return session ? ZrCoreInt_MaxResponseSize(*session) : kZrMaxResponseSizeDefault;
 }
 
-ViStatus ZrCoreInt_ResponseTooLong(ViSession handle, const char* context, ViInt64 read, bool announced) {
-  ZrSession* session = ZrCoreInt_Session(handle);
-  const ViInt64 limit = ZrCoreInt_MaxResponseSize(handle);
+ViInt64 ZrCoreInt_MaxResponseSize(const ZrSession& session) {
+  return session.maxResponseSize <= 0 ? kZrMaxResponseSizeDefault : session.maxResponseSize;
+}
+
+namespace {
+
+// `session` may be null (a handle the driver does not know).
+ViStatus ResponseTooLong(ViSession handle, ZrSession* session, const char* context, ViInt64 read, bool announced) {
+  const ViInt64 limit = session ? ZrCoreInt_MaxResponseSize(*session) : kZrMaxResponseSizeDefault;
   if (session) {
     session->refusedResponsePending = VI_TRUE;
     session->refusedBlockLength = announced ? read : 0;
   }
   const char* prefix = session ? session->driverPrefix.c_str() : "";
-  if (announced) {
-    ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_DATA_TOO_LONG, 0,
-                         "%s: the block of %lld bytes is longer than the maximum response size of %lld bytes and was "
-                         "not read. Clear the device (%s_ClearStatus) before the next query, or raise the option "
-                         "string token MaxResponseSize.",
-                         context, static_cast<long long>(read), static_cast<long long>(limit), prefix);
+  const std::string text =
+      announced
+          ? ZrCore_Format(kZrElaborationMax,
+                          "%s: the block of %lld bytes is longer than the maximum response size of %lld bytes and "
+                          "was not read. Clear the device (%s_ClearStatus) before the next query, or raise the option "
+                          "string token MaxResponseSize.",
+                          context, static_cast<long long>(read), static_cast<long long>(limit), prefix)
+          : ZrCore_Format(kZrElaborationMax,
+                          "%s: the response is longer than the maximum response size of %lld bytes; the %lld bytes "
+                          "read were discarded. Clear the device (%s_ClearStatus) before the next query, or raise "
+                          "the option string token MaxResponseSize.",
+                          context, static_cast<long long>(limit), static_cast<long long>(read), prefix);
+  if (session) {
+    ZrCoreInt_SetErrorInfo(*session, VI_TRUE, ZR_ERROR_DATA_TOO_LONG, 0, text.c_str());
   } else {
-    ZrCore_SetErrorInfoF(handle, VI_TRUE, ZR_ERROR_DATA_TOO_LONG, 0,
-                         "%s: the response is longer than the maximum response size of %lld bytes; the %lld bytes "
-                         "read were discarded. Clear the device (%s_ClearStatus) before the next query, or raise the "
-                         "option string token MaxResponseSize.",
-                         context, static_cast<long long>(limit), static_cast<long long>(read), prefix);
+    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_DATA_TOO_LONG, 0, text.c_str());
   }
   return ZR_ERROR_DATA_TOO_LONG;
+}
+
+}  // namespace
+
+ViStatus ZrCoreInt_ResponseTooLong(ViSession handle, const char* context, ViInt64 read, bool announced) {
+  return ResponseTooLong(handle, ZrCoreInt_Session(handle), context, read, announced);
+}
+
+ViStatus ZrCoreInt_ResponseTooLong(ZrSession& session, const char* context, ViInt64 read, bool announced) {
+  return ResponseTooLong(session.handle, &session, context, read, announced);
 }
 
 namespace {
@@ -308,15 +327,25 @@ class ResponseBuffer {
 }  // namespace
 
 ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, std::string& text, ViInt64& byteCount) {
-  static constexpr char kContext[] = "ZrCore_ReadViStringUnknownLength";
   text.clear();
   byteCount = 0;
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
+  const ViStatus status = ZrCore_FindSession(handle, &session);
   if (status < 0) return status;
+  return ZrCoreInt_ReadViStringUnknownLength(*session, checkLf, text, byteCount);
+}
+
+ViStatus ZrCoreInt_ReadViStringUnknownLength(ZrSession& call, ViBoolean checkLf, std::string& text,
+                                             ViInt64& byteCount) {
+  static constexpr char kContext[] = "ZrCore_ReadViStringUnknownLength";
+  text.clear();
+  byteCount = 0;
+  ZrSession* session = &call;
+  const ViSession handle = session->handle;
+  ViStatus status = VI_SUCCESS;
   if (Simulated(session)) return 0;
   ViInt32 segment = session->ioSegmentSize;
-  const size_t limit = static_cast<size_t>(ZrCoreInt_MaxResponseSize(handle));
+  const size_t limit = static_cast<size_t>(ZrCoreInt_MaxResponseSize(call));
   // A segment size of 0 would read nothing for ever; it counts as no limit.
   ViUInt32 chunk = segment <= 0 ? kUnknownLengthUnlimitedChunk
                                 : (segment > static_cast<ViInt32>(kUnknownLengthFirstChunk) ? kUnknownLengthFirstChunk
@@ -329,7 +358,7 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
   };
   chunk = room(0, chunk);
   if (!data.reserve(chunk, limit)) {
-    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "ZrCore_ReadViStringUnknownLength buffer allocation");
+    ZrCoreInt_SetErrorInfo(call, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "ZrCore_ReadViStringUnknownLength buffer allocation");
     return ZR_ERROR_ALLOCATION;
   }
   ZrCoreInt_SleepMs(session->readDelay);
@@ -338,7 +367,7 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
     ViUInt32 received = 0;
     status = session->visa.read(handle, reinterpret_cast<ViBuf>(data.data() + total), chunk, &received);
     if (status < 0) {
-      if (status == VI_ERROR_TMO) ZrCore_ReportVisaError(handle, status, kContext, nullptr);
+      if (status == VI_ERROR_TMO) ZrCoreInt_ReportVisaError(call, status, kContext, nullptr);
       return status;
     }
     if (received > chunk) received = chunk;
@@ -352,13 +381,13 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
                 (checkLf && session->assureResponseEndWithLf && !endsWithLf);
     if (!more) break;
     // The limit is reached and the response goes on: it is refused whole.
-    if (total >= limit) return ZrCoreInt_ResponseTooLong(handle, kContext, static_cast<ViInt64>(total), false);
+    if (total >= limit) return ZrCoreInt_ResponseTooLong(call, kContext, static_cast<ViInt64>(total), false);
     ViUInt64 next = static_cast<ViUInt64>(chunk) * 4;
     if (segment > 0 && next > static_cast<ViUInt64>(segment)) next = static_cast<ViUInt64>(segment);
     if (next > kLargestChunk) next = kLargestChunk;
     chunk = room(total, static_cast<ViUInt32>(next));
     if (!data.reserve(total + chunk, limit)) {
-      ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0,
+      ZrCoreInt_SetErrorInfo(call, VI_TRUE, ZR_ERROR_ALLOCATION, 0,
                           "ZrCore_ReadViStringUnknownLength buffer re-allocation");
       return ZR_ERROR_ALLOCATION;
     }
@@ -367,7 +396,7 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
   try {
     text.assign(data.data(), total);
   } catch (const std::bad_alloc&) {
-    ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "ZrCore_ReadViStringUnknownLength buffer re-allocation");
+    ZrCoreInt_SetErrorInfo(call, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "ZrCore_ReadViStringUnknownLength buffer re-allocation");
     return ZR_ERROR_ALLOCATION;
   }
   byteCount = static_cast<ViInt64>(total);
@@ -376,72 +405,104 @@ ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, s
 
 ViStatus ZrCore_GetVisaTimeout(ViSession handle, ViUInt32* timeout) {
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  if (Simulated(session)) return 0;
+  const ViStatus status = ZrCore_FindSession(handle, &session);
+  return status < 0 ? status : ZrCoreInt_GetVisaTimeout(*session, timeout);
+}
+
+ViStatus ZrCoreInt_GetVisaTimeout(ZrSession& session, ViUInt32* timeout) {
+  if (ZrCoreInt_IsSimulated(session)) return 0;
   ViUInt32 value = 0;
-  status = session->visa.getAttribute(handle, VI_ATTR_TMO_VALUE, &value);
+  const ViStatus status = session.visa.getAttribute(session.handle, VI_ATTR_TMO_VALUE, &value);
   if (status >= 0 && timeout) *timeout = value;
   return status;
 }
 
 ViStatus ZrCore_SetVisaTimeout(ViSession handle, ViUInt32 timeout) {
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  if (Simulated(session)) return 0;
-  return session->visa.setAttribute(handle, VI_ATTR_TMO_VALUE, timeout);
+  const ViStatus status = ZrCore_FindSession(handle, &session);
+  return status < 0 ? status : ZrCoreInt_SetVisaTimeout(*session, timeout);
 }
 
-ViStatus ZrCore_ReportVisaError(ViSession handle, ViStatus status, const char* context, const char* sentCommand) {
+ViStatus ZrCoreInt_SetVisaTimeout(ZrSession& session, ViUInt32 timeout) {
+  if (ZrCoreInt_IsSimulated(session)) return 0;
+  return session.visa.setAttribute(session.handle, VI_ATTR_TMO_VALUE, timeout);
+}
+
+namespace {
+
+// The elaboration of a timeout or of a session VISA does not know; `session`
+// may be null (a handle the driver does not know).
+ViStatus ReportVisaError(ViSession handle, ZrSession* session, ViStatus status, const char* context,
+                         const char* sentCommand) {
   if (status != VI_ERROR_TMO && status != VI_ERROR_INV_OBJECT) return status;
   const char* name = context ? context : "";
   std::string piece;
   if (sentCommand && *sentCommand) piece = ZrCore_Format(kZrElaborationMax, " Sent command: \"%s\". ", TrimmedCommand(sentCommand).c_str());
-  ZrSession* session = ZrCoreInt_Session(handle);
+  const auto record = [&](ViStatus code, const std::string& text) {
+    if (session) {
+      ZrCoreInt_SetErrorInfo(*session, VI_TRUE, code, 0, text.c_str());
+    } else {
+      ZrCore_SetErrorInfo(handle, VI_TRUE, code, 0, text.c_str());
+    }
+  };
   if (status == VI_ERROR_TMO) {
     if (session && (session->elaboration.find("VISA Read resulted in timeout") != std::string::npos ||
                     session->elaboration.find("Waiting for OPC resulted in timeout") != std::string::npos))
       return status;
     ViUInt32 timeout = kFallbackTimeoutMs;
-    if (session && !ZrCoreInt_IsSimulated(handle)) {
+    if (session && !ZrCoreInt_IsSimulated(*session)) {
       ViUInt32 value = 0;
       if (session->visa.getAttribute(handle, VI_ATTR_TMO_VALUE, &value) >= 0) timeout = value;
     }
-    std::string text = ZrCore_Format(
-        kZrElaborationMax,
-        "%s VISA Read resulted in timeout.%s This usually means the instrument is not responding to a query. Current "
-        "VISA timeout is set to %lu ms. You can change it with %s_SetVISATimeout.",
-        name, piece.c_str(), static_cast<unsigned long>(timeout), session ? session->driverPrefix.c_str() : "");
-    ZrCore_SetErrorInfo(handle, VI_TRUE, VI_ERROR_TMO, 0, text.c_str());
+    record(VI_ERROR_TMO,
+           ZrCore_Format(kZrElaborationMax,
+                         "%s VISA Read resulted in timeout.%s This usually means the instrument is not responding to "
+                         "a query. Current VISA timeout is set to %lu ms. You can change it with %s_SetVISATimeout.",
+                         name, piece.c_str(), static_cast<unsigned long>(timeout),
+                         session ? session->driverPrefix.c_str() : ""));
     return status;
   }
-  std::string text = ZrCore_Format(kZrElaborationMax,
-                                   "%s Invalid VISA session '%lu' (0x%lx).%sThe session might have been closed outside "
-                                   "the driver.",
-                                   name, static_cast<unsigned long>(handle), static_cast<unsigned long>(handle),
-                                   piece.c_str());
-  ZrCore_SetErrorInfo(handle, VI_TRUE, VI_ERROR_INV_OBJECT, 0, text.c_str());
+  record(VI_ERROR_INV_OBJECT,
+         ZrCore_Format(kZrElaborationMax,
+                       "%s Invalid VISA session '%lu' (0x%lx).%sThe session might have been closed outside the driver.",
+                       name, static_cast<unsigned long>(handle), static_cast<unsigned long>(handle), piece.c_str()));
   return status;
+}
+
+}  // namespace
+
+ViStatus ZrCore_ReportVisaError(ViSession handle, ViStatus status, const char* context, const char* sentCommand) {
+  return ReportVisaError(handle, ZrCoreInt_Session(handle), status, context, sentCommand);
+}
+
+ViStatus ZrCoreInt_ReportVisaError(ZrSession& session, ViStatus status, const char* context, const char* sentCommand) {
+  return ReportVisaError(session.handle, &session, status, context, sentCommand);
 }
 
 ViStatus ZrCore_DeviceClear(ViSession handle) {
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  if (Simulated(session)) return 0;
-  return session->visa.clear(handle);
+  const ViStatus status = ZrCore_FindSession(handle, &session);
+  return status < 0 ? status : ZrCoreInt_DeviceClear(*session);
+}
+
+ViStatus ZrCoreInt_DeviceClear(ZrSession& session) {
+  if (ZrCoreInt_IsSimulated(session)) return 0;
+  return session.visa.clear(session.handle);
 }
 
 ViStatus ZrCoreInt_WriteRaw(ViSession handle, const void* data, ViUInt32 count, ViUInt32* written) {
   if (written) *written = 0;
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  if (Simulated(session)) return 0;
+  const ViStatus status = ZrCore_FindSession(handle, &session);
+  return status < 0 ? status : ZrCoreInt_WriteRaw(*session, data, count, written);
+}
+
+ViStatus ZrCoreInt_WriteRaw(ZrSession& session, const void* data, ViUInt32 count, ViUInt32* written) {
+  if (written) *written = 0;
+  if (ZrCoreInt_IsSimulated(session)) return 0;
   if (count > 0 && !data) return ZR_ERROR_NULL_POINTER;
   ViUInt32 done = 0;
-  status = session->visa.write(handle, static_cast<ViConstBuf>(data), count, &done);
+  const ViStatus status = session.visa.write(session.handle, static_cast<ViConstBuf>(data), count, &done);
   if (written) *written = done;
   return status;
 }
@@ -449,46 +510,58 @@ ViStatus ZrCoreInt_WriteRaw(ViSession handle, const void* data, ViUInt32 count, 
 ViStatus ZrCoreInt_ReadRaw(ViSession handle, void* buffer, ViUInt32 count, ViUInt32* received) {
   if (received) *received = 0;
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  if (Simulated(session)) return 0;
+  const ViStatus status = ZrCore_FindSession(handle, &session);
+  return status < 0 ? status : ZrCoreInt_ReadRaw(*session, buffer, count, received);
+}
+
+ViStatus ZrCoreInt_ReadRaw(ZrSession& session, void* buffer, ViUInt32 count, ViUInt32* received) {
+  if (received) *received = 0;
+  if (ZrCoreInt_IsSimulated(session)) return 0;
   if (count > 0 && !buffer) return ZR_ERROR_NULL_POINTER;
   ViUInt32 done = 0;
-  status = session->visa.read(handle, static_cast<ViBuf>(buffer), count, &done);
+  const ViStatus status = session.visa.read(session.handle, static_cast<ViBuf>(buffer), count, &done);
   if (received) *received = done;
   return status;
 }
 
 ViStatus ZrCoreInt_SetVisaAttribute(ViSession handle, ViAttr attribute, ViAttrState value) {
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  if (Simulated(session)) return 0;
-  return session->visa.setAttribute(handle, attribute, value);
+  const ViStatus status = ZrCore_FindSession(handle, &session);
+  return status < 0 ? status : ZrCoreInt_SetVisaAttribute(*session, attribute, value);
+}
+
+ViStatus ZrCoreInt_SetVisaAttribute(ZrSession& session, ViAttr attribute, ViAttrState value) {
+  if (ZrCoreInt_IsSimulated(session)) return 0;
+  return session.visa.setAttribute(session.handle, attribute, value);
 }
 
 ViStatus ZrCoreInt_GetVisaAttribute(ViSession handle, ViAttr attribute, void* value) {
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  if (Simulated(session)) return 0;
-  return session->visa.getAttribute(handle, attribute, value);
+  const ViStatus status = ZrCore_FindSession(handle, &session);
+  return status < 0 ? status : ZrCoreInt_GetVisaAttribute(*session, attribute, value);
 }
+
+ViStatus ZrCoreInt_GetVisaAttribute(ZrSession& session, ViAttr attribute, void* value) {
+  if (ZrCoreInt_IsSimulated(session)) return 0;
+  return session.visa.getAttribute(session.handle, attribute, value);
+}
+
+ZrVisaTimeoutOverride::ZrVisaTimeoutOverride(ViSession handle) : session_(ZrCoreInt_Session(handle)) {}
 
 ZrVisaTimeoutOverride::~ZrVisaTimeoutOverride() { restore(); }
 
 ViStatus ZrVisaTimeoutOverride::set(ViUInt32 timeoutMs) {
-  if (ZrCoreInt_IsSimulated(handle_)) return VI_SUCCESS;
+  if (!session_ || ZrCoreInt_IsSimulated(*session_)) return VI_SUCCESS;
   if (!saved_) {
-    const ViStatus status = ZrCore_GetVisaTimeout(handle_, &savedValue_);
+    const ViStatus status = ZrCoreInt_GetVisaTimeout(*session_, &savedValue_);
     if (status < 0) return status;
     saved_ = true;
   }
-  return ZrCore_SetVisaTimeout(handle_, timeoutMs);
+  return ZrCoreInt_SetVisaTimeout(*session_, timeoutMs);
 }
 
 ViStatus ZrVisaTimeoutOverride::restore() {
   if (!saved_) return VI_SUCCESS;
   saved_ = false;
-  return ZrCore_SetVisaTimeout(handle_, savedValue_);
+  return ZrCoreInt_SetVisaTimeout(*session_, savedValue_);
 }

@@ -30,32 +30,44 @@ ViStatus ZrCoreInt_Read(ZrSession& session, ViBoolean checkLf, ViInt32 bufferSiz
 // On failure `text` is empty and the status negative. Every read of unknown
 // length stops at the session's maximum response size (below).
 ViStatus ZrCore_ReadViStringUnknownLength(ViSession handle, ViBoolean checkLf, std::string& text, ViInt64& byteCount);
+ViStatus ZrCoreInt_ReadViStringUnknownLength(ZrSession& session, ViBoolean checkLf, std::string& text,
+                                             ViInt64& byteCount);
 
 // The largest response a session takes into memory: text answers, indefinite
 // blocks, definite blocks read into memory (not into files), and what a flush
 // discards.
 ViInt64 ZrCoreInt_MaxResponseSize(ViSession handle);
+ViInt64 ZrCoreInt_MaxResponseSize(const ZrSession& session);
 // 0xBFFC006C for a response over the maximum. `size` is what was read and
 // discarded, or for a definite block refused by its header (`announced`) its
 // length, of which nothing was read. The session remembers that the rest may
 // still be pending, for the next device clear.
 ViStatus ZrCoreInt_ResponseTooLong(ViSession handle, const char* context, ViInt64 size, bool announced);
+ViStatus ZrCoreInt_ResponseTooLong(ZrSession& session, const char* context, ViInt64 size, bool announced);
 
 ViStatus ZrCore_GetVisaTimeout(ViSession handle, ViUInt32* timeout);
+ViStatus ZrCoreInt_GetVisaTimeout(ZrSession& session, ViUInt32* timeout);
 ViStatus ZrCore_SetVisaTimeout(ViSession handle, ViUInt32 timeout);
+ViStatus ZrCoreInt_SetVisaTimeout(ZrSession& session, ViUInt32 timeout);
 // Records the timeout or invalid-session message; returns `status` unchanged.
 ViStatus ZrCore_ReportVisaError(ViSession handle, ViStatus status, const char* context, const char* sentCommand);
+ViStatus ZrCoreInt_ReportVisaError(ZrSession& session, ViStatus status, const char* context, const char* sentCommand);
 // viClear; 0 without I/O in simulation.
 ViStatus ZrCore_DeviceClear(ViSession handle);
+ViStatus ZrCoreInt_DeviceClear(ZrSession& session);
 
 // Raw bytes, for binary blocks. Statuses are VISA's, unchanged (also
 // VI_SUCCESS_TERM_CHAR / VI_SUCCESS_MAX_CNT); simulation writes nothing and
 // reads 0 bytes with status 0. No delays, no messages.
 ViStatus ZrCoreInt_WriteRaw(ViSession handle, const void* data, ViUInt32 count, ViUInt32* written);
+ViStatus ZrCoreInt_WriteRaw(ZrSession& session, const void* data, ViUInt32 count, ViUInt32* written);
 ViStatus ZrCoreInt_ReadRaw(ViSession handle, void* buffer, ViUInt32 count, ViUInt32* received);
+ViStatus ZrCoreInt_ReadRaw(ZrSession& session, void* buffer, ViUInt32 count, ViUInt32* received);
 // viSetAttribute / viGetAttribute on the session; 0 without effect in simulation.
 ViStatus ZrCoreInt_SetVisaAttribute(ViSession handle, ViAttr attribute, ViAttrState value);
+ViStatus ZrCoreInt_SetVisaAttribute(ZrSession& session, ViAttr attribute, ViAttrState value);
 ViStatus ZrCoreInt_GetVisaAttribute(ViSession handle, ViAttr attribute, void* value);
+ViStatus ZrCoreInt_GetVisaAttribute(ZrSession& session, ViAttr attribute, void* value);
 // Sleeps that many milliseconds (nothing for 0 or less).
 void ZrCoreInt_SleepMs(ViInt32 milliseconds);
 
@@ -63,7 +75,8 @@ void ZrCoreInt_SleepMs(ViInt32 milliseconds);
 // back unless restore() already did. Nothing happens in simulation.
 class ZrVisaTimeoutOverride {
  public:
-  explicit ZrVisaTimeoutOverride(ViSession handle) : handle_(handle) {}
+  explicit ZrVisaTimeoutOverride(ViSession handle);
+  explicit ZrVisaTimeoutOverride(ZrSession& session) : session_(&session) {}
   ~ZrVisaTimeoutOverride();
   ZrVisaTimeoutOverride(const ZrVisaTimeoutOverride&) = delete;
   ZrVisaTimeoutOverride& operator=(const ZrVisaTimeoutOverride&) = delete;
@@ -73,7 +86,7 @@ class ZrVisaTimeoutOverride {
   bool saved() const { return saved_; }
 
  private:
-  ViSession handle_;
+  ZrSession* session_;  // null for a handle the driver does not know: nothing to override
   ViUInt32 savedValue_ = 0;
   bool saved_ = false;
 };

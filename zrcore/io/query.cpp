@@ -129,15 +129,21 @@ ViStatus ZrCoreInt_QueryViString64(ViSession handle, const char* query, char* bu
 
 ViStatus ZrCore_QueryViStringUnknownLength(ViSession handle, const char* query, std::string& response) {
   response.clear();
-  if (!ZrCoreInt_Session(handle)) return ZR_ERROR_INVALID_SESSION;
-  if (ZrCoreInt_IsSimulated(handle)) return VI_SUCCESS;
-  ViStatus status = ZrCore_Write(handle, query);
+  ZrSession* session = ZrCoreInt_Session(handle);
+  if (!session) return ZR_ERROR_INVALID_SESSION;
+  return ZrCoreInt_QueryViStringUnknownLength(*session, query, response);
+}
+
+ViStatus ZrCoreInt_QueryViStringUnknownLength(ZrSession& session, const char* query, std::string& response) {
+  response.clear();
+  if (ZrCoreInt_IsSimulated(session)) return VI_SUCCESS;
+  ViStatus status = ZrCoreInt_Write(session, query);
   if (status < 0) return status;
   ViInt64 count = 0;
-  status = ZrCore_ReadViStringUnknownLength(handle, VI_TRUE, response, count);
+  status = ZrCoreInt_ReadViStringUnknownLength(session, VI_TRUE, response, count);
   if (status < 0) {
     response.clear();
-    return ZrCore_ReportVisaError(handle, status, kUnknownLengthContext, query);
+    return ZrCoreInt_ReportVisaError(session, status, kUnknownLengthContext, query);
   }
   if (!response.empty() && response.back() == '\n') response.pop_back();
   return status;
@@ -172,13 +178,19 @@ ViStatus ZrCore_ReadUpToCharacter(ViSession handle, ViChar stopCharacter, ViInt3
                                   ViInt32* count) {
   ZrSession* session = ZrCoreInt_Session(handle);
   if (!session) return ZR_ERROR_INVALID_SESSION;
+  return ZrCoreInt_ReadUpToCharacter(*session, stopCharacter, maxCount, buffer, count);
+}
+
+ViStatus ZrCoreInt_ReadUpToCharacter(ZrSession& call, ViChar stopCharacter, ViInt32 maxCount, char* buffer,
+                                     ViInt32* count) {
+  ZrSession* session = &call;
   if (count) *count = 0;
   if (!buffer && maxCount > 0) return ZR_ERROR_NULL_POINTER;
   if (maxCount > 0) buffer[0] = '\0';
   ZrCoreInt_SleepMs(session->readDelay);
   for (ViInt32 i = 0; i < maxCount; ++i) {
     ViUInt32 received = 0;
-    const ViStatus status = ZrCoreInt_ReadRaw(handle, buffer + i, 1, &received);
+    const ViStatus status = ZrCoreInt_ReadRaw(call, buffer + i, 1, &received);
     if (status < 0) return status;
     if (received == 1 && static_cast<signed char>(buffer[i]) == static_cast<signed char>(stopCharacter)) {
       std::memset(buffer + i + 1, 0, static_cast<size_t>(maxCount - i - 1));
@@ -187,24 +199,29 @@ ViStatus ZrCore_ReadUpToCharacter(ViSession handle, ViChar stopCharacter, ViInt3
     }
     if (status != VI_SUCCESS_MAX_CNT || received != 1) break;
   }
-  ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
-                      "ZrCore_ReadUpToCharacter: The required stop character was not read");
+  ZrCoreInt_SetErrorInfo(call, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
+                         "ZrCore_ReadUpToCharacter: The required stop character was not read");
   return ZR_ERROR_UNEXPECTED_RESPONSE;
 }
 
 ViStatus FlushJunkData(ViSession handle, ViBoolean unlimited) {
   ZrSession* session = ZrCoreInt_Session(handle);
   if (!session) return ZR_ERROR_INVALID_SESSION;
+  return ZrCoreInt_FlushJunkData(*session, unlimited);
+}
+
+ViStatus ZrCoreInt_FlushJunkData(ZrSession& call, ViBoolean unlimited) {
+  ZrSession* session = &call;
   constexpr ViUInt32 kScratchSize = 4096;
   std::vector<ViByte> scratch(kScratchSize);
   ZrCoreInt_SleepMs(session->readDelay);
   ViUInt32 chunk = 8;
   // An instrument that never stops sending cannot hold the flush either.
-  const ViInt64 limit = ZrCoreInt_MaxResponseSize(handle);
+  const ViInt64 limit = ZrCoreInt_MaxResponseSize(call);
   ViInt64 discarded = 0;
   for (int reads = 1;; ++reads) {
     ViUInt32 received = 0;
-    const ViStatus status = ZrCoreInt_ReadRaw(handle, scratch.data(), chunk, &received);
+    const ViStatus status = ZrCoreInt_ReadRaw(call, scratch.data(), chunk, &received);
     if (status < 0) return status;
     discarded += received;
     // As for responses of unknown length, END in END mode ends the data.
@@ -214,10 +231,10 @@ ViStatus FlushJunkData(ViSession handle, ViBoolean unlimited) {
     // A read that ended on the termination character is an ordinary success here.
     const ViStatus result = status == VI_SUCCESS_TERM_CHAR ? VI_SUCCESS : status;
     if (!pending) return result;
-    if (discarded >= limit) return ZrCoreInt_ResponseTooLong(handle, "FlushJunkData", discarded, false);
+    if (discarded >= limit) return ZrCoreInt_ResponseTooLong(call, "FlushJunkData", discarded, false);
     if (!unlimited && reads >= kZrFlushReadLimit) {
-      ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
-                          "FlushJunkData: data length is too big to be completely read from the instrument.");
+      ZrCoreInt_SetErrorInfo(call, VI_TRUE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
+                             "FlushJunkData: data length is too big to be completely read from the instrument.");
       return ZR_ERROR_UNEXPECTED_RESPONSE;
     }
     chunk = chunk * 2 > kScratchSize ? kScratchSize : chunk * 2;

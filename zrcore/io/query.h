@@ -35,6 +35,7 @@ ViStatus ZrCoreInt_QueryViString64(ViSession handle, const char* query, char* bu
 // removed. On failure `response` is empty. In simulation it is empty and the
 // result 0.
 ViStatus ZrCore_QueryViStringUnknownLength(ViSession handle, const char* query, std::string& response);
+ViStatus ZrCoreInt_QueryViStringUnknownLength(ZrSession& session, const char* query, std::string& response);
 
 // Typed queries through a 64-byte bounded query. `value` may be null: the
 // response is read and not converted. In simulation: 1, 1.0 and false, no I/O.
@@ -48,10 +49,13 @@ ViStatus ZrCore_QueryViBoolean(ViSession handle, const char* query, ViBoolean* v
 // maxCount bytes is zeroed. Without the stop character: 0xBFFC0059.
 ViStatus ZrCore_ReadUpToCharacter(ViSession handle, ViChar stopCharacter, ViInt32 maxCount, char* buffer,
                                   ViInt32* count);
+ViStatus ZrCoreInt_ReadUpToCharacter(ZrSession& session, ViChar stopCharacter, ViInt32 maxCount, char* buffer,
+                                     ViInt32* count);
 
 // Reads and discards what the instrument still has in its output buffer.
 // Without `unlimited` it gives up after 101 reads with 0xBFFC0059.
 ViStatus FlushJunkData(ViSession handle, ViBoolean unlimited);
+ViStatus ZrCoreInt_FlushJunkData(ZrSession& session, ViBoolean unlimited);
 
 // The number of reads FlushJunkData makes at most without the unlimited flag.
 constexpr int kZrFlushReadLimit = 101;

@@ -209,20 +209,26 @@ ViStatus ZrCoreInt_CheckStatus(ZrSession& call, ViStatus previous) {
 ViStatus ZrCore_ReadStatusByte(ViSession handle, ViInt32* stb, ViBoolean keepTimeout) {
   ZrSession* session = ZrCoreInt_Session(handle);
   if (!session) return ZR_ERROR_INVALID_SESSION;
+  return ZrCoreInt_ReadStatusByte(*session, stb, keepTimeout);
+}
+
+ViStatus ZrCoreInt_ReadStatusByte(ZrSession& call, ViInt32* stb, ViBoolean keepTimeout) {
+  ZrSession* session = &call;
+  const ViSession handle = call.handle;
   if (!stb) return ZR_ERROR_NULL_POINTER;
-  if (ZrCoreInt_IsSimulated(handle)) {
+  if (ZrCoreInt_IsSimulated(call)) {
     *stb = 0;
     return VI_SUCCESS;
   }
   if (!session->endTerminatesReads) {
     std::array<char, kZrShortQuerySize> response{};
     const ViStatus status =
-        ZrCore_QueryViString(handle, "*STB?", VI_TRUE, kZrShortQuerySize, response.data(), nullptr);
+        ZrCoreInt_QueryViString(call, "*STB?", VI_TRUE, kZrShortQuerySize, response.data(), nullptr);
     if (status < 0) return status;
     *stb = ZrCore_ParseViInt32(response.data());
     return status;
   }
-  ZrVisaTimeoutOverride pollTimeout(handle);
+  ZrVisaTimeoutOverride pollTimeout(call);
   if (session->viReadStbVisaTimeout > 0 && !keepTimeout) {
     const ViStatus status = pollTimeout.set(static_cast<ViUInt32>(session->viReadStbVisaTimeout));
     if (status < 0) return status;

@@ -26,6 +26,7 @@ ViStatus ZrCoreInt_CheckStatus(ZrSession& session, ViStatus previous);
 // Serial poll in END mode, "*STB?" otherwise. `keepTimeout` leaves the VISA
 // timeout alone instead of applying viReadStbVisaTimeout around the poll.
 ViStatus ZrCore_ReadStatusByte(ViSession handle, ViInt32* stb, ViBoolean keepTimeout);
+ViStatus ZrCoreInt_ReadStatusByte(ZrSession& session, ViInt32* stb, ViBoolean keepTimeout);
 
 // Reads up to 50 entries of the error queue: the messages one per line without
 // their codes, at most bufferSize - 1 characters; `firstCode` (may be null) gets

@@ -105,6 +105,16 @@ ViStatus ZrCore_SetErrorInfoF(ViSession handle, ViBoolean overwrite, ViStatus pr
   return ZrCore_SetErrorInfo(handle, overwrite, primary, secondary, buffer);
 }
 
+ViStatus ZrCoreInt_SetErrorInfoF(ZrSession& session, ViBoolean overwrite, ViStatus primary, ViStatus secondary,
+                                 const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char buffer[kZrElaborationMax + 1];
+  vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return ZrCoreInt_SetErrorInfo(session, overwrite, primary, secondary, buffer);
+}
+
 ViStatus ZrCore_ClearErrorInfo(ViSession handle) {
   {
     ZrProcessErrorInfo& process = ProcessErrorInfo();

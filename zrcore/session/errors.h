@@ -21,6 +21,8 @@ ViStatus ZrCore_SetErrorInfoF(ViSession handle, ViBoolean overwrite, ViStatus pr
 // The same for the call's own record, already resolved (also the process's).
 ViStatus ZrCoreInt_SetErrorInfo(ZrSession& session, ViBoolean overwrite, ViStatus primary, ViStatus secondary,
                                 const char* elaboration);
+ViStatus ZrCoreInt_SetErrorInfoF(ZrSession& session, ViBoolean overwrite, ViStatus primary, ViStatus secondary,
+                                 const char* format, ...) ZR_PRINTF(5, 6);
 ViStatus ZrCore_ClearErrorInfo(ViSession handle);
 // elaboration may be null; otherwise it receives at most 4095 characters and a terminator.
 ViStatus ZrCore_GetErrorInfo(ViSession handle, ViStatus* primary, ViStatus* secondary, char* elaboration);
