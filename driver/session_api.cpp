@@ -43,19 +43,19 @@ ViStatus InitSteps(ViSession handle, ViBoolean idQuery, ViBoolean resetDevice, V
   ViStatus status = ZrCore_CheckCoreVersion(handle, 3, 11, 0);
   if (status < 0) return status;
   if ((status = ZrCore_FindSession(handle, &session)) < 0) return status;
-  if (!ZrCoreInt_IsSimulated(handle) && session->clearAtInit == VI_TRUE) {
-    if ((status = ZrCore_DeviceClear(handle)) < 0) return status;
+  if (!ZrCoreInt_IsSimulated(*session) && session->clearAtInit == VI_TRUE) {
+    if ((status = ZrCoreInt_DeviceClear(*session)) < 0) return status;
   }
   session->autoSystemErrorQuery = VI_FALSE;
   if ((status = ZrCore_ApplyOptions(handle, optionString)) < 0) return status;
   if ((status = ZrCore_BuildRepCapTable(handle, kDriverRepCaps)) < 0) return status;
-  if ((status = ZrCore_QueryIdentity(handle, kZrSimulatedIdn, nullptr)) < 0) return status;
-  if ((status = ZrCore_QueryOptions(handle, "")) < 0) return status;
+  if ((status = ZrCoreInt_QueryIdentity(*session, kZrSimulatedIdn, nullptr)) < 0) return status;
+  if ((status = ZrCoreInt_QueryOptions(*session, "")) < 0) return status;
   // A reset at init is the reset a caller can ask for later.
-  status = resetDevice == VI_TRUE ? tolvanex_reset(handle) : ZrCore_ApplyDefaultSetup(handle);
+  status = resetDevice == VI_TRUE ? tolvanex_reset(handle) : ZrCoreInt_ApplyDefaultSetup(*session);
   if (status < 0) return status;
   if (idQuery == VI_TRUE) {
-    if ((status = ZrCore_CheckIdQuery(handle, kIdQueryPattern)) < 0) return status;
+    if ((status = ZrCoreInt_CheckIdQuery(*session, kIdQueryPattern)) < 0) return status;
   }
   return ZrCore_CheckStatus(handle);
 }

@@ -25,13 +25,13 @@ constexpr char kSelfTestFailed[] = "Self-Test Failed.";
 
 // "*TST?" with operation complete; the answer is a 16-bit decimal integer.
 ViStatus RunSelfTest(ViSession handle, ViInt16* result) {
-  if (ZrCoreInt_IsSimulated(handle)) {
+  ZrSession* session = nullptr;
+  ViStatus status = ZrCore_FindSession(handle, &session);
+  // An unknown handle counts as simulated, as the engine switches say.
+  if (status < 0 || ZrCoreInt_IsSimulated(*session)) {
     *result = 0;
     return VI_SUCCESS;
   }
-  ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
   char answer[kZrShortQuerySize] = {};
   status = ZrCoreInt_QueryWithOpc(handle, "*TST?", VI_TRUE, session->selfTestTimeout, VI_TRUE, sizeof answer, answer,
                                   nullptr);
@@ -41,8 +41,8 @@ ViStatus RunSelfTest(ViSession handle, ViInt16* result) {
   char* end = nullptr;
   const long value = std::strtol(answer, &end, 10);
   if (end == answer || *end != '\0') {
-    ZrCore_SetErrorInfoF(handle, VI_FALSE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
-                         "Self-test answer '%s' is not a decimal number", answer);
+    ZrCoreInt_SetErrorInfoF(*session, VI_FALSE, ZR_ERROR_UNEXPECTED_RESPONSE, 0,
+                            "Self-test answer '%s' is not a decimal number", answer);
     return ZR_ERROR_UNEXPECTED_RESPONSE;
   }
   *result = static_cast<ViInt16>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);

@@ -109,9 +109,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureErrorChecking(ViSession instrumentHandle
   return Unlocked(instrumentHandle, [&](ZrSession& session) {
     session.optionChecking = optionChecking;
     const ViStatus status =
-        ZrCore_SetAttributeViBoolean(instrumentHandle, "", ZR_ATTR_QUERY_INSTRUMENT_STATUS, 0, statusChecking);
+        ZrCoreInt_SetAttribute(session, "", ZR_ATTR_QUERY_INSTRUMENT_STATUS, 0, ZR_VAL_BOOLEAN, &statusChecking);
     if (status < 0) return status;
-    return ZrCore_SetAttributeViBoolean(instrumentHandle, "", ZR_ATTR_RANGE_CHECK, 0, rangeChecking);
+    return ZrCoreInt_SetAttribute(session, "", ZR_ATTR_RANGE_CHECK, 0, ZR_VAL_BOOLEAN, &rangeChecking);
   });
 }
 

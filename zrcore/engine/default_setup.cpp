@@ -76,30 +76,31 @@ ViStatus ReloadDriverDefaults(ZrSession& session) {
   return VI_SUCCESS;
 }
 
-ViStatus SetIdentity(ViSession handle) {
+ViStatus SetIdentity(ZrSession& session) {
   for (const IdentityRow& row : kIdentity) {
     const ViStatus status =
-        row.isText ? ZrCore_SetAttributeViString(handle, nullptr, row.id, kInternal, row.text ? row.text : "")
-                   : ZrCore_SetAttributeViInt32(handle, nullptr, row.id, kInternal, row.number);
+        row.isText ? ZrCoreInt_SetAttribute(session, nullptr, row.id, kInternal, ZR_VAL_STRING, row.text ? row.text : "")
+                   : ZrCoreInt_SetAttribute(session, nullptr, row.id, kInternal, ZR_VAL_INT32, &row.number);
     if (status < 0) return status;
   }
   std::string revision;
-  ViStatus status = ZrCoreInt_DriverRevision(handle, revision);
+  ViStatus status = ZrCoreInt_DriverRevision(session, revision);
   if (status < 0) return status;
-  return ZrCore_SetAttributeViString(handle, nullptr, ZR_ATTR_SPECIFIC_DRIVER_REVISION, kInternal, revision.c_str());
+  return ZrCoreInt_SetAttribute(session, nullptr, ZR_ATTR_SPECIFIC_DRIVER_REVISION, kInternal, ZR_VAL_STRING,
+                                revision.c_str());
 }
 
-ViStatus VisaText(ViSession handle, std::string& text) {
-  if (ZrCoreInt_IsSimulated(handle)) {
+ViStatus VisaText(ZrSession& session, std::string& text) {
+  if (ZrCoreInt_IsSimulated(session)) {
     text = kSimulatedVisa;
     return VI_SUCCESS;
   }
   char manufacturer[256] = {};
-  ViStatus status = ZrCoreInt_GetVisaAttribute(handle, VI_ATTR_RSRC_MANF_NAME, manufacturer);
+  ViStatus status = ZrCoreInt_GetVisaAttribute(session, VI_ATTR_RSRC_MANF_NAME, manufacturer);
   if (status < 0) return status;
   manufacturer[sizeof manufacturer - 1] = '\0';
   ViUInt32 version = 0;
-  status = ZrCoreInt_GetVisaAttribute(handle, VI_ATTR_RSRC_IMPL_VERSION, &version);
+  status = ZrCoreInt_GetVisaAttribute(session, VI_ATTR_RSRC_IMPL_VERSION, &version);
   if (status < 0) return status;
   const double number = ((version >> 20) & 0xFFFu) * 100.0 + ((version >> 8) & 0xFFFu) * 10.0 + (version & 0xFFu) / 100.0;
   text = ZrCore_Format(kZrMessageMax, "%s VISA %0.2f", manufacturer, number);
@@ -108,17 +109,17 @@ ViStatus VisaText(ViSession handle, std::string& text) {
 
 }  // namespace
 
-ViStatus ZrCoreInt_DriverRevision(ViSession handle, std::string& revision) {
+ViStatus ZrCoreInt_DriverRevision(ZrSession& session, std::string& revision) {
   std::string prefix;
   ViInt32 major = 0, minor = 0, build = 0;
   ViStatus status;
-  if ((status = ZrCoreInt_GetAttributeString(handle, ZR_ATTR_SPECIFIC_DRIVER_PREFIX, prefix)) < 0 ||
-      (status = ZrCoreInt_GetAttributeInt32(handle, ZR_ATTR_SPECIFIC_DRIVER_MAJOR_VERSION, &major)) < 0 ||
-      (status = ZrCoreInt_GetAttributeInt32(handle, ZR_ATTR_SPECIFIC_DRIVER_MINOR_VERSION, &minor)) < 0 ||
-      (status = ZrCoreInt_GetAttributeInt32(handle, ZR_ATTR_SPECIFIC_DRIVER_BUILD_VERSION, &build)) < 0)
+  if ((status = ZrCoreInt_GetAttributeString(session, ZR_ATTR_SPECIFIC_DRIVER_PREFIX, prefix)) < 0 ||
+      (status = ZrCoreInt_GetAttributeInt32(session, ZR_ATTR_SPECIFIC_DRIVER_MAJOR_VERSION, &major)) < 0 ||
+      (status = ZrCoreInt_GetAttributeInt32(session, ZR_ATTR_SPECIFIC_DRIVER_MINOR_VERSION, &minor)) < 0 ||
+      (status = ZrCoreInt_GetAttributeInt32(session, ZR_ATTR_SPECIFIC_DRIVER_BUILD_VERSION, &build)) < 0)
     return status;
   std::string visa;
-  if ((status = VisaText(handle, visa)) < 0) return status;
+  if ((status = VisaText(session, visa)) < 0) return status;
   revision = ZrCore_Format(kZrMessageMax,
                            "Driver: %s %ld.%ld.%ld, Compiler: %s %3.2f, Components: ZrCore Component %.2f, VISA-Spec %s",
                            prefix.c_str(), static_cast<long>(major), static_cast<long>(minor),
@@ -129,20 +130,25 @@ ViStatus ZrCoreInt_DriverRevision(ViSession handle, std::string& revision) {
 
 ViStatus ZrCore_ApplyDefaultSetup(ViSession handle) {
   ZrSession* session = nullptr;
-  ViStatus status = ZrCore_FindSession(handle, &session);
-  if (status < 0) return status;
-  if ((status = ReloadDriverDefaults(*session)) < 0) return status;
-  if ((status = SetIdentity(handle)) < 0) return status;
+  const ViStatus status = ZrCore_FindSession(handle, &session);
+  return status < 0 ? status : ZrCoreInt_ApplyDefaultSetup(*session);
+}
+
+ViStatus ZrCoreInt_ApplyDefaultSetup(ZrSession& call) {
+  ZrSession* session = &call;
+  ViStatus status = VI_SUCCESS;
+  if ((status = ReloadDriverDefaults(call)) < 0) return status;
+  if ((status = SetIdentity(call)) < 0) return status;
   session->fastSweep = 0;
 
   // Interfaces that read up to the termination character have no service
   // requests: they poll slowly instead.
   if (session->endTerminatesReads != VI_TRUE && session->opcWaitMode == ZR_OPC_WAIT_SERVICE_REQUEST)
     session->opcWaitMode = ZR_OPC_WAIT_STB_POLLING_SLOW;
-  if ((status = ZrCore_Write(handle, "*ESE 1")) < 0) return status;
+  if ((status = ZrCoreInt_Write(call, "*ESE 1")) < 0) return status;
   const char* serviceRequestEnable = session->opcWaitMode == ZR_OPC_WAIT_SERVICE_REQUEST ? "*SRE 32" : "*SRE 0";
-  if ((status = ZrCore_Write(handle, serviceRequestEnable)) < 0) return status;
-  if ((status = ZrCore_Write(handle, ":FORM:BASE ASC,10")) < 0) return status;
-  if ((status = ZrCore_Write(handle, ":SYST:DISP:UPD OFF")) < 0) return status;
-  return ZrCore_QueryViInt32(handle, "*OPC?", nullptr);
+  if ((status = ZrCoreInt_Write(call, serviceRequestEnable)) < 0) return status;
+  if ((status = ZrCoreInt_Write(call, ":FORM:BASE ASC,10")) < 0) return status;
+  if ((status = ZrCoreInt_Write(call, ":SYST:DISP:UPD OFF")) < 0) return status;
+  return ZrCoreInt_QueryViInt32(call, "*OPC?", nullptr);
 }

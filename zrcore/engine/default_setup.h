@@ -7,8 +7,11 @@
 
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 ViStatus ZrCore_ApplyDefaultSetup(ViSession handle);
+ViStatus ZrCoreInt_ApplyDefaultSetup(ZrSession& session);
 
 // The specific driver revision text as the default setup stores it (the VISA
 // library's name and version are read from the session outside simulation).
-ViStatus ZrCoreInt_DriverRevision(ViSession handle, std::string& revision);
+ViStatus ZrCoreInt_DriverRevision(ZrSession& session, std::string& revision);

@@ -294,13 +294,14 @@ constexpr char kGetMismatchFormat[] =
 
 // Runs one operation and reports its failure: the description, " - " and the
 // text; a type failure (with a mismatch format) names the two types instead.
-// The session is resolved here, once: the steps below work on the record.
+// The steps below work on the record; `handle` names the session in the reports.
 template <typename Body>
-ViStatus RunAndReport(ViSession handle, const char* mismatchFormat, ViInt32 callerType, Body body) {
+ViStatus RunAndReport(ZrSession* session, ViSession handle, const char* mismatchFormat, ViInt32 callerType,
+                      Body body) {
   Outcome outcome;
   ZrCoreAttribute* attribute = nullptr;
   try {
-    body(ZrCoreInt_Session(handle), attribute, outcome);
+    body(session, attribute, outcome);
   } catch (...) {
     ZrCore_SetErrorInfo(handle, VI_TRUE, ZR_ERROR_ALLOCATION, 0, "");
     outcome.fail(ZR_ERROR_ALLOCATION);
@@ -407,27 +408,57 @@ ViStatus ZrCoreInt_CastValue(ViSession handle, ViInt32 sourceType, const void* s
   return VI_SUCCESS;
 }
 
+namespace {
+
+ViStatus SetAttribute(ZrSession* session, ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                      ViInt32 dataType, const void* value) {
+  return RunAndReport(session, handle, kSetMismatchFormat, dataType,
+                      [&](ZrSession* found, ZrCoreAttribute*& attribute, Outcome& outcome) {
+    RunSet(found, handle, repCap, id, optionFlags, dataType, value, attribute, outcome);
+  });
+}
+
+ViStatus GetAttribute(ZrSession* session, ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                      ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value,
+                      ViInt32* length) {
+  return RunAndReport(session, handle, kGetMismatchFormat, dataType,
+                      [&](ZrSession* found, ZrCoreAttribute*& attribute, Outcome& outcome) {
+    RunGet(found, handle, repCap, id, optionFlags, dataType, queryParameter, bufferSize, value, length, attribute,
+           outcome);
+  });
+}
+
+}  // namespace
+
+// The session is resolved here, once: the steps below work on the record.
 ViStatus ZrCoreInt_SetAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                 ViInt32 dataType, const void* value) {
-  return RunAndReport(handle, kSetMismatchFormat, dataType,
-                      [&](ZrSession* session, ZrCoreAttribute*& attribute, Outcome& outcome) {
-    RunSet(session, handle, repCap, id, optionFlags, dataType, value, attribute, outcome);
-  });
+  return SetAttribute(ZrCoreInt_Session(handle), handle, repCap, id, optionFlags, dataType, value);
+}
+
+ViStatus ZrCoreInt_SetAttribute(ZrSession& session, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                ViInt32 dataType, const void* value) {
+  return SetAttribute(&session, session.handle, repCap, id, optionFlags, dataType, value);
 }
 
 ViStatus ZrCoreInt_GetAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                 ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value,
                                 ViInt32* length) {
-  return RunAndReport(handle, kGetMismatchFormat, dataType,
-                      [&](ZrSession* session, ZrCoreAttribute*& attribute, Outcome& outcome) {
-    RunGet(session, handle, repCap, id, optionFlags, dataType, queryParameter, bufferSize, value, length, attribute,
-           outcome);
-  });
+  return GetAttribute(ZrCoreInt_Session(handle), handle, repCap, id, optionFlags, dataType, queryParameter,
+                      bufferSize, value, length);
+}
+
+ViStatus ZrCoreInt_GetAttribute(ZrSession& session, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value,
+                                ViInt32* length) {
+  return GetAttribute(&session, session.handle, repCap, id, optionFlags, dataType, queryParameter, bufferSize,
+                      value, length);
 }
 
 ViStatus ZrCoreInt_CheckAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                   const void* value) {
-  return RunAndReport(handle, nullptr, 0, [&](ZrSession* session, ZrCoreAttribute*& attribute, Outcome& outcome) {
+  return RunAndReport(ZrCoreInt_Session(handle), handle, nullptr, 0,
+                      [&](ZrSession* session, ZrCoreAttribute*& attribute, Outcome& outcome) {
     RunCheck(session, handle, repCap, id, optionFlags, value, attribute, outcome);
   });
 }

@@ -7,6 +7,8 @@
 #include "attribute.h"
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 // Option flags of every set, get and check.
 enum : ViInt32 {
   ZR_OPTION_USER_CALL = 0x1,   // from an exported function: user restrictions, model/option and status checks
@@ -23,6 +25,12 @@ ViStatus ZrCoreInt_GetAttribute(ViSession handle, const char* repCap, ViAttr id,
                                 ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value,
                                 ViInt32* length);
 // The value is read as the attribute's own type; nothing is sent or stored.
+// The same on the record a call has already resolved.
+ViStatus ZrCoreInt_SetAttribute(ZrSession& session, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                ViInt32 dataType, const void* value);
+ViStatus ZrCoreInt_GetAttribute(ZrSession& session, const char* repCap, ViAttr id, ViInt32 optionFlags,
+                                ViInt32 dataType, const char* queryParameter, ViInt32 bufferSize, void* value,
+                                ViInt32* length);
 ViStatus ZrCoreInt_CheckAttribute(ViSession handle, const char* repCap, ViAttr id, ViInt32 optionFlags,
                                   const void* value);
 

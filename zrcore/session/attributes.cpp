@@ -63,8 +63,8 @@ ViStatus ZrCoreInt_ReportAttributeError(ViSession handle, const ZrCoreAttribute*
 
 namespace {
 
-ViStatus FindTyped(ViSession handle, ViAttr id, ViInt32 type, ZrCoreAttribute** record) {
-  ViStatus status = ZrCoreInt_FindAttribute(handle, id, record);
+// The record's type against the wanted one, after a lookup that returned `status`.
+ViStatus MatchType(ViSession handle, ViStatus status, ViInt32 type, ZrCoreAttribute** record) {
   if (status < 0) return status;
   bool matches = (*record)->dataType == type || (ZrCoreInt_IsStringType(type) && ZrCoreInt_IsStringType((*record)->dataType));
   if (!matches) {
@@ -73,6 +73,14 @@ ViStatus FindTyped(ViSession handle, ViAttr id, ViInt32 type, ZrCoreAttribute** 
     return ZrCoreInt_InvalidDataType(handle, actual, nullptr);
   }
   return 0;
+}
+
+ViStatus FindTyped(ViSession handle, ViAttr id, ViInt32 type, ZrCoreAttribute** record) {
+  return MatchType(handle, ZrCoreInt_FindAttribute(handle, id, record), type, record);
+}
+
+ViStatus FindTyped(ZrSession& session, ViAttr id, ViInt32 type, ZrCoreAttribute** record) {
+  return MatchType(session.handle, ZrCoreInt_FindAttribute(session, id, record), type, record);
 }
 
 }  // namespace
@@ -88,8 +96,8 @@ ViStatus SetTyped(ViSession handle, ViAttr id, ViInt32 type, T value, void (*sto
   return 0;
 }
 
-template <typename T>
-ViStatus GetTyped(ViSession handle, ViAttr id, ViInt32 type, T* value, T (*load)(const ZrCoreAttribute*)) {
+template <typename Where, typename T>
+ViStatus GetTyped(Where& handle, ViAttr id, ViInt32 type, T* value, T (*load)(const ZrCoreAttribute*)) {
   ZrCoreAttribute* record = nullptr;
   ViStatus status = FindTyped(handle, id, type, &record);
   if (status < 0) return status;
@@ -130,6 +138,19 @@ ViStatus ZrCoreInt_GetAttributeInt32(ViSession handle, ViAttr id, ViInt32* value
 
 ViStatus ZrCoreInt_GetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean* value) {
   return GetTyped(handle, id, ZR_VAL_BOOLEAN, value, ZrCoreInt_ValueBoolean);
+}
+
+ViStatus ZrCoreInt_GetAttributeInt32(ZrSession& session, ViAttr id, ViInt32* value) {
+  return GetTyped(session, id, ZR_VAL_INT32, value, ZrCoreInt_ValueInt32);
+}
+
+ViStatus ZrCoreInt_GetAttributeString(ZrSession& session, ViAttr id, std::string& value) {
+  value.clear();
+  ZrCoreAttribute* record = nullptr;
+  const ViStatus status = FindTyped(session, id, ZR_VAL_STRING, &record);
+  if (status < 0) return status;
+  value = ZrCoreInt_ValueString(record);
+  return 0;
 }
 
 ViStatus ZrCoreInt_GetAttributeString(ViSession handle, ViAttr id, std::string& value) {

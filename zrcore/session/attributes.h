@@ -27,5 +27,7 @@ ViStatus ZrCoreInt_SetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean va
 ViStatus ZrCoreInt_SetAttributeSession(ViSession handle, ViAttr id, ViSession value);
 ViStatus ZrCoreInt_SetAttributeString(ViSession handle, ViAttr id, const char* value);
 ViStatus ZrCoreInt_GetAttributeInt32(ViSession handle, ViAttr id, ViInt32* value);
+ViStatus ZrCoreInt_GetAttributeInt32(ZrSession& session, ViAttr id, ViInt32* value);
 ViStatus ZrCoreInt_GetAttributeBoolean(ViSession handle, ViAttr id, ViBoolean* value);
 ViStatus ZrCoreInt_GetAttributeString(ViSession handle, ViAttr id, std::string& value);
+ViStatus ZrCoreInt_GetAttributeString(ZrSession& session, ViAttr id, std::string& value);
