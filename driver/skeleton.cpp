@@ -117,6 +117,10 @@ std::string FieldText(const std::string& token) {
   return token.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
 }
 
+std::string LooseText(const std::string& token) {
+  return token.find('"') == std::string::npos ? token : FieldText(token);
+}
+
 const char* TokenAt(TokenList list, ViInt32 index) {
   if (!list || index < 0) return "";
   for (ViInt32 i = 0; list[i]; ++i) {
@@ -227,7 +231,7 @@ std::string IncorrectResponseText(const std::string& query, const std::string& w
 }
 
 ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize,
-                           std::initializer_list<Field> fields, ViInt32* count, std::string* why) {
+                           std::initializer_list<Field> fields, ViInt32* count, std::string* why, ZrCut cut) {
   if (fields.size() == 0) return 0;
   const std::vector<std::string> tokens = SplitResponse(response);
   // One work string per text column, in field order.
@@ -262,7 +266,7 @@ ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt
     std::string& work = columns[column++];
     if (field.kind != Field::Kind::Text) continue;
     if (!work.empty()) work.pop_back();
-    ZrCore_CopyCut(field.text, bufferSize, work, ZrCut::FillWithNul);
+    ZrCore_CopyCut(field.text, bufferSize, work, cut);
   }
   // The first caller string is empty after the copy.
   if (count) *count = bufferSize < 2 || columns[0].empty() ? 0 : entries;
@@ -528,35 +532,48 @@ bool Call::Composed(const char* format, std::initializer_list<Arg> args, std::st
   return false;
 }
 
-Call& Call::Send(const char* format, std::initializer_list<Arg> args) {
+Call& Call::Write(const char* format, std::initializer_list<Arg> args) {
   std::string command;
   if (!Composed(format, args, command)) return *this;
-  Step(ZrCore_Write(handle_, command.c_str()), false);
-  return CheckStatus();
+  return Step(ZrCore_Write(handle_, command.c_str()), false);
+}
+
+Call& Call::Send(const char* format, std::initializer_list<Arg> args) { return Write(format, args).CheckStatus(); }
+
+bool Call::Queried(const char* format, std::initializer_list<Arg> args) {
+  std::string query;
+  if (!Composed(format, args, query)) return false;
+  query_ = std::move(query);
+  response_.clear();
+  read_ = 0;
+  return true;
 }
 
 Call& Call::Query(const char* format, std::initializer_list<Arg> args) {
-  std::string query;
-  if (!Composed(format, args, query)) return *this;
-  query_ = query;
-  return Step(ZrCore_QueryViStringUnknownLength(handle_, query.c_str(), response_), false);
+  if (!Queried(format, args)) return *this;
+  return Step(ZrCore_QueryViStringUnknownLength(handle_, query_.c_str(), response_), false);
+}
+
+Call& Call::QueryBounded(const char* format, std::initializer_list<Arg> args) {
+  if (!Queried(format, args)) return *this;
+  std::vector<char> buffer(kZrScratchQuerySize);
+  const ViStatus status = ZrCoreInt_QueryViString4096(handle_, query_.c_str(), buffer.data());
+  if (status >= 0) response_ = buffer.data();
+  return Step(status, false);
 }
 
 Call& Call::QueryWithOpc(ViInt32 timeout, const char* format, std::initializer_list<Arg> args) {
-  std::string query;
-  if (!Composed(format, args, query)) return *this;
-  query_ = query;
+  if (!Queried(format, args)) return *this;
   const ViStatus status =
-      ZrCoreInt_QueryUnknownLengthWithOpc(handle_, query.c_str(), VI_FALSE, timeout, response_, nullptr);
+      ZrCoreInt_QueryUnknownLengthWithOpc(handle_, query_.c_str(), VI_FALSE, timeout, response_, nullptr);
   ZrCore_TrimWhiteSpace(response_);
   return Step(status, false);
 }
 
 Call& Call::QueryArray(ViInt32 timeout, const char* format, std::initializer_list<Arg> args, ViInt32 arraySize,
                        ViInt32* reliability, ViReal64 values[], ViInt32* returnedValues) {
-  std::string query;
-  if (!Composed(format, args, query)) return *this;
-  query_ = query;
+  if (!Queried(format, args)) return *this;
+  const std::string& query = query_;
   char prefix[kReliabilityChars + 1] = {};
   ZrArray<ViReal64> array;
   ViInt32 count = 0;
@@ -579,22 +596,59 @@ Call& Call::QueryArray(ViInt32 timeout, const char* format, std::initializer_lis
   return Step(arraySize >= n ? 0 : n, false);
 }
 
-Call& Call::ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count) {
+Call& Call::TakeReliability(ViInt32* reliability) {
   if (!running_) return *this;
-  return Step(ZrCore_ParseCatalog(response_.c_str(), bufferSize, list, count), true);
+  constexpr const char* kSeparators = ",\n";
+  const size_t start = response_.find_first_not_of(kSeparators, read_);
+  if (start == std::string::npos) return IncorrectResponse("the reliability indicator is missing");
+  const size_t end = std::min(response_.find_first_of(kSeparators, start), response_.size());
+  if (reliability) *reliability = ZrCore_ParseViInt32(response_.substr(start, end - start).c_str());
+  read_ = end;
+  return *this;
 }
 
-Call& Call::ParseList(ViInt32 arraySize, ViInt32 bufferSize, ViInt32* count, std::initializer_list<Field> fields) {
+Call& Call::ParseLeadingToken(TokenList list, ViInt32* position) {
+  if (!running_) return *this;
+  const std::string unparsed = unread();
+  const std::string token = unparsed.substr(0, unparsed.find(','));
+  const Field field = TokenField(list, position);
+  std::string why;
+  if (token.empty()) {
+    Explain(&why, 0, field, nullptr);
+    return IncorrectResponse(why);
+  }
+  const ViInt32 index = ZrCore_FindStringIndex(list, token.c_str());
+  if (position) *position = index;
+  if (index < 0) {
+    Explain(&why, 0, field, &token);
+    return IncorrectResponse(why);
+  }
+  return CheckStatus();
+}
+
+Call& Call::CopyResponse(ViInt32 bufferSize, ViChar* text) {
+  if (!running_) return *this;
+  ZrCore_CopyCut(text, bufferSize, unread());
+  return *this;
+}
+
+Call& Call::ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count) {
+  if (!running_) return *this;
+  return Step(ZrCore_ParseCatalog(unread().c_str(), bufferSize, list, count), true);
+}
+
+Call& Call::ParseList(ViInt32 arraySize, ViInt32 bufferSize, ViInt32* count, std::initializer_list<Field> fields,
+                      ZrCut cut) {
   if (!running_) return *this;
   std::string why;
-  if (ParseQuotedTuples(response_, arraySize, bufferSize, fields, count, &why) < 0) return IncorrectResponse(why);
+  if (ParseQuotedTuples(unread(), arraySize, bufferSize, fields, count, &why, cut) < 0) return IncorrectResponse(why);
   return CheckStatus();
 }
 
 Call& Call::ParseResult(std::initializer_list<Field> fields) {
   if (!running_) return *this;
   std::string why;
-  if (ParseFixedFields(response_, fields, &why) < 0) return IncorrectResponse(why);
+  if (ParseFixedFields(unread(), fields, &why) < 0) return IncorrectResponse(why);
   return CheckStatus();
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "boundary.h"
+#include "caller_text.h"
 #include "explained.h"
 #include "vitypes.h"
 
@@ -142,15 +143,19 @@ class TokenReader {
 // included); any other gives the text between its first two double quotes,
 // or nothing without a quote.
 std::string FieldText(const std::string& token);
+// A text field that may also come bare: a token without a double quote as it
+// is, any other as FieldText gives it.
+std::string LooseText(const std::string& token);
 
 // The quoted-tuple list grammar: entries of fields.size() fields, the first a
 // non-empty double-quoted string; at most arraySize entries. Numeric and flag
 // fields go to element i of their arrays as they are read; string columns are
-// copied into the caller strings (bufferSize characters, NUL-filled) only when
-// the whole list was read. Null outputs are skipped. On failure `why`, when
-// given, names the field and the token that failed.
+// copied into the caller strings (bufferSize characters, cut by `cut`) only
+// when the whole list was read. Null outputs are skipped. On failure `why`,
+// when given, names the field and the token that failed.
 ViStatus ParseQuotedTuples(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize,
-                           std::initializer_list<Field> fields, ViInt32* count, std::string* why = nullptr);
+                           std::initializer_list<Field> fields, ViInt32* count, std::string* why = nullptr,
+                           ZrCut cut = ZrCut::FillWithNul);
 // The fixed-field grammar: one value per field, in order; outputs are element 0.
 ViStatus ParseFixedFields(const std::string& response, std::initializer_list<Field> fields,
                           std::string* why = nullptr);
@@ -222,8 +227,13 @@ class Call {
 
   // Composed command, then the instrument status check.
   Call& Send(const char* format, std::initializer_list<Arg> args = {});
+  // Composed command alone, for several commands that one status check follows.
+  Call& Write(const char* format, std::initializer_list<Arg> args = {});
   // Writes the query and keeps its response for the parse that follows.
   Call& Query(const char* format, std::initializer_list<Arg> args = {});
+  // A query whose response, trimmed, must fit the 4096-byte scratch buffer;
+  // a longer one fails as unexpected. Keeps it for the parse that follows.
+  Call& QueryBounded(const char* format, std::initializer_list<Arg> args = {});
   // A READ query that waits for operation complete with `timeout` (0 or
   // negative: the OPC timeout); keeps its response, trimmed of white space,
   // for the parse that follows.
@@ -235,16 +245,32 @@ class Call {
   // response. `reliability` and `returnedValues` may be null.
   Call& QueryArray(ViInt32 timeout, const char* format, std::initializer_list<Arg> args, ViInt32 arraySize,
                    ViInt32* reliability, ViReal64 values[], ViInt32* returnedValues);
+  // The whole response into the caller's text, cut to bufferSize - 1
+  // characters; a cut text is no failure.
+  Call& CopyResponse(ViInt32 bufferSize, ViChar* text);
   // Simple catalog of the response; no status check follows.
   Call& ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count);
+  // The reliability indicator in front of a result: the response's first
+  // token (separators before it skipped), stored when `reliability` is not
+  // null; missing, the response is incorrect. The parses that follow read
+  // what comes after it.
+  Call& TakeReliability(ViInt32* reliability);
+  // The response's text up to its first comma as a position in `list`
+  // (`position` may be null). Empty, the response is incorrect; not in the
+  // list, the position becomes -1 and the response is incorrect. Then the
+  // status check.
+  Call& ParseLeadingToken(TokenList list, ViInt32* position);
   // Quoted-tuple list of the response, then the status check.
-  Call& ParseList(ViInt32 arraySize, ViInt32 bufferSize, ViInt32* count, std::initializer_list<Field> fields);
+  Call& ParseList(ViInt32 arraySize, ViInt32 bufferSize, ViInt32* count, std::initializer_list<Field> fields,
+                  ZrCut cut = ZrCut::FillWithNul);
   // Fixed fields of the response, then the status check.
   Call& ParseResult(std::initializer_list<Field> fields);
   Call& CheckStatus();
 
   // The response of the last Query, for a grammar of the function's own.
   const std::string& response() const { return response_; }
+  // What TakeReliability left of it.
+  std::string unread() const { return response_.substr(read_); }
 
   // A step of a function's own: a negative result always ends the sequence,
   // a positive one only where `warningEnds`.
@@ -274,8 +300,12 @@ class Call {
   std::string prefix_;
   std::string valueNames_;
   std::string selection_;
+  // Keeps the composed query for the parse that follows.
+  bool Queried(const char* format, std::initializer_list<Arg> args);
+
   std::string query_;
   std::string response_;
+  size_t read_ = 0;  // characters of response_ that TakeReliability consumed
 };
 
 // Runs body(call) at the C boundary: no exception leaves it, the session is

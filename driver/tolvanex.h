@@ -520,7 +520,7 @@ enum TolvanexStatusCode {
 #define TOLVANEX_VAL_ADEL_DIRECTION_DLIN 1 /**< "DLIN" */
 #define TOLVANEX_VAL_ADEL_DIRECTION_LOOP 2 /**< "LOOP" */
 /** @} */
-/** @name TOLVANEX_VAL_ADEL_MAIN_STATE_: Positions in a token list
+/** @name TOLVANEX_VAL_ADEL_MAIN_STATE_: Positions in a token list (tolvanex_QueryDataApplicationMeasurementAudioDelayStatus)
  * @{ */
 #define TOLVANEX_VAL_ADEL_MAIN_STATE_OFF 0 /**< "OFF" */
 #define TOLVANEX_VAL_ADEL_MAIN_STATE_RDY 1 /**< "RDY" */
@@ -4990,7 +4990,7 @@ TOLVANEX_API ViStatus tolvanex_DataApplicationMeasurementAudioDelayStop(ViSessio
 /** Reads the audio delay main state: 0 OFF, 1 RDY, 2 RUN (-1 for an unknown state).
  * @param[in] instrumentHandle The session that tolvanex_init or tolvanex_InitWithOptions gave.
  * @param[in] instance Measurement instance, 1..16.
- * @param[out] mainState Main state.
+ * @param[out] mainState Main state: one of the TOLVANEX_VAL_ADEL_MAIN_STATE_ values.
  * @return VI_SUCCESS, a warning (positive) or an error (negative); tolvanex_GetError describes it.
  */
 TOLVANEX_API ViStatus tolvanex_QueryDataApplicationMeasurementAudioDelayStatus(ViSession instrumentHandle,

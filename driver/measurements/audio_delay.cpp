@@ -1,13 +1,6 @@
 // The audio delay measurement: maximum samples, the intervals, its own start,
 // abort and stop, its state and its delay and time-of-arrival results.
-#include <cstring>
-#include <string>
-
-#include "convert.h"
 #include "measurement.h"
-#include "query.h"
-#include "status.h"
-#include "status_check.h"
 #include "tolvanex.h"
 
 namespace {
@@ -18,18 +11,6 @@ constexpr const char* kMainStates[] = {"OFF", "RDY", "RUN", nullptr};
 
 constexpr tvx::Param kDirection = {4, "Direction"};
 constexpr tvx::Param kTimeDirection = {4, "Time Direction"};
-
-// The main state alone: the first token of the state response.
-ViStatus ParseAudioDelayStatus(ViSession handle, const char* query, ViInt32* mainState) {
-  char response[kZrScratchQuerySize] = {};
-  const ViStatus status = ZrCoreInt_QueryViString4096(handle, query, response);
-  if (status < 0) return status;
-  const std::string token(response, strcspn(response, ","));
-  if (token.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
-  const ViInt32 index = ZrCore_FindStringIndex(kMainStates, token.c_str());
-  if (mainState) *mainState = index;
-  return index < 0 ? TVX_ERROR_RESPONSE_INCORRECT : 0;
-}
 
 ViStatus FireEvent(ViSession handle, ViInt32 instance, ViAttr event) {
   return tvx::Run(handle, [&](tvx::Call& call) { tvx::SelectInstance(call, instance).Fire(event); });
@@ -98,12 +79,10 @@ TOLVANEX_API ViStatus tolvanex_QueryDataApplicationMeasurementAudioDelayStatus(V
                                                                                ViInt32 instance,
                                                                                ViInt32* mainState) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:ADEL:STAT?", {instance});
-      return ParseAudioDelayStatus(instrumentHandle, query.c_str(), mainState);
-    });
-    call.CheckStatus();
+    // The main state alone: the first token of the state response.
+    tvx::CheckInstance(call, instance)
+        .QueryBounded("FETC:DATA:MEAS%ld:ADEL:STAT?", {instance})
+        .ParseLeadingToken(kMainStates, mainState);
   });
 }
 
@@ -114,10 +93,7 @@ TOLVANEX_API ViStatus tolvanex_QueryDataApplicationMeasurementAudioDelayAllStatu
                                                                                   ViInt32* resourcesState) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:ADEL:STAT:ALL?", {instance});
-      return tvx::ParseMeasurementStatus(instrumentHandle, query.c_str(), mainState, syncState, resourcesState);
-    });
+    tvx::QueryStates(call, "FETC:DATA:MEAS%ld:ADEL:STAT:ALL?", {instance}, mainState, syncState, resourcesState);
   });
 }
 

@@ -95,10 +95,8 @@ TOLVANEX_API ViStatus tolvanex_QueryDataAppMeasStatus(ViSession instrumentHandle
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance).CheckRange(Measurement, 0, 6, kMeasurement);
     const char* token = call.Token(kMeasurementTokens, Measurement, kMeasurement);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("FETC:DATA:MEAS%ld:%s:STAT:ALL?", {instance, token});
-      return tvx::ParseMeasurementStatus(instrumentHandle, query.c_str(), mainState, syncState, resourcesState);
-    });
+    tvx::QueryStates(call, "FETC:DATA:MEAS%ld:%s:STAT:ALL?", {instance, token}, mainState, syncState,
+                     resourcesState);
   });
 }
 

@@ -2,7 +2,6 @@
 // delay, jitter, rates, address and port ranges of the forwarded traffic.
 #include <string>
 
-#include "io_primitives.h"
 #include "measurement.h"
 #include "tolvanex.h"
 
@@ -28,11 +27,6 @@ tvx::Call& CheckImpairment(tvx::Call& call, ViInt32 instance, ViInt32 index) {
 tvx::Call& SelectProfile(tvx::Call& call, ViInt32 instance, ViInt32 profile) {
   tvx::CheckInstance(call, instance).CheckRange(profile, 1, kLastProfile, kProfile);
   return call.SelectFormatted("i%ld,QoS%ld", {{instance, tvx::kInstance}, {profile, kProfile}});
-}
-
-// A composed write whose status check comes later.
-tvx::Call& Write(tvx::Call& call, const char* format, std::initializer_list<tvx::Arg> args) {
-  return tvx::Then(call, [&] { return ZrCore_Write(call.handle(), tvx::MeasurementQuery(format, args).c_str()); });
 }
 
 }  // namespace
@@ -146,9 +140,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureQoSProfilePortRange(ViSession instrument
         .CheckRange(dstStartPort, 0, kLastPort, {6, "Dst Start Port"})
         .CheckRange(dstEndPort, 0, kLastPort, {7, "Dst End Port"})
         .CheckIndexes("QoS%ld", {{profile, kProfile}});
-    Write(call, "CONF:DATA:MEAS%ld:QOS:FILT%ld:SRCP %ld,%ld", {instance, profile, srcStartPort, srcEndPort});
-    Write(call, "CONF:DATA:MEAS%ld:QOS:FILT%ld:PRAN %ld,%ld", {instance, profile, dstStartPort, dstEndPort});
-    if (call.running()) call.CheckStatus();
+    call.Write("CONF:DATA:MEAS%ld:QOS:FILT%ld:SRCP %ld,%ld", {instance, profile, srcStartPort, srcEndPort})
+        .Write("CONF:DATA:MEAS%ld:QOS:FILT%ld:PRAN %ld,%ld", {instance, profile, dstStartPort, dstEndPort})
+        .CheckStatus();
   });
 }
 

@@ -195,7 +195,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterExtensions(ViSession
     }
     // The final comma, or the blank after EXT when there is no line.
     command.pop_back();
-    tvx::Then(call, [&] { return ZrCore_Write(instrumentHandle, command.c_str()); }).CheckStatus();
+    call.Send("%s", {command.c_str()});
   });
 }
 

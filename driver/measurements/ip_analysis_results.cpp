@@ -31,12 +31,6 @@ constexpr ViInt32 kEntryValues = 12;
 using Tokens = tvx::TokenReader;
 using tvx::FieldText;
 
-// The second token of a text pair: unquoted tokens are taken unchanged.
-std::string PairText(const std::string& token) {
-  if (token.find("INV") != std::string::npos || token.find('"') == std::string::npos) return token;
-  return FieldText(token);
-}
-
 // A caller text of bufferSize characters: at most bufferSize - 1 of them and
 // the terminator. Below 1 it cannot hold a terminator and is left untouched.
 class TextOut {
@@ -177,7 +171,7 @@ ViStatus QueryTextPairs(ViSession instrumentHandle, ViInt32 instance, const char
     std::string token;
     while (tokens.Take(token)) {
       if (!tokens.Take(token)) return false;
-      list.Append(PairText(token));
+      list.Append(tvx::LooseText(token));
     }
     Store(returnedValues, 0, static_cast<ViInt32>(list.length()));
     return true;

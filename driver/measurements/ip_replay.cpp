@@ -87,11 +87,6 @@ ViStatus ParseFileInfo(const std::string& response, ViInt32 bufferSize, std::ini
   return 0;
 }
 
-// An address or port: the text between double quotes, or the bare token.
-std::string EndpointText(const std::string& token) {
-  return token.find('"') == std::string::npos ? token : FieldText(token);
-}
-
 // Entries of six fields, one connection each: layer-4 protocol, packet count,
 // source address, source port, destination address, destination port. Each
 // text output collects its field of the stored entries, joined by ",".
@@ -109,7 +104,7 @@ ViStatus ParseConnections(const std::string& response, ViInt32 arraySize, ViInt3
     columns[0] += separator + FieldText(tokens[next]);
     if (numberOfPackets) numberOfPackets[stored] = ZrCore_ParseViInt32(tokens[next + 1].c_str());
     for (size_t field = 0; field < endpoints.size(); ++field)
-      columns[1 + field] += separator + EndpointText(tokens[next + 2 + field]);
+      columns[1 + field] += separator + tvx::LooseText(tokens[next + 2 + field]);
   }
   ZrCore_CopyCut(l4Protocol, bufferSize, columns[0]);
   size_t column = 1;

@@ -1,5 +1,5 @@
 // What every measurement function shares: the instance selector and the
-// state reader. The result arrays and the READ queries that wait for
+// state triple. The result arrays and the READ queries that wait for
 // operation complete are skeleton steps (Call::QueryArray, QueryWithOpc).
 #pragma once
 
@@ -19,13 +19,15 @@ Call& SelectInstance(Call& call, ViInt32 instance);
 // The check alone, for functions that format "MEAS<instance>" into a command.
 Call& CheckInstance(Call& call, ViInt32 instance);
 
+// The state triple of a measurement through Call::QueryBounded: main "OFF",
+// "RDY", "RUN"; sync "PEND", "ADJ", "INV"; resources "QUE", "ACT", "INV", as
+// list positions. A token missing or not in its list is an incorrect
+// response; then the status check. The outputs may be null.
+Call& QueryStates(Call& call, const char* format, std::initializer_list<Arg> args, ViInt32* mainState,
+                  ViInt32* syncState, ViInt32* resourcesState);
+
 // A query formatted from its "%ld" and "%s" fields.
 std::string MeasurementQuery(const char* format, std::initializer_list<Arg> args);
-
-// The state triple: main "OFF","RDY","RUN"; sync "PEND","ADJ","INV";
-// resources "QUE","ACT","INV".
-ViStatus ParseMeasurementStatus(ViSession handle, const char* query, ViInt32* mainState, ViInt32* syncState,
-                                ViInt32* resourcesState);
 
 // A step computed only while the call still runs: negative results end it.
 template <typename Work>

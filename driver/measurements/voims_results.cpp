@@ -59,13 +59,9 @@ ViStatus QueryFlow(ViSession handle, ViInt32 instance, ViInt32 bufferSize, ViInt
         .CheckRange(type, 0, 2, {7, "Type"});
     const char* directionToken = call.Token(kDirections, direction, {6, "Direction"});
     const char* typeToken = call.Token(kMediaTypes, type, {7, "Type"});
-    char response[kZrScratchQuerySize] = {};
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("SENS:DATA:MEAS%ld:IPAN:VOIM:FLOW? %ld,%ld,%s,%s",
-                                                      {instance, callID, flowID, directionToken, typeToken});
-      return ZrCoreInt_QueryViString4096(handle, query.c_str(), response);
-    });
-    if (call.running()) ConvertFields(response, bufferSize, fields);
+    call.QueryBounded("SENS:DATA:MEAS%ld:IPAN:VOIM:FLOW? %ld,%ld,%s,%s",
+                      {instance, callID, flowID, directionToken, typeToken});
+    if (call.running()) ConvertFields(call.response().c_str(), bufferSize, fields);
     call.CheckStatus();
   });
 }
@@ -74,13 +70,8 @@ ViStatus QueryFlow(ViSession handle, ViInt32 instance, ViInt32 bufferSize, ViInt
 ViStatus QueryIntegers(ViSession handle, const char* format, ViInt32 instance, ViInt32 callID,
                        std::initializer_list<FlowField> outputs) {
   return tvx::Run(handle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance);
-    char response[kZrScratchQuerySize] = {};
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery(format, {instance, callID});
-      return ZrCoreInt_QueryViString4096(handle, query.c_str(), response);
-    });
-    if (call.running()) ConvertFields(response, 0, outputs);
+    tvx::CheckInstance(call, instance).QueryBounded(format, {instance, callID});
+    if (call.running()) ConvertFields(call.response().c_str(), 0, outputs);
     call.CheckStatus();
   });
 }

@@ -94,10 +94,14 @@ TEST_F(AnalysisTest, AudioDelayStateIsTheFirstToken) {
   for (const Case& c : {Case{"OFF", VI_SUCCESS, 0}, Case{"RDY,ADJ,ACT", VI_SUCCESS, 1}, Case{"RUN", VI_SUCCESS, 2},
                         Case{"IDLE", kResponseIncorrect, -1}, Case{",RUN", kResponseIncorrect, 7}}) {
     Answer("FETC:DATA:MEAS1:ADEL:STAT?", c.response);
+    ASSERT_EQ(tolvanex_ClearError(handle_), VI_SUCCESS);
     ViInt32 main = 7;
     EXPECT_EQ(tolvanex_QueryDataApplicationMeasurementAudioDelayStatus(handle_, 1, &main), c.status)
         << c.response << ": " << Error();
     EXPECT_EQ(main, c.main) << c.response;
+    if (c.status == kResponseIncorrect) {
+      EXPECT_NE(Error().find("Incorrect response to 'FETC:DATA:MEAS1:ADEL:STAT?'"), std::string::npos) << Error();
+    }
   }
   Answer("FETC:DATA:MEAS5:ADEL:STAT:ALL?", "RUN,ADJ,ACT");
   ViInt32 main = -1, sync = -1, resources = -1;
@@ -475,6 +479,53 @@ TEST_F(AnalysisTest, HandshakeListColumnsAreJoinedWithinTheEntryBound) {
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(reliability, 0);
     EXPECT_EQ(Sent(), Lines{"FETC:DATA:MEAS1:IPAN:IPCS:CAPP:HAND:OFF:CIPS? 5"});
+  }
+}
+
+// Every handshake list function: its query, and its columns filled from the
+// fields of each entry in order.
+TEST_F(AnalysisTest, EachHandshakeListSendsItsQueryAndFillsItsColumns) {
+  struct Case {
+    const char* name;
+    const char* query;
+    const char* response;
+    std::function<ViStatus(ViSession, ViInt32*, ViChar (*)[16], ViInt32*)> call;
+    size_t columns;
+    const char* outputs;  // columns, reliability, returnedValues
+  };
+  const Case cases[] = {
+      {"Compression", "FETC:DATA:MEAS3:IPAN:IPCS:CAPP:HAND:OFF:COMP? 7", "2,\"0\",\"null\",\"1\",\"zlib\"",
+       [](ViSession h, ViInt32* rel, ViChar (*c)[16], ViInt32* n) {
+         return tolvanex_FetchSecurityHandshakeCompression(h, 3, 5, 16, 7, rel, c[0], c[1], n);
+       },
+       2, "0,1|null,zlib|2|2"},
+      {"HashAlgorithms", "FETC:DATA:MEAS1:IPAN:IPCS:CAPP:HAND:OFF:SHAL? 4",
+       "0,\"4\",\"1\",\"sha256\",\"rsa\",\"5\",\"3\",\"sha384\",\"ecdsa\"",
+       [](ViSession h, ViInt32* rel, ViChar (*c)[16], ViInt32* n) {
+         return tolvanex_FetchSecurityHashAlgorithms(h, 1, 16, 4, rel, c[0], c[1], c[2], c[3], n);
+       },
+       4, "4,5|1,3|sha256,sha384|rsa,ecdsa|0|2"},
+      {"ECPFormat", "FETC:DATA:MEAS16:IPAN:IPCS:CAPP:HAND:OFF:ECPF? 2", "0,\"0\",\"uncompressed\"",
+       [](ViSession h, ViInt32* rel, ViChar (*c)[16], ViInt32* n) {
+         return tolvanex_FetchSecurityHandshakeECPFormat(h, 16, 16, 2, rel, c[0], c[1], n);
+       },
+       2, "0|uncompressed|0|1"},
+      {"NegotiatedECPFormat", "FETC:DATA:MEAS2:IPAN:IPCS:CAPP:HAND:NEG:ECPF? 9", "1,\"1\",\"ansiX962\"",
+       [](ViSession h, ViInt32* rel, ViChar (*c)[16], ViInt32* n) {
+         return tolvanex_FetchSecurityHandshakeNegotiatedECPFormat(h, 2, 16, 9, rel, c[0], c[1], n);
+       },
+       2, "1|ansiX962|1|1"},
+  };
+  for (const Case& c : cases) {
+    Answer(c.query, c.response);
+    ClearLog();
+    ViChar columns[4][16] = {};
+    ViInt32 reliability = -1, count = -1;
+    EXPECT_EQ(c.call(handle_, &reliability, columns, &count), VI_SUCCESS) << c.name << ": " << Error();
+    std::string outputs;
+    for (size_t i = 0; i < c.columns; ++i) outputs += std::string(columns[i]) + "|";
+    EXPECT_EQ(outputs + std::to_string(reliability) + "|" + std::to_string(count), c.outputs) << c.name;
+    EXPECT_EQ(Sent(), Lines{c.query}) << c.name;
   }
 }
 

@@ -630,6 +630,41 @@ TEST_F(MeasurementTest, AStateResponseTooLongForItsBufferFails) {
   EXPECT_EQ(m, -1);
 }
 
+// A malformed state or request list says which query, which field and which
+// token failed.
+TEST_F(MeasurementTest, IncorrectResponsesNameTheQueryAndTheField) {
+  struct Case {
+    const char* query;
+    const char* response;
+    std::function<ViStatus(ViSession)> call;
+    const char* what;
+  };
+  const auto states = [](ViSession h) {
+    ViInt32 m, s, r;
+    return tolvanex_QueryDataAppMeasStatus(h, 1, 0, &m, &s, &r);
+  };
+  const auto requests = [](ViSession h) {
+    ViChar c[8], d[8], r[8], t[8];
+    ViInt32 n;
+    return tolvanex_QueryDNSRequests(h, 2, 4, 8, nullptr, c, d, r, t, &n);
+  };
+  const Case cases[] = {
+      {"FETC:DATA:MEAS1:PING:STAT:ALL?", "RUN,XYZ,ACT", states, "field 2 (token): unexpected token 'XYZ'"},
+      {"FETC:DATA:MEAS1:PING:STAT:ALL?", "RUN,ADJ", states, "field 3 (token) is missing"},
+      {"SENS:DATA:MEAS2:DNSR?", "0,\"10.0.0.2\",\"host1\"", requests, "entry 1, field 3 (text) is missing"},
+      {"SENS:DATA:MEAS2:DNSR?", ",\n", requests, "the reliability indicator is missing"},
+  };
+  for (const Case& c : cases) {
+    Answer(c.query, c.response);
+    ASSERT_EQ(tolvanex_ClearError(handle_), VI_SUCCESS);
+    EXPECT_EQ(c.call(handle_), kResponseIncorrect) << c.response;
+    const std::string elaboration = Elaboration();
+    EXPECT_NE(elaboration.find(std::string("Incorrect response to '") + c.query + "'"), std::string::npos)
+        << elaboration;
+    EXPECT_NE(elaboration.find(c.what), std::string::npos) << elaboration;
+  }
+}
+
 // With range checking off an unknown instance is no value name of the
 // instance repCap: the attribute access fails instead of addressing instance 1.
 TEST_F(MeasurementTest, WithoutRangeChecksAnUnknownInstanceFailsInTheSelection) {
