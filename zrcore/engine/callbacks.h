@@ -11,6 +11,8 @@
 #include "convert.h"
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 // Size of the response buffer for numbers, booleans and discrete tokens.
 constexpr ViInt32 kZrAttributeResponseSize = 4096;
 // Longest session query parameter kept for the next attribute query.
@@ -43,6 +45,11 @@ ViStatus ZrCoreInt_WriteAttributeCommand(ViSession handle, const ZrCoreAttribute
 // space at both ends; without it the raw bytes stay (binary scalars).
 // `length` (may be null) gets the trimmed length or the raw byte count.
 ViStatus ZrCoreInt_QueryAttribute(ViSession handle, const ZrCoreAttribute* attribute, const char* command,
+                                  ViBoolean allocate, ViBoolean trim, char* buffer, std::string* response,
+                                  ViInt64* length);
+// The same two on the record a call has already resolved.
+ViStatus ZrCoreInt_WriteAttributeCommand(ZrSession& session, const ZrCoreAttribute* attribute, const char* command);
+ViStatus ZrCoreInt_QueryAttribute(ZrSession& session, const ZrCoreAttribute* attribute, const char* command,
                                   ViBoolean allocate, ViBoolean trim, char* buffer, std::string* response,
                                   ViInt64* length);
 

@@ -15,6 +15,8 @@
 #include "attribute.h"
 #include "vitypes.h"
 
+struct ZrSession;  // session.h
+
 struct ZrCoreRepCap {
   const char* name = nullptr;        // matched exactly (case-sensitive)
   const char* valueNames = nullptr;  // comma-separated, in order
@@ -67,6 +69,8 @@ ViStatus ZrCoreInt_ResolveRepCapPlaceholder(ViSession handle, const char* name, 
 // command null means the attribute's template. The built command is owned by
 // the caller's string.
 ViStatus Zr_BuildAttrCommandString(ViSession handle, const ZrCoreAttribute* attribute, const char* selection,
+                                   const char* command, std::string& built);
+ViStatus Zr_BuildAttrCommandString(ZrSession& session, const ZrCoreAttribute* attribute, const char* selection,
                                    const char* command, std::string& built);
 
 ViStatus GetRepCapNameAtIndex(ViSession handle, const ZrRepCapEntry* entry, ViInt32 index, ViInt32 bufferSize,

@@ -87,6 +87,13 @@ ViStatus Zr_BuildAttrCommandString(ViSession handle, const ZrCoreAttribute* attr
                                   selection, built);
 }
 
+ViStatus Zr_BuildAttrCommandString(ZrSession& session, const ZrCoreAttribute* attribute, const char* selection,
+                                   const char* command, std::string& built) {
+  if (!attribute) return ZR_ERROR_NULL_POINTER;
+  return ZrCoreInt_BuildCommandIn(session.handle, session.repCaps.get(), command ? command : attribute->command,
+                                  attribute->usercaps, selection, built);
+}
+
 ViStatus ZrCore_GetRepCapValueCount(ViSession handle, const char* name, ViInt32* count) {
   const ZrRepCapEntry* entry = nullptr;
   const ViStatus status = FindRepCap(handle, name, &entry);
