@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -30,8 +32,7 @@ constexpr size_t kMaxLinksPerConnection = 16;
 constexpr size_t kMaxLinks = 4096;
 // Idle clients hold connections, not the whole server.
 constexpr size_t kMaxCoreConnections = 1024;
-// Blocking waits are cut into slices so stop and device_abort are noticed.
-constexpr std::chrono::milliseconds kWaitSlice{100};
+constexpr std::chrono::milliseconds kSrqPostTimeout{1000};
 constexpr std::chrono::milliseconds kIntrConnectTimeout{2000};
 constexpr std::chrono::milliseconds kPortmapperTimeout{1000};
 
@@ -52,10 +53,13 @@ struct Link {
   int32_t lid = 0;
   uint64_t connection = 0;
   std::shared_ptr<Client> client;
-  std::mutex io;             // one read or write at a time per link
-  std::string pending;       // response bytes taken from the engine, not yet sent
+  // The core loop's own: response bytes taken from the engine, not yet sent.
+  std::string pending;
   bool pendingEnd = false;   // `pending` ends a response message
   std::atomic<bool> abort{false};
+  // A read of this link waits for output: the engine's listener brings the
+  // loop back to it. Clear, the listener costs nothing.
+  std::atomic<bool> waiting{false};
   bool srqEnabled = false;   // guarded by the server mutex
   std::string srqHandle;
 };
@@ -71,6 +75,24 @@ struct SrqSignal {
   std::condition_variable cv;
   uint64_t raised = 0;
   bool closing = false;
+};
+
+enum class Step { Wait, Answered, Drop };
+
+// A call that cannot be answered yet: it waits for the device lock and then,
+// a device_read, for output. Tried again on every event that may let it go
+// on (output, abort, the lock released) and at its deadlines; it never holds
+// the loop. One per link at most: a connection makes one call at a time.
+struct WaitingCall {
+  uint64_t id = 0;
+  std::shared_ptr<DeferredReply> reply;
+  bool access = false;
+  Clock::time_point lockDeadline;
+  Clock::time_point ioDeadline = Clock::time_point::max();
+  // Runs once the lock lets the link in, and again on each event until it answers.
+  std::function<Step(XdrEncoder&)> run;
+  // The answer when the lock is not had in time.
+  std::function<void(XdrEncoder&)> locked;
 };
 
 }  // namespace
@@ -89,12 +111,23 @@ struct Vxi11Server::Impl {
   bool running = false;
 
   std::mutex mutex;
-  std::condition_variable lockReleased;
   std::map<int32_t, std::shared_ptr<Link>> links;
   std::map<uint64_t, std::shared_ptr<InterruptChannel>> interrupts;
   int32_t nextLid = 0;
   int32_t lockOwner = -1;
   std::atomic<uint32_t> clientCounter{0};
+
+  // The core loop's own.
+  std::map<int32_t, WaitingCall> waitingCalls;
+  uint64_t nextWait = 1;
+  std::set<uint64_t> connecting;  // connections whose interrupt channel is being connected
+
+  // Interrupt channels are connected on a thread of their own.
+  std::mutex connectorMutex;
+  std::condition_variable connectorWake;
+  std::deque<std::function<void()>> connectorJobs;
+  bool connectorClosing = false;
+  std::thread connector;
 
   std::shared_ptr<SrqSignal> srq = std::make_shared<SrqSignal>();
   uint64_t srqListener = 0;
@@ -116,37 +149,102 @@ struct Vxi11Server::Impl {
     return it->second;
   }
 
-  // Waits for the device lock to be free or ours; kVxi11DeviceLocked otherwise.
-  int32_t waitForAccess(int32_t lid, uint32_t flags, uint32_t lockTimeout) {
-    std::unique_lock<std::mutex> lock(mutex);
-    auto free = [&] { return lockOwner < 0 || lockOwner == lid || core.stopping(); };
-    if (free()) return kVxi11NoError;
-    if ((flags & kVxi11FlagWaitLock) == 0) return kVxi11DeviceLocked;
-    if (!lockReleased.wait_for(lock, timeoutOf(lockTimeout), free)) return kVxi11DeviceLocked;
-    return kVxi11NoError;
+  bool accessFree(int32_t lid) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return lockOwner < 0 || lockOwner == lid;
   }
 
-  int32_t takeLock(int32_t lid, uint32_t flags, uint32_t lockTimeout) {
-    const int32_t access = waitForAccess(lid, flags, lockTimeout);
-    if (access != kVxi11NoError) return access;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (lockOwner >= 0 && lockOwner != lid) return kVxi11DeviceLocked;
-    lockOwner = lid;
-    return kVxi11NoError;
+  // Waiting calls may go on once the lock is free; on the core loop.
+  void lockReleased() {
+    core.post([this] {
+      std::vector<int32_t> lids;
+      for (const auto& [lid, call] : waitingCalls) lids.push_back(lid);
+      for (int32_t lid : lids) retry(lid);
+    });
   }
 
-  void removeLink(int32_t lid) {
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = links.find(lid);
-    if (it == links.end()) return;
-    it->second->abort = true;
-    links.erase(it);
-    if (lockOwner == lid) {
-      lockOwner = -1;
-      lockReleased.notify_all();
+  Step step(int32_t lid, WaitingCall& call, XdrEncoder& out) {
+    if (!call.access) {
+      if (accessFree(lid)) {
+        call.access = true;
+      } else if (Clock::now() >= call.lockDeadline) {
+        call.locked(out);
+        return Step::Answered;
+      } else {
+        return Step::Wait;
+      }
+    }
+    return call.run(out);
+  }
+
+  void retryAt(Clock::time_point at, int32_t lid, uint64_t id) {
+    if (at == Clock::time_point::max()) return;
+    core.postAt(at, [this, lid, id] {
+      const auto it = waitingCalls.find(lid);
+      if (it != waitingCalls.end() && it->second.id == id) retry(lid);
+    });
+  }
+
+  // On the core loop: lets a waiting call of `lid` go on, answering it if it can.
+  void retry(int32_t lid) {
+    const auto it = waitingCalls.find(lid);
+    if (it == waitingCalls.end()) return;
+    XdrEncoder out;
+    const Step s = step(lid, it->second, out);
+    if (s == Step::Wait) return;
+    const std::shared_ptr<DeferredReply> reply = std::move(it->second.reply);
+    waitingCalls.erase(it);
+    if (s == Step::Drop) {
+      reply->drop();
+    } else {
+      reply->finish(AcceptStat::Success, out.bytes());
     }
   }
 
+  // Answers at once when the call can go on now, else defers the reply until
+  // it can or its deadline passes.
+  AcceptStat perform(RpcRequest& request, int32_t lid, uint32_t flags, uint32_t lockTimeout, XdrEncoder& result,
+                     WaitingCall call) {
+    const auto now = Clock::now();
+    call.lockDeadline = (flags & kVxi11FlagWaitLock) ? now + timeoutOf(lockTimeout) : now;
+    switch (step(lid, call, result)) {
+      case Step::Answered:
+        return AcceptStat::Success;
+      case Step::Drop:
+        request.dropConnection = true;
+        return AcceptStat::Success;
+      case Step::Wait:
+        break;
+    }
+    call.id = nextWait++;
+    call.reply = core.defer(request);
+    if (!call.access) retryAt(call.lockDeadline, lid, call.id);
+    retryAt(call.ioDeadline, lid, call.id);
+    waitingCalls.insert_or_assign(lid, std::move(call));
+    return AcceptStat::Success;
+  }
+
+  void removeLink(int32_t lid) {
+    std::shared_ptr<Link> link;
+    bool released = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      auto it = links.find(lid);
+      if (it == links.end()) return;
+      link = it->second;
+      link->abort = true;
+      links.erase(it);
+      if (lockOwner == lid) {
+        lockOwner = -1;
+        released = true;
+      }
+    }
+    // After this no listener call is in progress or to come.
+    link->client->setOutputListener(nullptr);
+    if (released) lockReleased();
+  }
+
+  // On the core loop, when a core connection closed.
   void connectionClosed(uint64_t connection) {
     std::vector<int32_t> gone;
     {
@@ -156,7 +254,11 @@ struct Vxi11Server::Impl {
       }
       interrupts.erase(connection);
     }
-    for (int32_t lid : gone) removeLink(lid);
+    connecting.erase(connection);
+    for (int32_t lid : gone) {
+      waitingCalls.erase(lid);
+      removeLink(lid);
+    }
   }
 
   // Moves up to `max` bytes of `link.pending` into `out`, with the reason
@@ -181,52 +283,75 @@ struct Vxi11Server::Impl {
     return reason;
   }
 
-  AcceptStat deviceRead(RpcRequest& request, const Vxi11ReadParms& parms, Vxi11ReadResp& resp) {
-    std::shared_ptr<Link> link = findLink(parms.lid, request.connection);
-    if (!link) {
-      resp.error = kVxi11InvalidLink;
-      return AcceptStat::Success;
-    }
-    const auto deadline = Clock::now() + timeoutOf(parms.ioTimeout);
-    resp.error = waitForAccess(parms.lid, parms.flags, parms.lockTimeout);
-    if (resp.error != kVxi11NoError) return AcceptStat::Success;
-    std::lock_guard<std::mutex> io(link->io);
-    link->abort = false;
-    const uint32_t max = std::min(parms.requestSize, kMaxReadSize);
-    if (max == 0) {
-      resp.reason = kVxi11ReasonReqCnt;
-      return AcceptStat::Success;
-    }
-    bool askedEngine = false;
-    for (;;) {
-      resp.reason = deliver(*link, parms, max, resp.data);
-      if (resp.reason != 0 || resp.data.size() >= max) return AcceptStat::Success;
-      if (link->abort || core.stopping()) {
-        resp.error = kVxi11Abort;
-        return AcceptStat::Success;
+  // A device_read as a waiting call: it takes what the engine has and waits
+  // for more until a reason ends the read or its time is up.
+  WaitingCall readCall(std::shared_ptr<Link> link, const Vxi11ReadParms& parms) {
+    WaitingCall call;
+    call.ioDeadline = Clock::now() + timeoutOf(parms.ioTimeout);
+    call.locked = [](XdrEncoder& out) {
+      Vxi11ReadResp resp;
+      resp.error = kVxi11DeviceLocked;
+      encode(out, resp);
+    };
+    call.run = [this, link, parms, deadline = call.ioDeadline, resp = Vxi11ReadResp{},
+                started = false](XdrEncoder& out) mutable {
+      const uint32_t max = std::min(parms.requestSize, kMaxReadSize);
+      if (!started) {
+        started = true;
+        link->abort = false;
       }
-      // A client that went away gets no answer; its link goes with the connection.
-      if (askedEngine && peerClosed(request.socket)) {
-        request.dropConnection = true;
-        return AcceptStat::Success;
-      }
-      const auto now = Clock::now();
-      if (askedEngine && now >= deadline) {
+      for (;;) {
+        if (max == 0) {
+          resp.reason = kVxi11ReasonReqCnt;
+          break;
+        }
+        resp.reason = deliver(*link, parms, max, resp.data);
+        if (resp.reason != 0 || resp.data.size() >= max) break;
+        if (link->abort || core.stopping()) {
+          resp.error = kVxi11Abort;
+          break;
+        }
+        // Set before the engine is asked, so output that comes after the
+        // answer below still reaches this read through the listener.
+        link->waiting = true;
+        ReadChunk chunk = link->client->read(max - resp.data.size(), std::chrono::milliseconds(0));
+        if (chunk.dropped || link->client->dropRequested()) {
+          link->waiting = false;
+          return Step::Drop;
+        }
+        if (!chunk.data.empty() || chunk.end) {
+          link->pending += chunk.data;
+          if (chunk.end) link->pendingEnd = true;
+          continue;
+        }
+        if (Clock::now() < deadline) return Step::Wait;
         // Bytes already taken are sent; the client asks again for the rest.
         if (resp.data.empty()) resp.error = kVxi11IoTimeout;
-        return AcceptStat::Success;
+        break;
       }
-      const auto slice = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(deadline - now),
-                                    std::chrono::milliseconds(0), kWaitSlice);
-      ReadChunk chunk = link->client->read(max - resp.data.size(), slice);
-      askedEngine = true;
-      if (chunk.dropped || link->client->dropRequested()) {
-        request.dropConnection = true;
-        return AcceptStat::Success;
-      }
-      link->pending += chunk.data;
-      if (chunk.end) link->pendingEnd = true;
-    }
+      link->waiting = false;
+      encode(out, resp);
+      return Step::Answered;
+    };
+    return call;
+  }
+
+  // A call that only needs the lock: `body` answers it once the link may go on.
+  static WaitingCall accessCall(std::function<void(XdrEncoder&)> body, std::function<void(XdrEncoder&)> locked) {
+    WaitingCall call;
+    call.run = [body = std::move(body)](XdrEncoder& out) {
+      body(out);
+      return Step::Answered;
+    };
+    call.locked = std::move(locked);
+    return call;
+  }
+
+  static void putError(XdrEncoder& out, int32_t error) { out.putI32(error); }
+
+  void takeLock(int32_t lid) {
+    std::lock_guard<std::mutex> lock(mutex);
+    lockOwner = lid;
   }
 
   AcceptStat handleCore(RpcRequest& request, XdrDecoder& args, XdrEncoder& result) {
@@ -244,7 +369,7 @@ struct Vxi11Server::Impl {
           encode(result, resp);
           return AcceptStat::Success;
         }
-        int32_t lid = 0;
+        std::shared_ptr<Link> link;
         {
           std::lock_guard<std::mutex> lock(mutex);
           const size_t own = static_cast<size_t>(std::count_if(
@@ -255,48 +380,67 @@ struct Vxi11Server::Impl {
             return AcceptStat::Success;
           }
           while (links.count(nextLid) != 0) ++nextLid;
-          lid = nextLid++;
+          const int32_t lid = nextLid++;
           if (nextLid < 0) nextLid = 0;
-          auto link = std::make_shared<Link>();
+          link = std::make_shared<Link>();
           link->lid = lid;
           link->connection = request.connection;
           link->client = instrument.connect("vxi11:" + std::to_string(++clientCounter));
           links[lid] = link;
         }
-        if (parms.lockDevice) {
-          resp.error = takeLock(lid, kVxi11FlagWaitLock, parms.lockTimeout);
-          if (resp.error != kVxi11NoError) removeLink(lid);
-        }
+        const int32_t lid = link->lid;
+        std::weak_ptr<Link> weak = link;
+        // Cleared when the link goes, before the server does.
+        link->client->setOutputListener([this, weak, lid] {
+          const std::shared_ptr<Link> l = weak.lock();
+          if (l && l->waiting) core.post([this, lid] { retry(lid); });
+        });
         resp.lid = lid;
-        encode(result, resp);
-        return AcceptStat::Success;
+        if (!parms.lockDevice) {
+          encode(result, resp);
+          return AcceptStat::Success;
+        }
+        return perform(request, lid, kVxi11FlagWaitLock, parms.lockTimeout, result,
+                       accessCall(
+                           [this, resp](XdrEncoder& out) {
+                             takeLock(resp.lid);
+                             encode(out, resp);
+                           },
+                           [this, resp](XdrEncoder& out) mutable {
+                             removeLink(resp.lid);
+                             resp.error = kVxi11DeviceLocked;
+                             encode(out, resp);
+                           }));
       }
       case kVxi11DeviceWrite: {
         Vxi11WriteParms parms;
         if (!decode(args, parms)) return AcceptStat::GarbageArgs;
-        Vxi11WriteResp resp;
         std::shared_ptr<Link> link = findLink(parms.lid, request.connection);
         if (!link) {
-          resp.error = kVxi11InvalidLink;
-        } else if ((resp.error = waitForAccess(parms.lid, parms.flags, parms.lockTimeout)) == kVxi11NoError) {
-          std::lock_guard<std::mutex> io(link->io);
-          link->client->write(parms.data, (parms.flags & kVxi11FlagEnd) != 0);
-          resp.size = static_cast<uint32_t>(parms.data.size());
-          if (link->client->dropRequested()) {
-            request.dropConnection = true;
-            return AcceptStat::Success;
-          }
+          encode(result, Vxi11WriteResp{.error = kVxi11InvalidLink});
+          return AcceptStat::Success;
         }
-        encode(result, resp);
-        return AcceptStat::Success;
+        WaitingCall call;
+        call.locked = [](XdrEncoder& out) { encode(out, Vxi11WriteResp{.error = kVxi11DeviceLocked}); };
+        call.run = [link, parms = std::move(parms)](XdrEncoder& out) {
+          link->client->write(parms.data, (parms.flags & kVxi11FlagEnd) != 0);
+          if (link->client->dropRequested()) return Step::Drop;
+          encode(out, Vxi11WriteResp{.error = kVxi11NoError, .size = static_cast<uint32_t>(parms.data.size())});
+          return Step::Answered;
+        };
+        return perform(request, link->lid, parms.flags, parms.lockTimeout, result, std::move(call));
       }
       case kVxi11DeviceRead: {
         Vxi11ReadParms parms;
         if (!decode(args, parms)) return AcceptStat::GarbageArgs;
-        Vxi11ReadResp resp;
-        const AcceptStat stat = deviceRead(request, parms, resp);
-        if (stat == AcceptStat::Success) encode(result, resp);
-        return stat;
+        std::shared_ptr<Link> link = findLink(parms.lid, request.connection);
+        if (!link) {
+          Vxi11ReadResp resp;
+          resp.error = kVxi11InvalidLink;
+          encode(result, resp);
+          return AcceptStat::Success;
+        }
+        return perform(request, parms.lid, parms.flags, parms.lockTimeout, result, readCall(link, parms));
       }
       case kVxi11DeviceReadStb:
       case kVxi11DeviceTrigger:
@@ -305,37 +449,53 @@ struct Vxi11Server::Impl {
       case kVxi11DeviceLocal: {
         Vxi11GenericParms parms;
         if (!decode(args, parms)) return AcceptStat::GarbageArgs;
-        Vxi11ReadStbResp resp;
+        const uint32_t procedure = request.procedure;
+        auto answer = [procedure](XdrEncoder& out, int32_t error, uint8_t stb) {
+          if (procedure == kVxi11DeviceReadStb) {
+            encode(out, Vxi11ReadStbResp{.error = error, .stb = stb});
+          } else {
+            out.putI32(error);
+          }
+        };
         std::shared_ptr<Link> link = findLink(parms.lid, request.connection);
         if (!link) {
-          resp.error = kVxi11InvalidLink;
-        } else if ((resp.error = waitForAccess(parms.lid, parms.flags, parms.lockTimeout)) == kVxi11NoError) {
-          if (request.procedure == kVxi11DeviceReadStb) {
-            resp.stb = link->client->statusByte();
-          } else if (request.procedure == kVxi11DeviceClear) {
-            link->abort = true;
-            std::lock_guard<std::mutex> io(link->io);
-            link->pending.clear();
-            link->pendingEnd = false;
-            link->client->deviceClear();
-          } else if (request.procedure == kVxi11DeviceTrigger) {
-            resp.error = kVxi11OperationNotSupported;
-          }
+          answer(result, kVxi11InvalidLink, 0);
+          return AcceptStat::Success;
         }
-        if (request.procedure == kVxi11DeviceReadStb) {
-          encode(result, resp);
-        } else {
-          result.putI32(resp.error);
-        }
-        return AcceptStat::Success;
+        return perform(request, parms.lid, parms.flags, parms.lockTimeout, result,
+                       accessCall(
+                           [link, procedure, answer](XdrEncoder& out) {
+                             int32_t error = kVxi11NoError;
+                             uint8_t stb = 0;
+                             if (procedure == kVxi11DeviceReadStb) {
+                               stb = link->client->statusByte();
+                             } else if (procedure == kVxi11DeviceClear) {
+                               link->abort = true;
+                               link->pending.clear();
+                               link->pendingEnd = false;
+                               link->client->deviceClear();
+                             } else if (procedure == kVxi11DeviceTrigger) {
+                               error = kVxi11OperationNotSupported;
+                             }
+                             answer(out, error, stb);
+                           },
+                           [answer](XdrEncoder& out) { answer(out, kVxi11DeviceLocked, 0); }));
       }
       case kVxi11DeviceLock: {
         Vxi11LockParms parms;
         if (!decode(args, parms)) return AcceptStat::GarbageArgs;
-        int32_t error = kVxi11InvalidLink;
-        if (findLink(parms.lid, request.connection)) error = takeLock(parms.lid, parms.flags, parms.lockTimeout);
-        result.putI32(error);
-        return AcceptStat::Success;
+        if (!findLink(parms.lid, request.connection)) {
+          result.putI32(kVxi11InvalidLink);
+          return AcceptStat::Success;
+        }
+        const int32_t lid = parms.lid;
+        return perform(request, lid, parms.flags, parms.lockTimeout, result,
+                       accessCall(
+                           [this, lid](XdrEncoder& out) {
+                             takeLock(lid);
+                             out.putI32(kVxi11NoError);
+                           },
+                           [](XdrEncoder& out) { out.putI32(kVxi11DeviceLocked); }));
       }
       case kVxi11DeviceUnlock: {
         int32_t lid = 0;
@@ -345,12 +505,12 @@ struct Vxi11Server::Impl {
           std::lock_guard<std::mutex> lock(mutex);
           if (lockOwner == lid) {
             lockOwner = -1;
-            lockReleased.notify_all();
             error = kVxi11NoError;
           } else {
             error = kVxi11NoLockHeld;
           }
         }
+        if (error == kVxi11NoError) lockReleased();
         result.putI32(error);
         return AcceptStat::Success;
       }
@@ -386,7 +546,12 @@ struct Vxi11Server::Impl {
       case kVxi11CreateIntrChan: {
         Vxi11RemoteFunc parms;
         if (!decode(args, parms)) return AcceptStat::GarbageArgs;
-        result.putI32(createInterruptChannel(request, parms));
+        const int32_t refused = checkInterruptChannel(request, parms);
+        if (refused != kVxi11NoError) {
+          result.putI32(refused);
+          return AcceptStat::Success;
+        }
+        connectInterruptChannel(request.connection, parms, core.defer(request));
         return AcceptStat::Success;
       }
       case kVxi11DestroyIntrChan: {
@@ -399,38 +564,90 @@ struct Vxi11Server::Impl {
     }
   }
 
-  int32_t createInterruptChannel(const RpcRequest& request, const Vxi11RemoteFunc& parms) {
-    const uint64_t connection = request.connection;
+  int32_t checkInterruptChannel(const RpcRequest& request, const Vxi11RemoteFunc& parms) {
     // The channel goes back to the client that asks for it and nowhere else:
     // the server must not be made to connect to a third host.
     if (parms.hostAddr != request.peerAddress) return kVxi11ParameterError;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (interrupts.count(connection) != 0) return kVxi11ChannelAlreadyEstablished;
+      if (interrupts.count(request.connection) != 0) return kVxi11ChannelAlreadyEstablished;
     }
+    if (connecting.count(request.connection) != 0) return kVxi11ChannelAlreadyEstablished;
     if (parms.progFamily != kVxi11FamilyTcp) return kVxi11OperationNotSupported;
     if (parms.progNum != kVxi11InterruptProgram || parms.progVers != kVxi11Version || parms.hostPort == 0) {
       return kVxi11ParameterError;
     }
-    auto channel = std::make_shared<InterruptChannel>();
-    if (channel->rpc.connect(parms.hostAddr, parms.hostPort, parms.progNum, parms.progVers,
-                             Deadline::after(kIntrConnectTimeout)) != CallResult::Ok) {
-      return kVxi11ChannelNotEstablished;
-    }
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!interrupts.emplace(connection, channel).second) return kVxi11ChannelAlreadyEstablished;
     return kVxi11NoError;
   }
 
+  // Connects off the core loop, since the client's side may be slow to
+  // accept, and answers on the loop; a connection that closed meanwhile gets
+  // no channel.
+  void connectInterruptChannel(uint64_t connection, const Vxi11RemoteFunc& parms,
+                               std::shared_ptr<DeferredReply> reply) {
+    connecting.insert(connection);
+    std::lock_guard<std::mutex> lock(connectorMutex);
+    connectorJobs.push_back([this, connection, parms, reply = std::move(reply)] {
+      auto channel = std::make_shared<InterruptChannel>();
+      const bool connected = channel->rpc.connect(parms.hostAddr, parms.hostPort, parms.progNum, parms.progVers,
+                                                  Deadline::after(kIntrConnectTimeout)) == CallResult::Ok;
+      core.post([this, connection, channel, connected, reply] {
+        int32_t error = kVxi11ChannelNotEstablished;
+        if (connecting.erase(connection) != 0 && connected) {
+          std::lock_guard<std::mutex> lock(mutex);
+          error = interrupts.emplace(connection, channel).second ? kVxi11NoError : kVxi11ChannelAlreadyEstablished;
+        }
+        XdrEncoder out;
+        out.putI32(error);
+        reply->finish(AcceptStat::Success, out.bytes());
+      });
+    });
+    connectorWake.notify_one();
+  }
+
+  void connectorLoop() {
+    std::unique_lock<std::mutex> lock(connectorMutex);
+    for (;;) {
+      connectorWake.wait(lock, [&] { return connectorClosing || !connectorJobs.empty(); });
+      if (connectorClosing) return;
+      std::function<void()> job = std::move(connectorJobs.front());
+      connectorJobs.pop_front();
+      lock.unlock();
+      job();
+      job = nullptr;
+      lock.lock();
+    }
+  }
+
+  void stopConnector() {
+    {
+      std::lock_guard<std::mutex> lock(connectorMutex);
+      connectorClosing = true;
+    }
+    connectorWake.notify_all();
+    if (connector.joinable()) connector.join();
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard<std::mutex> lock(connectorMutex);
+      dropped.swap(connectorJobs);
+    }
+  }
+
+  // On the abort channel's loop: a read waiting on the core loop ends there.
   AcceptStat handleAbort(RpcRequest& request, XdrDecoder& args, XdrEncoder& result) {
     if (request.procedure == 0) return AcceptStat::Success;
     if (request.procedure != kVxi11DeviceAbort) return AcceptStat::ProcUnavail;
     int32_t lid = 0;
     if (!args.getI32(lid)) return AcceptStat::GarbageArgs;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = links.find(lid);
-    if (it != links.end()) it->second->abort = true;
-    result.putI32(it != links.end() ? kVxi11NoError : kVxi11InvalidLink);
+    bool known = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      auto it = links.find(lid);
+      known = it != links.end();
+      if (known) it->second->abort = true;
+    }
+    if (known) core.post([this, lid] { retry(lid); });
+    result.putI32(known ? kVxi11NoError : kVxi11InvalidLink);
     return AcceptStat::Success;
   }
 
@@ -456,7 +673,7 @@ struct Vxi11Server::Impl {
         XdrEncoder args;
         args.putOpaque(handle);
         std::lock_guard<std::mutex> lock(channel->mutex);
-        if (channel->rpc.connected()) channel->rpc.post(kVxi11DeviceIntrSrq, args.bytes(), Deadline::after(kWaitSlice * 10));
+        if (channel->rpc.connected()) channel->rpc.post(kVxi11DeviceIntrSrq, args.bytes(), Deadline::after(kSrqPostTimeout));
       }
     }
   }
@@ -579,6 +796,7 @@ bool Vxi11Server::start(std::string& error) {
     }
   });
   d.srqThread = std::thread([&d] { d.srqLoop(); });
+  d.connector = std::thread([&d] { d.connectorLoop(); });
   d.running = true;
   return true;
 }
@@ -589,23 +807,26 @@ void Vxi11Server::stop() {
   d.running = false;
   d.instrument.removeServiceRequestListener(d.srqListener);
   d.unregister();
-  {
-    std::lock_guard<std::mutex> lock(d.mutex);
-    for (auto& [lid, link] : d.links) link->abort = true;
-    d.lockReleased.notify_all();
-  }
   d.core.stop();
   d.abortChannel.stop();
+  d.stopConnector();
+  d.waitingCalls.clear();
+  d.connecting.clear();
   {
     std::lock_guard<std::mutex> lock(d.srq->mutex);
     d.srq->closing = true;
     d.srq->cv.notify_all();
   }
   if (d.srqThread.joinable()) d.srqThread.join();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.links.clear();
-  d.interrupts.clear();
-  d.lockOwner = -1;
+  std::map<int32_t, std::shared_ptr<Link>> links;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    links.swap(d.links);
+    d.interrupts.clear();
+    d.lockOwner = -1;
+  }
+  // Clients may outlive the server: their listeners must not.
+  for (auto& [lid, link] : links) link->client->setOutputListener(nullptr);
 }
 
 uint16_t Vxi11Server::corePort() const { return impl_->core.port(); }

@@ -1,5 +1,6 @@
-// The emulator's VXI-11 front end: core channel (one thread per link
-// connection), a minimal abort channel and the interrupt channel for SRQ.
+// The emulator's VXI-11 front end: the core channel and a minimal abort
+// channel, each one event loop for all its connections (a read that waits
+// for output holds no thread), and the interrupt channel for SRQ.
 #pragma once
 
 #include <chrono>

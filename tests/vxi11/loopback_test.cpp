@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -403,6 +404,97 @@ TEST_F(Vxi11Raw, AbortChannelEndsABlockedRead) {
       errorOf(core, kVxi11DeviceRead, encoded(Vxi11ReadParms{.lid = lid, .requestSize = 64, .ioTimeout = 60000}));
   aborter.join();
   EXPECT_EQ(error, kVxi11Abort);
+}
+
+size_t threadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST_F(Vxi11Raw, WaitingReadsHoldNeitherAThreadNorOtherClients) {
+  script().neverAnswer("SILENT?");
+  const size_t threadsBefore = threadCount();
+  std::vector<std::unique_ptr<RpcClient>> waiting;
+  for (int i = 0; i < 64; ++i) {
+    waiting.push_back(std::make_unique<RpcClient>());
+    RpcClient& c = *waiting.back();
+    connectRaw(c);
+    const int32_t lid = createLink(c);
+    ASSERT_EQ(errorOf(c, kVxi11DeviceWrite,
+                      encoded(Vxi11WriteParms{.lid = lid, .flags = kVxi11FlagEnd, .data = "SILENT?\n"})),
+              kVxi11NoError);
+    ASSERT_EQ(c.post(kVxi11DeviceRead, encoded(Vxi11ReadParms{.lid = lid, .requestSize = 64, .ioTimeout = 600000}),
+                     Deadline::after(std::chrono::seconds(5))),
+              CallResult::Ok);
+  }
+  ASSERT_EQ(send("*IDN?\n"), VI_SUCCESS);
+  std::string answer;
+  ReadEnd why;
+  ASSERT_EQ(receive(answer, 256, why), VI_SUCCESS) << "a client was held up by reads waiting elsewhere";
+  EXPECT_EQ(answer, std::string(kIdn) + "\n");
+  EXPECT_LE(threadCount(), threadsBefore + 4) << "connections or their waiting reads cost threads";
+}
+
+TEST_F(Vxi11Raw, ALockWaitEndsWhenTheHolderUnlocksAndHoldsNoOneElseUp) {
+  RpcClient a, b, c;
+  connectRaw(a);
+  connectRaw(b);
+  connectRaw(c);
+  const int32_t la = createLink(a);
+  const int32_t lb = createLink(b);
+  const int32_t lc = createLink(c);
+  ASSERT_EQ(errorOf(a, kVxi11DeviceLock, encoded(Vxi11LockParms{.lid = la})), kVxi11NoError);
+  ASSERT_EQ(b.post(kVxi11DeviceLock, encoded(Vxi11LockParms{.lid = lb, .flags = kVxi11FlagWaitLock, .lockTimeout = 600000}),
+                   Deadline::after(std::chrono::seconds(5))),
+            CallResult::Ok);
+  std::string result;
+  ASSERT_EQ(c.call(kVxi11DeviceReadStb, encoded(Vxi11GenericParms{.lid = lc}), result,
+                   Deadline::after(std::chrono::seconds(5))),
+            CallResult::Ok)
+      << "a client was held up by a lock wait elsewhere";
+  XdrDecoder stb(result);
+  Vxi11ReadStbResp resp;
+  ASSERT_TRUE(decode(stb, resp));
+  EXPECT_EQ(resp.error, kVxi11DeviceLocked);
+  XdrEncoder unlock;
+  unlock.putI32(la);
+  EXPECT_EQ(errorOf(a, kVxi11DeviceUnlock, unlock.bytes()), kVxi11NoError);
+  // b's next call is taken only once its waiting lock is answered: b holds the lock now.
+  EXPECT_EQ(errorOf(b, kVxi11DeviceLock, encoded(Vxi11LockParms{.lid = lb})), kVxi11NoError);
+  EXPECT_EQ(errorOf(a, kVxi11DeviceLock, encoded(Vxi11LockParms{.lid = la})), kVxi11DeviceLocked);
+}
+
+TEST_F(Vxi11Raw, ASlowInterruptChannelHoldsNoOneElseUp) {
+  // A listener on the client's own address that never accepts, its backlog
+  // full, so that a connect to it waits.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(0x7F000001u);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  std::vector<int> queued;
+  for (int i = 0; i < 8; ++i) {
+    queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    ::connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  RpcClient a, b;
+  connectRaw(a);
+  connectRaw(b);
+  ASSERT_EQ(a.post(kVxi11CreateIntrChan,
+                   encoded(Vxi11RemoteFunc{.hostAddr = 0x7F000001u, .hostPort = ntohs(address.sin_port),
+                                           .progNum = kVxi11InterruptProgram, .progVers = kVxi11Version}),
+                   Deadline::after(std::chrono::seconds(5))),
+            CallResult::Ok);
+  createLink(b);
+  pollfd answered{a.fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&answered, 1, 0), 0) << "b was served only once a's interrupt channel had been tried";
+  for (int fd : queued) ::close(fd);
+  ::close(listener);
 }
 
 struct BadStream {

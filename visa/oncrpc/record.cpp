@@ -5,9 +5,14 @@
 namespace tvx::oncrpc {
 
 std::string encodeRecord(const std::string& payload, size_t maxFragment) {
-  maxFragment = std::clamp<size_t>(maxFragment, 1, 0x7FFFFFFFu);
   std::string out;
-  out.reserve(payload.size() + 4 * (payload.size() / maxFragment + 1));
+  appendRecord(out, payload, maxFragment);
+  return out;
+}
+
+void appendRecord(std::string& out, const std::string& payload, size_t maxFragment) {
+  maxFragment = std::clamp<size_t>(maxFragment, 1, 0x7FFFFFFFu);
+  out.reserve(out.size() + payload.size() + 4 * (payload.size() / maxFragment + 1));
   size_t offset = 0;
   do {
     const size_t n = std::min(maxFragment, payload.size() - offset);
@@ -19,7 +24,6 @@ std::string encodeRecord(const std::string& payload, size_t maxFragment) {
     out.append(payload, offset, n);
     offset += n;
   } while (offset < payload.size());
-  return out;
 }
 
 RecordParser::State RecordParser::feed(const void* data, size_t size) {

@@ -15,6 +15,8 @@ constexpr size_t kDefaultMaxRecord = 32u * 1024 * 1024;
 
 // `payload` as one record, split into fragments of at most `maxFragment` bytes.
 std::string encodeRecord(const std::string& payload, size_t maxFragment = kDefaultMaxFragment);
+// The same, appended to `out`.
+void appendRecord(std::string& out, const std::string& payload, size_t maxFragment = kDefaultMaxFragment);
 
 // Incremental parser: feed it what the socket gave, take out whole records.
 // Oversized fragments or records make it fail for good instead of allocating.
