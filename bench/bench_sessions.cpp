@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "bench_stats.h"
@@ -155,6 +156,41 @@ struct Measured {
   double cpuPerSet;      // processor seconds one set cost, averaged over the threads
 };
 
+// A second peer that shares nothing either but works like a set does: a hash
+// lookup, a short string built and freed, and two uncontended atomic
+// read-modify-writes on a line of its own. Its processor time per round at
+// several threads against one thread's is what the machine itself adds
+// (shared caches, memory, sibling hardware threads); a set's growth beyond
+// that is the driver's.
+double PrivateWorkCpuPerRound(int threads) {
+  constexpr int kRounds = 2000000;
+  struct alignas(64) Own {
+    std::atomic<long> counter{0};
+  };
+  std::vector<double> cpu(static_cast<size_t>(threads), 0.0);
+  std::atomic<long> sink{0};
+  RunTogether(threads, [&](int t) {
+    std::unordered_map<int, int> table;
+    for (int i = 0; i < 600; ++i) table[1150000 + i * 7] = i;
+    auto own = std::make_unique<Own>();
+    long sum = 0;
+    const double start = tvx::bench::threadCpuSeconds();
+    for (int i = 0; i < kRounds; ++i) {
+      own->counter.fetch_add(1);
+      const auto found = table.find(1150000 + (i % 600) * 7);
+      std::string command = "CONF:DATA:CONT:MTU ";
+      command += std::to_string(1000 + found->second);
+      sum += static_cast<long>(command.size());
+      own->counter.fetch_sub(1);
+    }
+    cpu[static_cast<size_t>(t)] = tvx::bench::threadCpuSeconds() - start;
+    sink.fetch_add(sum);
+  });
+  double total = 0;
+  for (double c : cpu) total += c;
+  return total / (static_cast<double>(threads) * kRounds);
+}
+
 bool SimulatedComparison() {
   std::vector<ViSession> sessions(kSessions, 0);
   for (ViSession& vi : sessions) {
@@ -191,22 +227,25 @@ bool SimulatedComparison() {
   // Fewer threads first. The wall-clock ratio depends on how busy the machine
   // is (the spinning peer shows that); the processor time a set costs does
   // not, and grows only where threads contend for something they share.
+  double onePrivate = PrivateWorkCpuPerRound(1);
+  for (int run = 1; run < 3; ++run) onePrivate = std::min(onePrivate, PrivateWorkCpuPerRound(1));
   std::printf("simulated sets by thread count: sets/s, ratio to one thread (spinning peer's ratio), "
-              "processor time per set against one thread's\n");
+              "processor time per set against one thread's (private-work peer's)\n");
   for (int threads : {2, 4, 8, static_cast<int>(cores)}) {
     if (threads < 2 || threads > kSessions) continue;
     const Measured m = measure(threads);
-    std::printf("  %2d threads: %9.0f sets/s, %4.1fx (peer %4.1fx), %.2fx the processor time\n", threads,
-                m.setsPerSecond, m.setsPerSecond / one.setsPerSecond, SpinRate(threads) / oneSpin,
-                m.cpuPerSet / one.cpuPerSet);
+    std::printf("  %2d threads: %9.0f sets/s, %4.1fx (peer %4.1fx), %.2fx the processor time (peer %.2fx)\n",
+                threads, m.setsPerSecond, m.setsPerSecond / one.setsPerSecond, SpinRate(threads) / oneSpin,
+                m.cpuPerSet / one.cpuPerSet, PrivateWorkCpuPerRound(threads) / onePrivate);
   }
   const Measured all = measure(kSessions);
   const double allSpin = SpinRate(kSessions) / oneSpin;
+  const double allPrivate = PrivateWorkCpuPerRound(kSessions) / onePrivate;
   for (ViSession vi : sessions) tolvanex_close(vi);
   std::printf("simulated: 1 thread %.0f sets/s; 50 threads %.0f sets/s; ratio %.1fx (goal >= %.1fx on %u cores; "
-              "spinning peer %.1fx; %.2fx the processor time per set)%s\n",
+              "spinning peer %.1fx; %.2fx the processor time per set, private-work peer %.2fx)%s\n",
               one.setsPerSecond, all.setsPerSecond, all.setsPerSecond / one.setsPerSecond, cores / 2.0, cores,
-              allSpin, all.cpuPerSet / one.cpuPerSet, failures.load() ? " FAILURES" : "");
+              allSpin, all.cpuPerSet / one.cpuPerSet, allPrivate, failures.load() ? " FAILURES" : "");
   return failures.load() == 0;
 }
 
