@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "init_fixture.h"
 #include "tolvanex.h"
+#include "unit_session.h"
 
 namespace tvx::test {
 
@@ -26,24 +25,11 @@ class SimulatedSessionTest : public ::testing::Test {
   ViSession handle_ = 0;
 };
 
-class InstrumentSessionTest : public ::testing::TestWithParam<Link> {
+// The options a test names, on the bare SCPI engine over the parameter's link.
+class InstrumentSessionTest : public LinkSession {
  protected:
-  void SetUp() override {
-    server_ = std::make_unique<InstrumentServer>(GetParam());
-    ASSERT_EQ(tolvanex_InitWithOptions(Text(server_->resource().c_str()), VI_FALSE, VI_FALSE, Text(options()),
-                                       &handle_),
-              VI_SUCCESS)
-        << ErrorOf(VI_NULL);
-    server_->instrument().clearLog();
-  }
-  void TearDown() override {
-    tolvanex_close(handle_);
-    server_.reset();
-  }
+  void SetUp() override { Open(GetParam(), options(), emu::InstrumentConfig{}); }
   virtual const char* options() const { return ""; }
-  emu::Script& script() { return server_->instrument().script(); }
-  std::unique_ptr<InstrumentServer> server_;
-  ViSession handle_ = 0;
 };
 
 }  // namespace tvx::test

@@ -285,7 +285,7 @@ using InstrumentAccessTest = InstrumentSessionTest;
 
 TEST_P(InstrumentAccessTest, AnEventWithoutValueSendsItsCommandAlone) {
   ASSERT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, kDnsTestStart, nullptr), VI_SUCCESS) << ErrorOf(handle_);
-  const auto sent = server_->received();
+  const auto sent = Received();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "CONF:DATA:CONT:DNS:TEST:STAR");
 }
@@ -293,23 +293,23 @@ TEST_P(InstrumentAccessTest, AnEventWithoutValueSendsItsCommandAlone) {
 TEST_P(InstrumentAccessTest, ARepCapSelectionPicksItsToken) {
   ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, Text("DNSSecondary"), kDnsType, 3), VI_SUCCESS)
       << ErrorOf(handle_);
-  const auto sent = server_->received();
+  const auto sent = Received();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "CONF:DATA:CONT:DNS:SEC:STYP FOR");
 }
 
 TEST_P(InstrumentAccessTest, AGetQueriesEvenWithoutRoomForTheAnswer) {
-  server_->instrument().script().answer("SENS:DATA:CONT:IPVF:CURR:IPAD?", "\"10.0.0.1\"");
+  instrument_->script().answer("SENS:DATA:CONT:IPVF:CURR:IPAD?", "\"10.0.0.1\"");
   char buffer[4] = "old";
   EXPECT_EQ(tolvanex_GetAttributeViString(handle_, nullptr, kIpv4Address, 0, buffer), VI_SUCCESS)
       << ErrorOf(handle_);
   EXPECT_STREQ(buffer, "old");
   ViInt32 mtu = 0;
-  server_->instrument().script().answer("CONF:DATA:CONT:MTU?", "1400");
+  instrument_->script().answer("CONF:DATA:CONT:MTU?", "1400");
   EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, nullptr), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(tolvanex_GetAttributeViInt32(handle_, nullptr, kMtu, &mtu), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(mtu, 1400);
-  const auto sent = server_->received();
+  const auto sent = Received();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "SENS:DATA:CONT:IPVF:CURR:IPAD?"), 1);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "CONF:DATA:CONT:MTU?"), 2);
 }
@@ -317,7 +317,7 @@ TEST_P(InstrumentAccessTest, AGetQueriesEvenWithoutRoomForTheAnswer) {
 TEST_P(InstrumentAccessTest, AFailedCheckSendsNothing) {
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 7), TOLVANEX_ERROR_INVALID_VALUE);
   EXPECT_EQ(tolvanex_CheckAttributeViInt32(handle_, nullptr, kDnsType, 2), VI_SUCCESS) << ErrorOf(handle_);
-  EXPECT_TRUE(server_->received().empty()) << server_->received().front();
+  EXPECT_TRUE(Received().empty()) << Received().front();
 }
 
 TEST_P(InstrumentAccessTest, ANullTextIsSentAsTheEmptyText) {
@@ -342,12 +342,12 @@ TEST_P(InstrumentAccessTest, ANullTextIsSentAsTheEmptyText) {
     const ZrCoreAttribute* row = FirstRow(wanted);
     if (!row) continue;
     SCOPED_TRACE(row->command);
-    server_->instrument().clearLog();
+    instrument_->clearLog();
     EXPECT_EQ(tolvanex_SetAttributeViString(handle_, nullptr, static_cast<ViUInt32>(row->id), nullptr), VI_SUCCESS)
         << ErrorOf(handle_);
     // Handled once this answers.
     ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorOf(handle_);
-    const auto sent = server_->received();
+    const auto sent = Received();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front().rfind(std::string(row->command) + " ", 0), 0u) << sent.front();
   }

@@ -169,12 +169,12 @@ TEST_P(InstrumentBoundaryTest, SelectionsThatNameNoValueSelectTheFirst) {
   ASSERT_EQ(tolvanex_SetAttributeViBoolean(handle_, nullptr, ZR_ATTR_QUERY_INSTRUMENT_STATUS, VI_FALSE), VI_SUCCESS);
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(std::string(c.selection).substr(0, 40));
-    server_->instrument().clearLog();
+    instrument_->clearLog();
     ASSERT_EQ(tolvanex_SetAttributeViString(handle_, Text(c.selection), kPublicUser, Text("sip:a@b")), VI_SUCCESS)
         << ErrorOf(handle_);
     // Handled once this answers.
     ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorOf(handle_);
-    const auto sent = server_->received();
+    const auto sent = Received();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), c.sent);
   }

@@ -56,7 +56,7 @@ TEST_P(InstrumentTableEdgesTest, MixedCaseTokensGoOutAsListed) {
   ASSERT_EQ(tolvanex_SetAttributeViInt32(handle_, Text("IMS2,VS20"), kVirtualSignalling, 6), VI_SUCCESS)
       << ErrorOf(handle_);
   ASSERT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", nullptr), VI_SUCCESS) << ErrorOf(handle_);
-  const auto sent = server_->received();
+  const auto sent = Received();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[0], "CONF:DATA:CONT:EPDG:IKE:PRF ePDGIKEPRF");
   EXPECT_EQ(sent[1], "CONF:DATA:CONT:IMS2:VIRT20:SIGN WOTPrec183");

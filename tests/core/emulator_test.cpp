@@ -8,67 +8,22 @@
 #include "core_test_support.h"
 #include "instrument.h"
 #include "io_primitives.h"
-#include "socket_server.h"
 #include "tolvanex.h"
-#include "vxi11_client.h"
-#include "vxi11_server.h"
+#include "unit_session.h"
 
 namespace {
 
 using tvx::coretest::ErrorOf;
 namespace emu = tvx::emu;
 
-enum class Kind { RawSocket, Vxi11 };
-
-class OverEmulator : public ::testing::TestWithParam<Kind> {
- protected:
-  void SetUp() override {
-    instrument_ = emu::Instrument::create();
-    std::string error;
-    if (GetParam() == Kind::RawSocket) {
-      socket_ = std::make_unique<emu::SocketServer>(*instrument_, "127.0.0.1", 0);
-      ASSERT_TRUE(socket_->start(error)) << error;
-      resource_ = socket_->resourceString();
-    } else {
-      emu::Vxi11ServerOptions options;
-      options.registration = emu::Vxi11ServerOptions::Registration::OwnOnPort;
-      vxi11_ = std::make_unique<emu::Vxi11Server>(*instrument_, "127.0.0.1", options);
-      ASSERT_TRUE(vxi11_->start(error)) << error;
-      tvx::visa::vxi11SetPortmapperPort(vxi11_->portmapperPort());
-      resource_ = vxi11_->resourceString();
-    }
-    ASSERT_EQ(tolvanex_InitWithOptions(const_cast<char*>(resource_.c_str()), VI_FALSE, VI_FALSE,
-                                       const_cast<char*>(""), &handle_),
-              VI_SUCCESS)
-        << ErrorOf(VI_NULL);
-  }
-  void TearDown() override {
-    if (handle_) {
-      EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS);
-    }
-    if (socket_) socket_->stop();
-    if (vxi11_) vxi11_->stop();
-  }
-  size_t Received(const std::string& text) const {
-    size_t count = 0;
-    for (const auto& message : instrument_->log())
-      if (message.text == text) ++count;
-    return count;
-  }
-  ZrSession& record() { return *ZrCoreInt_Session(handle_); }
-
-  std::unique_ptr<emu::Instrument> instrument_;
-  std::unique_ptr<emu::SocketServer> socket_;
-  std::unique_ptr<emu::Vxi11Server> vxi11_;
-  std::string resource_;
-  ViSession handle_ = 0;
-};
+using OverEmulator = tvx::test::LinkSession;
+using tvx::test::Link;
 
 TEST_P(OverEmulator, TheSessionIsPreparedForItsInterface) {
-  bool socket = GetParam() == Kind::RawSocket;
-  EXPECT_EQ(record().interfaceKind, socket ? ZR_INTF_SOCKET : ZR_INTF_VXI11);
-  EXPECT_EQ(record().endTerminatesReads, socket ? VI_FALSE : VI_TRUE);
-  EXPECT_EQ(record().assureWriteWithLf, socket ? VI_TRUE : VI_FALSE);
+  bool socket = GetParam() == Link::RawSocket;
+  EXPECT_EQ(session().interfaceKind, socket ? ZR_INTF_SOCKET : ZR_INTF_VXI11);
+  EXPECT_EQ(session().endTerminatesReads, socket ? VI_FALSE : VI_TRUE);
+  EXPECT_EQ(session().assureWriteWithLf, socket ? VI_TRUE : VI_FALSE);
   EXPECT_FALSE(ZrCoreInt_IsSimulated(handle_));
   ViUInt32 timeout = 0;
   EXPECT_EQ(ZrCore_GetVisaTimeout(handle_, &timeout), VI_SUCCESS);
@@ -84,7 +39,7 @@ TEST_P(OverEmulator, ALongCommandArrivesWhole) {
   ViInt64 count = 0;
   ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS) << ErrorOf(handle_);
   EXPECT_EQ(text, "1\n");
-  EXPECT_EQ(Received(command), 1u);
+  EXPECT_EQ(CountReceived(command), 1u);
 }
 
 TEST_P(OverEmulator, ResponsesOfUnknownLength) {
@@ -96,7 +51,7 @@ TEST_P(OverEmulator, ResponsesOfUnknownLength) {
   EXPECT_EQ(count, static_cast<ViInt64>(text.size()));
 
   for (ViInt32 segment : {512, 0, 100000}) {
-    record().ioSegmentSize = segment;
+    session().ioSegmentSize = segment;
     instrument_->script().answerRepeat("SENS:DATA:MEAS:BIG?", 70000, 'r');
     ASSERT_EQ(ZrCore_Write(handle_, "SENS:DATA:MEAS:BIG?"), VI_SUCCESS);
     ASSERT_EQ(ZrCore_ReadViStringUnknownLength(handle_, VI_TRUE, text, count), VI_SUCCESS)
@@ -136,7 +91,7 @@ TEST_P(OverEmulator, CloseEndsTheConnectionAndTheHandle) {
 
 TEST_P(OverEmulator, AnEndedResponseIsWholeWhateverItsLength) {
   // Only VXI-11 marks the end of an answer without its line feed.
-  if (GetParam() != Kind::Vxi11) {
+  if (GetParam() != Link::Vxi11) {
     GTEST_SKIP() << "a raw socket has no END indicator";
   }
   for (size_t size : {1023, 1024, 1025, 5120}) {
@@ -151,7 +106,7 @@ TEST_P(OverEmulator, AnEndedResponseIsWholeWhateverItsLength) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, OverEmulator, ::testing::Values(Kind::RawSocket, Kind::Vxi11),
-                         [](const auto& info) { return info.param == Kind::RawSocket ? "RawSocket" : "Vxi11"; });
+INSTANTIATE_TEST_SUITE_P(Transports, OverEmulator, ::testing::Values(Link::RawSocket, Link::Vxi11),
+                         tvx::test::LinkName);
 
 }  // namespace

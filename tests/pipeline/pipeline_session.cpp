@@ -156,13 +156,4 @@ void PipelineSession::OpenWithTable(const std::string& options) {
   instrument_->clearLog();
 }
 
-std::vector<std::string> PipelineSession::Sent() {
-  Sync();
-  std::vector<std::string> texts;
-  for (const emu::LoggedMessage& message : instrument_->log()) texts.push_back(message.text);
-  if (!texts.empty() && texts.back() == "*OPC?") texts.pop_back();
-  instrument_->clearLog();
-  return texts;
-}
-
 }  // namespace tvx::test

@@ -56,7 +56,7 @@ class PipelineSession : public LinkSession {
   void OpenWithTable(const std::string& options);
   // The program messages received since the last clear, once the instrument
   // has handled them (the trailing synchronisation query left out).
-  std::vector<std::string> Sent();
+  std::vector<std::string> Sent() { return TakeReceived(); }
 };
 
 }  // namespace tvx::test

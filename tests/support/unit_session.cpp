@@ -30,10 +30,14 @@ void UnitSession::TearDown() {
 }
 
 void UnitSession::Open(Link link, const std::string& options, const emu::InstrumentConfig& config) {
+  Open(link, options, link == Link::Simulation ? nullptr : emu::Instrument::create(config));
+}
+
+void UnitSession::Open(Link link, const std::string& options, std::unique_ptr<emu::Instrument> instrument) {
   linkKind_ = link;
   resource_.clear();
   if (link != Link::Simulation) {
-    instrument_ = emu::Instrument::create(config);
+    instrument_ = std::move(instrument);
     link_ = std::make_unique<EmulatorLink>(*instrument_, link);
     std::string error;
     ASSERT_TRUE(link_->start(error)) << error;
@@ -98,6 +102,21 @@ std::vector<std::string> UnitSession::Sent() const {
     sent.push_back(text);
   }
   return sent;
+}
+
+std::vector<std::string> UnitSession::Received() const {
+  std::vector<std::string> received;
+  if (!instrument_) return received;
+  for (const emu::LoggedMessage& message : instrument_->log()) received.push_back(message.text);
+  return received;
+}
+
+std::vector<std::string> UnitSession::TakeReceived() {
+  Sync();
+  std::vector<std::string> received = Received();
+  if (!received.empty() && received.back() == "*OPC?") received.pop_back();
+  ClearLog();
+  return received;
 }
 
 std::string Join(std::initializer_list<std::string> parts) {

@@ -65,6 +65,8 @@ class UnitSession : public ::testing::Test {
   // the option string, no identity query and no reset; once the instrument
   // has handled what the init sent, the log starts empty.
   void Open(Link link, const std::string& options = "", const emu::InstrumentConfig& config = KnownHeaders());
+  // The same on an instrument of the test's own (a recording one, say).
+  void Open(Link link, const std::string& options, std::unique_ptr<emu::Instrument> instrument);
   // A new session on the same instrument and link with other options.
   void Reopen(const std::string& options);
   // Closes the session; the close must succeed.
@@ -74,6 +76,11 @@ class UnitSession : public ::testing::Test {
   // The program messages since the last ClearLog, without the IEEE 488.2
   // common commands and error queries of the status checks.
   std::vector<std::string> Sent() const;
+  // Every program message since the last ClearLog, the common commands too.
+  std::vector<std::string> Received() const;
+  // Every program message since the last call, once the instrument has handled
+  // them (the synchronising query left out); the log starts empty again.
+  std::vector<std::string> TakeReceived();
   void ClearLog();
   // Program messages the instrument received that equal `text` exactly.
   size_t CountReceived(const std::string& text) const;

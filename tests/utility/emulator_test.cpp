@@ -13,6 +13,7 @@
 #include "recording_instrument.h"
 #include "session.h"
 #include "tolvanex.h"
+#include "unit_session.h"
 #include "utility_test_support.h"
 
 namespace {
@@ -25,47 +26,25 @@ constexpr char kIdn[] = "Orvanta,VQM,123456/789,1.23";
 
 ViChar* Text(const char* text) { return const_cast<ViChar*>(text); }
 
-class UtilityOverLink : public testing::TestWithParam<Link> {
+class UtilityOverLink : public tvx::test::LinkSession {
  protected:
   void SetUp() override {
-    link_ = std::make_unique<tvx::test::EmulatorLink>(instrument_, GetParam());
-    std::string error;
-    ASSERT_TRUE(link_->start(error)) << error;
-    ASSERT_EQ(tolvanex_InitWithOptions(Text(link_->resource().c_str()), VI_FALSE, VI_FALSE, Text(""), &handle_),
-              VI_SUCCESS)
-        << ErrorOf(VI_NULL);
-    Sent();
-  }
-  void TearDown() override {
-    if (handle_) {
-      EXPECT_EQ(tolvanex_close(handle_), VI_SUCCESS);
-    }
-    link_.reset();
+    auto recorder = std::make_unique<RecordingInstrument>(emu::Instrument::create());
+    recorder_ = recorder.get();
+    Open(GetParam(), "", std::move(recorder));
   }
 
-  // The program messages since the last call, once the instrument has handled
-  // them (the synchronising query left out).
-  std::vector<std::string> Sent() {
-    char answer[kZrShortQuerySize] = {};
-    EXPECT_EQ(ZrCoreInt_QueryViString64(handle_, "*OPC?", answer), VI_SUCCESS) << ErrorOf(handle_);
-    std::vector<std::string> texts;
-    for (const emu::LoggedMessage& message : instrument_.log()) texts.push_back(message.text);
-    if (!texts.empty() && texts.back() == "*OPC?") texts.pop_back();
-    instrument_.clearLog();
-    return texts;
-  }
+  std::vector<std::string> Sent() { return TakeReceived(); }
   size_t Count(const std::vector<std::string>& messages, const std::string& text) {
     size_t count = 0;
     for (const std::string& message : messages) count += message == text ? 1 : 0;
     return count;
   }
   bool endTerminated() const { return GetParam() == Link::Vxi11; }
-  ZrSession& record() { return *ZrCoreInt_Session(handle_); }
-  emu::Script& script() { return instrument_.script(); }
+  ZrSession& record() { return session(); }
+  RecordingInstrument& recorder() { return *recorder_; }
 
-  RecordingInstrument instrument_{emu::Instrument::create()};
-  std::unique_ptr<tvx::test::EmulatorLink> link_;
-  ViSession handle_ = 0;
+  RecordingInstrument* recorder_ = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Links, UtilityOverLink, testing::Values(Link::RawSocket, Link::Vxi11), LinkName);
@@ -342,13 +321,13 @@ TEST_P(UtilityOverLink, TenMegabyteFileRoundTrip) {
   const std::string source = TempPath("source.bin");
   const std::string back = TempPath("back.bin");
   WriteHostFile(source, bytes);
-  instrument_.clearWrites();
+  recorder().clearWrites();
 
   ASSERT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(source.c_str()), Text("big.bin")), VI_SUCCESS)
       << ErrorOf(handle_);
-  const auto writes = instrument_.writes();
+  const auto writes = recorder().writes();
   std::string stored;
-  ASSERT_TRUE(instrument_.file("big.bin", stored));
+  ASSERT_TRUE(recorder().file("big.bin", stored));
   EXPECT_TRUE(stored == bytes) << "stored " << stored.size() << " bytes";
 
   if (endTerminated()) {
@@ -387,7 +366,7 @@ TEST_P(UtilityOverLink, AnInstrumentFileNameWithAQuote) {
   ASSERT_EQ(tolvanex_WriteFromFileToInstrument(handle_, Text(source.c_str()), Text("it's.txt")), VI_SUCCESS)
       << ErrorOf(handle_);
   std::string stored;
-  ASSERT_TRUE(instrument_.file("it's.txt", stored));
+  ASSERT_TRUE(recorder().file("it's.txt", stored));
   EXPECT_EQ(stored, bytes);
   ASSERT_EQ(tolvanex_ReadToFileFromInstrument(handle_, Text("it's.txt"), Text(back.c_str())), VI_SUCCESS)
       << ErrorOf(handle_);
