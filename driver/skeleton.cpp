@@ -225,7 +225,9 @@ std::string IncorrectResponseText(const std::string& query, const std::string& w
   std::string shown = response.substr(0, kShown);
   for (char& c : shown)
     if (c == '\n' || c == '\r') c = ' ';
-  const std::string to = query.empty() ? "" : " to '" + query.substr(0, kZrMessageMax) + "'";
+  // A query's own terminator would break the message's line.
+  const std::string shownQuery = ZrCore_TrimmedWhiteSpace(query.substr(0, kZrMessageMax));
+  const std::string to = shownQuery.empty() ? "" : " to '" + shownQuery + "'";
   return ZrCore_Format(kZrElaborationMax, "Incorrect response%s: %s. Response (%zu characters): '%s%s'", to.c_str(),
                        what.c_str(), response.size(), shown.c_str(), response.size() > kShown ? "..." : "");
 }

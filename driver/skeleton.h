@@ -260,6 +260,18 @@ class Call {
   // list, the position becomes -1 and the response is incorrect. Then the
   // status check.
   Call& ParseLeadingToken(TokenList list, ViInt32* position);
+  // A grammar of the function's own: read(tokens) takes the unread tokens of
+  // the response (as SplitResponse cuts them) and gives what failed, or the
+  // empty text. A failure is an incorrect response that names it; success is
+  // followed by the status check.
+  template <typename Grammar>
+  Call& ParseTokens(Grammar&& read) {
+    if (!running_) return *this;
+    TokenReader tokens(unread());
+    const std::string why = read(tokens);
+    if (!why.empty()) return IncorrectResponse(why);
+    return CheckStatus();
+  }
   // Quoted-tuple list of the response, then the status check.
   Call& ParseList(ViInt32 arraySize, ViInt32 bufferSize, ViInt32* count, std::initializer_list<Field> fields,
                   ZrCut cut = ZrCut::FillWithNul);

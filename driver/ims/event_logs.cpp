@@ -109,28 +109,24 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSEventLog(ViSession instrumentHandle, ViIn
                                                 ViChar destination[], ViInt32 type[], ViInt32 status[],
                                                 ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckRange(ims, 1, 2, kIms).CheckIndexes("IMS%ld", {{ims, kIms}}).Query("SENS:DATA:CONT:IMS%ld:EVEN?", {ims});
-    if (!call.running()) return;
-    Reader reader(call.response());
-    for (ViChar* field : {id, timestamp, source, destination}) {
-      if (!ReadRequiredText(reader, bufferSize, field)) {
-        call.Step(TVX_ERROR_RESPONSE_INCORRECT, true);
-        return;
+    call.CheckRange(ims, 1, 2, kIms).CheckIndexes("IMS%ld", {{ims, kIms}}).Query("SENS:DATA:CONT:IMS%ld:EVEN?", {ims}).ParseTokens([&](Reader& reader) -> std::string {
+      for (ViChar* field : {id, timestamp, source, destination}) {
+        if (!ReadRequiredText(reader, bufferSize, field)) return "the header lacks a text field";
       }
-    }
-    // Every token after the header is a type or a state, quoted or not.
-    ViInt32 entries = 0;
-    while (reader.left() >= 2) {
-      const ViInt32 eventType = Lookup(reader.take(), kEventTypes);
-      const ViInt32 state = Lookup(reader.take(), kStates);
-      if (entries < arraySize) {
-        Store(type, arraySize, entries, eventType);
-        Store(status, arraySize, entries, state);
-        ++entries;
+      // Every token after the header is a type or a state, quoted or not.
+      ViInt32 entries = 0;
+      while (reader.left() >= 2) {
+        const ViInt32 eventType = Lookup(reader.take(), kEventTypes);
+        const ViInt32 state = Lookup(reader.take(), kStates);
+        if (entries < arraySize) {
+          Store(type, arraySize, entries, eventType);
+          Store(status, arraySize, entries, state);
+          ++entries;
+        }
       }
-    }
-    StoreCount(returnedValues, entries);
-    call.CheckStatus();
+      StoreCount(returnedValues, entries);
+      return {};
+    });
   });
 }
 
@@ -140,17 +136,13 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSSMSEventHistory(ViSession instrumentHandl
                                                        ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(ims, 1, 2, kIms).CheckIndexes("IMS%ld", {{ims, kIms}}).Query("SENS:DATA:CONT:IMS%ld:HIST? '%s'", {ims, {eventID, {5, "Event ID"}}});
-    if (!call.running()) return;
-    Reader reader(call.response());
-    if (!ReadRequiredText(reader, bufferSize, smsTimestamp)) {
-      call.Step(TVX_ERROR_RESPONSE_INCORRECT, true);
-      return;
-    }
-    const ViInt32 entries =
-        ReadEntries(reader, arraySize, {{kSmsTypes, smsType}, {kSmsEncodings, smsEncoding}});
-    ReadText(reader, bufferSize, smsText);
-    StoreCount(returnedValues, entries);
-    call.CheckStatus();
+    call.ParseTokens([&](Reader& reader) -> std::string {
+      if (!ReadRequiredText(reader, bufferSize, smsTimestamp)) return "the timestamp is missing";
+      const ViInt32 entries = ReadEntries(reader, arraySize, {{kSmsTypes, smsType}, {kSmsEncodings, smsEncoding}});
+      ReadText(reader, bufferSize, smsText);
+      StoreCount(returnedValues, entries);
+      return {};
+    });
   });
 }
 
@@ -163,21 +155,18 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSCALLEventHistory(ViSession instrumentHand
                                                         ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     call.CheckRange(ims, 1, 2, kIms).CheckIndexes("IMS%ld", {{ims, kIms}}).Query("SENS:DATA:CONT:IMS%ld:HIST? '%s'", {ims, {eventID, {5, "Event ID"}}});
-    if (!call.running()) return;
-    Reader reader(call.response());
-    ReadEntries(reader, arraySize, {{kStates, historyStatus}});
-    if (!ReadRequiredText(reader, bufferSize, historyTimestamp)) {
-      call.Step(TVX_ERROR_RESPONSE_INCORRECT, true);
-      return;
-    }
-    const ViInt32 entries = ReadEntries(
-        reader, arraySize,
-        {{kSignalingTypes, signalingType}, {kAmrTypes, amrType}, {kAmrAlignments, amrAlignmentMode}});
-    ReadText(reader, bufferSize, amrMode);
-    ReadEntries(reader, arraySize, {{kVideoCodecs, videoCodec}});
-    ReadText(reader, bufferSize, videoAttributes);
-    StoreCount(returnedValues, entries);
-    call.CheckStatus();
+    call.ParseTokens([&](Reader& reader) -> std::string {
+      ReadEntries(reader, arraySize, {{kStates, historyStatus}});
+      if (!ReadRequiredText(reader, bufferSize, historyTimestamp)) return "the timestamp is missing";
+      const ViInt32 entries = ReadEntries(
+          reader, arraySize,
+          {{kSignalingTypes, signalingType}, {kAmrTypes, amrType}, {kAmrAlignments, amrAlignmentMode}});
+      ReadText(reader, bufferSize, amrMode);
+      ReadEntries(reader, arraySize, {{kVideoCodecs, videoCodec}});
+      ReadText(reader, bufferSize, videoAttributes);
+      StoreCount(returnedValues, entries);
+      return {};
+    });
   });
 }
 

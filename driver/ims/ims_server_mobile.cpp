@@ -46,13 +46,13 @@ std::string SmsTextOf(const std::string& token) {
 
 // The type token and the text of a received SMS; the text is written only
 // when both were there.
-ViStatus ParseReceivedSms(const std::string& response, ViInt32 bufferSize, ViInt32* smsType, ViChar smsText[]) {
-  const std::vector<std::string> tokens = tvx::SplitResponse(response);
-  if (tokens.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
-  if (smsType) *smsType = SmsTypeOf(tokens[0]);
-  if (tokens.size() < 2) return TVX_ERROR_RESPONSE_INCORRECT;
-  ZrCore_CopyCut(smsText, bufferSize, SmsTextOf(tokens[1]));
-  return VI_SUCCESS;
+std::string ReadReceivedSms(tvx::TokenReader& tokens, ViInt32 bufferSize, ViInt32* smsType, ViChar smsText[]) {
+  if (tokens.done()) return "the SMS type is missing";
+  const std::string& type = tokens.take();
+  if (smsType) *smsType = SmsTypeOf(type);
+  if (tokens.done()) return "the SMS text is missing";
+  ZrCore_CopyCut(smsText, bufferSize, SmsTextOf(tokens.take()));
+  return {};
 }
 
 }  // namespace
@@ -128,9 +128,9 @@ TOLVANEX_API ViStatus tolvanex_QueryVoiceOverIMSStatus(ViSession instrumentHandl
 TOLVANEX_API ViStatus tolvanex_QueryIMSMobileOriginatedSMS(ViSession instrumentHandle, ViInt32 bufferSize,
                                                            ViInt32* smsType, ViChar smsText[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    call.CheckMin(bufferSize, 1, {2, "Buffer Size"}).Query("SENS:DATA:CONT:IMS:SMS:REC?");
-    if (!call.running()) return;
-    call.Step(ParseReceivedSms(call.response(), bufferSize, smsType, smsText), false).CheckStatus();
+    call.CheckMin(bufferSize, 1, {2, "Buffer Size"})
+        .Query("SENS:DATA:CONT:IMS:SMS:REC?")
+        .ParseTokens([&](tvx::TokenReader& tokens) { return ReadReceivedSms(tokens, bufferSize, smsType, smsText); });
   });
 }
 

@@ -94,14 +94,10 @@ ViStatus QueryAndParse(ViSession instrumentHandle, ViInt32 instance, const char*
     // The one further index is the trace's, formatted into the query ("TRAC%ld").
     if (check.position != tvx::kInstance.position)
       call.CheckRange(checked, 1, checkMax, check).CheckIndexes("TI%ld", {{checked, check}});
-    call.Query(format, args);
-    if (!call.running()) return;
-    Tokens tokens(call.response());
-    if (tokens.done()) {
-      call.Step(TVX_ERROR_RESPONSE_INCORRECT, false);
-      return;
-    }
-    call.Step(parse(tokens) ? 0 : TVX_ERROR_RESPONSE_INCORRECT, false).CheckStatus();
+    call.Query(format, args).ParseTokens([&](Tokens& tokens) -> std::string {
+      if (tokens.done()) return "the response is empty";
+      return parse(tokens) ? "" : "the response does not have the fields expected";
+    });
   });
 }
 

@@ -10,6 +10,7 @@
 #include "status.h"
 #include "tolvanex.h"
 #include "caller_text.h"
+#include "format.h"
 
 namespace {
 
@@ -22,105 +23,105 @@ void Store(ViInt32* out, ViInt32 value) {
   if (out) *out = value;
 }
 
-// The file name that starts every playlist response; the tokens after it.
-ViStatus PlaylistStart(const std::string& response, ViInt32 bufferSize, ViChar* fileName,
-                       std::vector<std::string>& tokens) {
-  tokens = tvx::SplitResponse(response);
-  if (tokens.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
-  ZrCore_CopyCut(fileName, bufferSize, FieldText(tokens[0]));
-  return 0;
+using Tokens = tvx::TokenReader;
+
+// The file name that starts every playlist response, by the INV rule.
+std::string TakeFileName(Tokens& tokens, ViInt32 bufferSize, ViChar* fileName) {
+  if (tokens.done()) return "the file name is missing";
+  ZrCore_CopyCut(fileName, bufferSize, FieldText(tokens.take()));
+  return {};
 }
 
-ViStatus ParsePlaylist(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName,
-                       ViInt32 iteration[], ViInt32 networkInterface[], ViInt32* returnedValues) {
-  std::vector<std::string> tokens;
-  const ViStatus status = PlaylistStart(response, bufferSize, fileName, tokens);
-  if (status < 0) return status;
+// After the file name, pairs of an iteration count and an interface.
+std::string ReadPlaylist(Tokens& tokens, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName,
+                         ViInt32 iteration[], ViInt32 networkInterface[], ViInt32* returnedValues) {
+  std::string why = TakeFileName(tokens, bufferSize, fileName);
+  if (!why.empty()) return why;
   ViInt32 stored = 0;
   // An iteration without its interface ends the list and is not stored.
-  for (size_t next = 1, pair = 0; next + 1 < tokens.size(); next += 2, ++pair) {
-    if (static_cast<ViInt32>(pair) >= arraySize) continue;
-    if (iteration) iteration[pair] = ZrCore_ParseViInt32(tokens[next].c_str());
-    if (networkInterface) networkInterface[pair] = tvx::FindSubstringIndex(tokens[next + 1].c_str(), kInterfaces);
+  for (ViInt32 pair = 0; tokens.left() >= 2; ++pair) {
+    const std::string& count = tokens.take();
+    const std::string& interface = tokens.take();
+    if (pair >= arraySize) continue;
+    if (iteration) iteration[pair] = ZrCore_ParseViInt32(count.c_str());
+    if (networkInterface) networkInterface[pair] = tvx::FindSubstringIndex(interface.c_str(), kInterfaces);
     ++stored;
   }
   Store(returnedValues, stored);
-  return 0;
+  return {};
 }
 
-ViStatus ParseInterfaces(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName,
-                         ViInt32 networkInterface[], ViInt32* returnedValues) {
-  std::vector<std::string> tokens;
-  const ViStatus status = PlaylistStart(response, bufferSize, fileName, tokens);
-  if (status < 0) return status;
+std::string ReadInterfaces(Tokens& tokens, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName,
+                           ViInt32 networkInterface[], ViInt32* returnedValues) {
+  std::string why = TakeFileName(tokens, bufferSize, fileName);
+  if (!why.empty()) return why;
   ViInt32 stored = 0;
-  for (size_t next = 1; next < tokens.size() && stored < arraySize; ++next) {
-    if (networkInterface) networkInterface[stored] = tvx::FindSubstringIndex(tokens[next].c_str(), kInterfaces);
-    ++stored;
+  for (; !tokens.done() && stored < arraySize; ++stored) {
+    const std::string& token = tokens.take();
+    if (networkInterface) networkInterface[stored] = tvx::FindSubstringIndex(token.c_str(), kInterfaces);
   }
   Store(returnedValues, stored);
-  return 0;
+  return {};
 }
 
 // Iterations and progress: one value after the file name, kept only when the
 // caller has room for it.
-ViStatus ParseOneValue(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName,
-                       ViInt32* value, ViInt32* returnedValues) {
-  std::vector<std::string> tokens;
-  const ViStatus status = PlaylistStart(response, bufferSize, fileName, tokens);
-  if (status < 0) return status;
-  if (tokens.size() < 2) return TVX_ERROR_RESPONSE_INCORRECT;
+std::string ReadOneValue(Tokens& tokens, ViInt32 arraySize, ViInt32 bufferSize, ViChar* fileName, ViInt32* value,
+                         ViInt32* returnedValues) {
+  std::string why = TakeFileName(tokens, bufferSize, fileName);
+  if (!why.empty()) return why;
+  if (tokens.done()) return "the value after the file name is missing";
+  const std::string& token = tokens.take();
   const bool room = arraySize >= 1;
-  if (room) Store(value, ZrCore_ParseViInt32(tokens[1].c_str()));
+  if (room) Store(value, ZrCore_ParseViInt32(token.c_str()));
   Store(returnedValues, room ? 1 : 0);
-  return 0;
+  return {};
 }
 
-ViStatus ParseFileInfo(const std::string& response, ViInt32 bufferSize, std::initializer_list<ViChar*> outputs) {
-  const std::vector<std::string> tokens = tvx::SplitResponse(response);
-  size_t next = 0;
+std::string ReadFileInfo(Tokens& tokens, ViInt32 bufferSize, std::initializer_list<ViChar*> outputs) {
+  size_t field = 0;
   for (ViChar* out : outputs) {
+    ++field;
     if (out && bufferSize >= 1) out[0] = '\0';
-    if (next >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
-    ZrCore_CopyCut(out, bufferSize, FieldText(tokens[next++]));
+    if (tokens.done()) return ZrCore_Format(kZrMessageMax, "field %zu is missing", field);
+    ZrCore_CopyCut(out, bufferSize, FieldText(tokens.take()));
   }
-  return 0;
+  return {};
 }
 
 // Entries of six fields, one connection each: layer-4 protocol, packet count,
 // source address, source port, destination address, destination port. Each
 // text output collects its field of the stored entries, joined by ",".
-ViStatus ParseConnections(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize, ViChar* l4Protocol,
-                          ViInt32 numberOfPackets[], std::initializer_list<ViChar*> endpoints,
-                          ViInt32* returnedValues) {
+std::string ReadConnections(Tokens& tokens, ViInt32 arraySize, ViInt32 bufferSize, ViChar* l4Protocol,
+                            ViInt32 numberOfPackets[], std::initializer_list<ViChar*> endpoints,
+                            ViInt32* returnedValues) {
   constexpr size_t kFields = 6;
-  const std::vector<std::string> tokens = tvx::SplitResponse(response);
-  if (tokens.empty()) return TVX_ERROR_RESPONSE_INCORRECT;
+  if (tokens.done()) return "the response is empty";
   std::vector<std::string> columns(1 + endpoints.size());
   ViInt32 stored = 0;
-  for (size_t next = 0; next < tokens.size() && stored < arraySize; next += kFields, ++stored) {
-    if (next + kFields > tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
+  for (; !tokens.done() && stored < arraySize; ++stored) {
+    if (tokens.left() < kFields)
+      return ZrCore_Format(kZrMessageMax, "entry %ld has %zu of its %zu fields", static_cast<long>(stored + 1),
+                           tokens.left(), kFields);
     const char* separator = stored > 0 ? "," : "";
-    columns[0] += separator + FieldText(tokens[next]);
-    if (numberOfPackets) numberOfPackets[stored] = ZrCore_ParseViInt32(tokens[next + 1].c_str());
+    columns[0] += separator + FieldText(tokens.take());
+    const std::string& packets = tokens.take();
+    if (numberOfPackets) numberOfPackets[stored] = ZrCore_ParseViInt32(packets.c_str());
     for (size_t field = 0; field < endpoints.size(); ++field)
-      columns[1 + field] += separator + tvx::LooseText(tokens[next + 2 + field]);
+      columns[1 + field] += separator + tvx::LooseText(tokens.take());
   }
   ZrCore_CopyCut(l4Protocol, bufferSize, columns[0]);
   size_t column = 1;
   for (ViChar* out : endpoints) ZrCore_CopyCut(out, bufferSize, columns[column++]);
   Store(returnedValues, stored);
-  return 0;
+  return {};
 }
 
-template <typename Parse>
+template <typename Grammar>
 ViStatus QueryAndParse(ViSession handle, ViInt32 instance, const char* format, std::initializer_list<tvx::Arg> args,
-                       Parse&& parse) {
-  return tvx::Run(handle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance).Query(format, args);
-    tvx::Then(call, [&] { return parse(call.response()); });
-    call.CheckStatus();
-  });
+                       Grammar&& read) {
+  return tvx::Run(handle,
+                  [&](tvx::Call& call) { tvx::CheckInstance(call, instance).Query(format, args).ParseTokens(read); });
 }
 
 ViStatus FireEvent(ViSession handle, ViInt32 instance, ViAttr event) {
@@ -180,32 +181,32 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayFilesInPlaylist(ViSession instrument
                                                             ViInt32 arraySize, ViInt32 bufferSize,
                                                             ViChar fileName[], ViInt32 iteration[],
                                                             ViInt32 networkInterface[], ViInt32* returnedValues) {
-  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:CRE?", {instance}, [&](const std::string& r) {
-    return ParsePlaylist(r, arraySize, bufferSize, fileName, iteration, networkInterface, returnedValues);
+  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:CRE?", {instance}, [&](Tokens& tokens) {
+    return ReadPlaylist(tokens, arraySize, bufferSize, fileName, iteration, networkInterface, returnedValues);
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayInterfaces(ViSession instrumentHandle, ViInt32 instance,
                                                        ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
                                                        ViInt32 networkInterface[], ViInt32* returnedValues) {
-  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:INT?", {instance}, [&](const std::string& r) {
-    return ParseInterfaces(r, arraySize, bufferSize, fileName, networkInterface, returnedValues);
+  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:INT?", {instance}, [&](Tokens& tokens) {
+    return ReadInterfaces(tokens, arraySize, bufferSize, fileName, networkInterface, returnedValues);
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayIterations(ViSession instrumentHandle, ViInt32 instance,
                                                        ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
                                                        ViInt32* iteration, ViInt32* returnedValues) {
-  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:ITER?", {instance}, [&](const std::string& r) {
-    return ParseOneValue(r, arraySize, bufferSize, fileName, iteration, returnedValues);
+  return QueryAndParse(instrumentHandle, instance, "CONF:DATA:MEAS%ld:IPR:ITER?", {instance}, [&](Tokens& tokens) {
+    return ReadOneValue(tokens, arraySize, bufferSize, fileName, iteration, returnedValues);
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryIPReplayProgress(ViSession instrumentHandle, ViInt32 instance,
                                                      ViInt32 arraySize, ViInt32 bufferSize, ViChar fileName[],
                                                      ViInt32* progress, ViInt32* returnedValues) {
-  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:PROG?", {instance}, [&](const std::string& r) {
-    return ParseOneValue(r, arraySize, bufferSize, fileName, progress, returnedValues);
+  return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:PROG?", {instance}, [&](Tokens& tokens) {
+    return ReadOneValue(tokens, arraySize, bufferSize, fileName, progress, returnedValues);
   });
 }
 
@@ -219,8 +220,8 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayFileInfo(ViSession instrumentHandle,
                                                      ViChar fileSize[], ViChar bitrate[], ViChar duration[],
                                                      ViChar type[], ViChar encapsulation[]) {
   return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:INF? '%s'\n", {instance, {fileName, {3, "File Name"}}},
-                       [&](const std::string& r) {
-                         return ParseFileInfo(r, bufferSize,
+                       [&](Tokens& tokens) {
+                         return ReadFileInfo(tokens, bufferSize,
                                               {numberOfPackets, fileSize, bitrate, duration, type, encapsulation});
                        });
 }
@@ -242,8 +243,8 @@ TOLVANEX_API ViStatus tolvanex_QueryIPReplayAllIPConnections(ViSession instrumen
                                                              ViChar sourcePort[], ViChar destinationAddress[],
                                                              ViChar destinationPort[], ViInt32* returnedValues) {
   return QueryAndParse(instrumentHandle, instance, "SENS:DATA:MEAS%ld:IPR:TRAF? '%s'", {instance, {fileName, {5, "File Name"}}},
-                       [&](const std::string& r) {
-                         return ParseConnections(r, arraySize, bufferSize, l4Protocol, numberOfPackets,
+                       [&](Tokens& tokens) {
+                         return ReadConnections(tokens, arraySize, bufferSize, l4Protocol, numberOfPackets,
                                                  {sourceAddress, sourcePort, destinationAddress, destinationPort},
                                                  returnedValues);
                        });

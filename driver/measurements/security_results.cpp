@@ -27,15 +27,13 @@ ViStatus FetchHandshakeList(ViSession handle, const char* format, ViInt32 instan
 }
 
 // Pairs whose first token is not used; the texts joined by ",", cut to the
-// buffer. Then the status check.
-tvx::Call& ParseTextPairs(tvx::Call& call, ViInt32 bufferSize, ViChar* results, ViInt32* returnedValues) {
-  if (!call.running()) return call;
-  tvx::TokenReader tokens(call.unread());
+// buffer.
+std::string ReadTextPairs(tvx::TokenReader& tokens, ViInt32 bufferSize, ViChar* results, ViInt32* returnedValues) {
   std::string joined;
   for (size_t pair = 0; !tokens.done(); ++pair) {
     tokens.take();
     std::string text;
-    if (!tokens.Take(text)) return call.IncorrectResponse("the last pair has no text");
+    if (!tokens.Take(text)) return "the last pair has no text";
     if (pair > 0) joined += ',';
     joined += tvx::LooseText(text);
   }
@@ -43,7 +41,7 @@ tvx::Call& ParseTextPairs(tvx::Call& call, ViInt32 bufferSize, ViChar* results, 
   if (joined.size() > room) joined.resize(room);
   ZrCore_CopyCut(results, bufferSize, joined);
   if (returnedValues) *returnedValues = static_cast<ViInt32>(joined.size());
-  return call.CheckStatus();
+  return {};
 }
 
 // The reliability indicator, the text up to the first comma, then the rest
@@ -66,15 +64,13 @@ tvx::Call& ParseConnectionLine(tvx::Call& call, ViInt32 bufferSize, ViInt32* rel
 }
 
 // Distribution entries of name, integer and percentage (the data-per-protocol
-// response): the names joined, the last integer kept. Then the status check.
-tvx::Call& ParseVersions(tvx::Call& call, ViInt32 bufferSize, ViChar* versionString, ViInt32* versionID,
+// response): the names joined, the last integer kept.
+std::string ReadVersions(tvx::TokenReader& tokens, ViInt32 bufferSize, ViChar* versionString, ViInt32* versionID,
                          ViInt32* returnedValues) {
-  if (!call.running()) return call;
-  tvx::TokenReader tokens(call.unread());
   std::string names;
   for (size_t entry = 0; !tokens.done(); ++entry) {
     constexpr size_t kEntryFields = 3;
-    if (tokens.left() < kEntryFields) return call.IncorrectResponse("the last entry is incomplete");
+    if (tokens.left() < kEntryFields) return "the last entry is incomplete";
     if (entry > 0) names += ',';
     // A name without its leading quote stands for no name.
     const std::string& name = tokens.take();
@@ -85,7 +81,7 @@ tvx::Call& ParseVersions(tvx::Call& call, ViInt32 bufferSize, ViChar* versionStr
   }
   ZrCore_CopyCut(versionString, bufferSize, names);
   if (returnedValues) *returnedValues = 0;
-  return call.CheckStatus();
+  return {};
 }
 
 }  // namespace
@@ -119,8 +115,8 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityAllConnectionsOfAllApplication(ViSes
     tvx::CheckInstance(call, instance)
         .CheckBufferSize(bufferSize, kBufferSize)
         .Query("FETC:DATA:MEAS%ld:IPAN:IPCS:CAPP:ALL?", {instance})
-        .TakeReliability(reliability);
-    ParseTextPairs(call, bufferSize, results, returnedValues);
+        .TakeReliability(reliability)
+        .ParseTokens([&](tvx::TokenReader& tokens) { return ReadTextPairs(tokens, bufferSize, results, returnedValues); });
   });
 }
 
@@ -132,8 +128,10 @@ TOLVANEX_API ViStatus tolvanex_FetchSecurityHandshakeVersion(ViSession instrumen
     tvx::CheckInstance(call, instance)
         .CheckBufferSize(bufferSize, kBufferSize)
         .Query("FETC:DATA:MEAS%ld:IPAN:DPCP:DPPR?", {instance})
-        .TakeReliability(reliability);
-    ParseVersions(call, bufferSize, versionString, versionID, returnedValues);
+        .TakeReliability(reliability)
+        .ParseTokens([&](tvx::TokenReader& tokens) {
+          return ReadVersions(tokens, bufferSize, versionString, versionID, returnedValues);
+        });
   });
 }
 

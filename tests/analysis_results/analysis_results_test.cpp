@@ -454,6 +454,46 @@ TEST_F(AnalysisTest, ConnectionsGiveEachFieldItsOwnOutput) {
             kResponseIncorrect);
 }
 
+// A malformed replay response says which query and what it lacks.
+TEST_F(AnalysisTest, IncorrectReplayResponsesNameTheQueryAndWhatIsMissing) {
+  ViChar texts[6][16];
+  ViInt32 values[2], count = -1;
+  struct Case {
+    const char* query;
+    const char* response;
+    std::function<ViStatus()> call;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"SENS:DATA:MEAS1:IPR:PROG?", "\"a.pcap\"",
+       [&] { return tolvanex_QueryIPReplayProgress(handle_, 1, 1, 16, texts[0], values, &count); },
+       "the value after the file name is missing"},
+      {"CONF:DATA:MEAS1:IPR:CRE?", ",",
+       [&] { return tolvanex_QueryIPReplayFilesInPlaylist(handle_, 1, 2, 16, texts[0], values, values, &count); },
+       "the file name is missing"},
+      {"SENS:DATA:MEAS1:IPR:INF? 'a.pcap'", "\"100\",\"2048\",\"1.5\",\"10\",\"pcap\"",
+       [&] {
+         return tolvanex_QueryIPReplayFileInfo(handle_, 1, Text("a.pcap"), 16, texts[0], texts[1], texts[2], texts[3],
+                                               texts[4], texts[5]);
+       },
+       "field 6 is missing"},
+      {"SENS:DATA:MEAS1:IPR:TRAF? 'a.pcap'", "\"UDP\",10,\"10.0.0.1\",5060,\"10.0.0.2\"",
+       [&] {
+         return tolvanex_QueryIPReplayAllIPConnections(handle_, 1, 2, 16, Text("a.pcap"), texts[0], values, texts[1],
+                                                       texts[2], texts[3], texts[4], &count);
+       },
+       "entry 1 has 5 of its 6 fields"},
+  };
+  for (const Case& c : cases) {
+    Answer(c.query, c.response);
+    ASSERT_EQ(tolvanex_ClearError(handle_), VI_SUCCESS);
+    EXPECT_EQ(c.call(), kResponseIncorrect) << c.query;
+    const std::string error = Error();
+    EXPECT_NE(error.find(std::string("Incorrect response to '") + c.query + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.what), std::string::npos) << error;
+  }
+}
+
 constexpr const char* kCipherSuites =
     "0,\"0x1301\",\"TLS_AES_128_GCM_SHA256\",\"0x1302\",\"TLS_AES_256_GCM_SHA384\"";
 

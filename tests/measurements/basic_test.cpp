@@ -652,7 +652,7 @@ TEST_F(MeasurementTest, IncorrectResponsesNameTheQueryAndTheField) {
       {"FETC:DATA:MEAS1:PING:STAT:ALL?", "RUN,XYZ,ACT", states, "field 2 (token): unexpected token 'XYZ'"},
       {"FETC:DATA:MEAS1:PING:STAT:ALL?", "RUN,ADJ", states, "field 3 (token) is missing"},
       {"SENS:DATA:MEAS2:DNSR?", "0,\"10.0.0.2\",\"host1\"", requests, "entry 1, field 3 (text) is missing"},
-      {"SENS:DATA:MEAS2:DNSR?", ",\n", requests, "the reliability indicator is missing"},
+      {"SENS:DATA:MEAS2:DNSR?", ",", requests, "the reliability indicator is missing"},
   };
   for (const Case& c : cases) {
     Answer(c.query, c.response);
