@@ -356,6 +356,16 @@ Call& Call::RejectValue(ViInt32 value, Param param) {
                  ZrCore_Format(kZrMessageMax, "InvalidViInt32Value: value %ld is invalid", static_cast<long>(value)));
 }
 
+Call& Call::Refuse(Param param, const std::string& elaboration) {
+  if (!running_) return *this;
+  return Refused(ZR_ERROR_INVALID_PARAMETER, param, elaboration);
+}
+
+Call& Call::CheckPointer(const void* pointer, Param param) {
+  if (!running_) return *this;
+  return Checked(InvalidNullPointer(handle_, pointer), param);
+}
+
 const char* Call::Token(TokenList list, ViInt32 value, Param param) {
   if (!running_) return "";
   if (value >= 0 && value < TokenCount(list)) return list[value];

@@ -188,6 +188,11 @@ class Call {
   Call& CheckUnsigned(ViUInt32 value, Param param);
   // A selector value the function does not handle: fails in every mode.
   Call& RejectValue(ViInt32 value, Param param);
+  // A parameter refused in every mode with an elaboration of the function's
+  // own, recorded as the checks record theirs: over what an earlier call left.
+  Call& Refuse(Param param, const std::string& elaboration);
+  // A caller pointer the function cannot do without.
+  Call& CheckPointer(const void* pointer, Param param);
   // The token of an enumeration value for a composed command. A value outside
   // the list fails in every mode (an empty or another token would change what
   // the command does); the result is then the empty text.

@@ -24,21 +24,6 @@ constexpr ViInt32 kTraceCount = 10;
 constexpr const char* kFilterTypes[] = {"FLOW", "IPAD", "L4PR", "L7PR", "APPL", "CTRY", "SRCP", "DSTP", nullptr};
 constexpr ViInt32 kFilterTypeCount = 8;
 
-// A caller array the command cannot do without.
-tvx::Call& RequirePointer(tvx::Call& call, const void* pointer, tvx::Param param) {
-  if (!call.running()) return call;
-  const ViStatus status = InvalidNullPointer(call.handle(), pointer);
-  if (status != 0) call.Step(status, true).Report(param);
-  return call;
-}
-
-// Fails whatever the range checking: the value would otherwise go out as an
-// empty token or a truncated command.
-tvx::Call& Refuse(tvx::Call& call, const std::string& elaboration, tvx::Param param) {
-  ZrCore_SetErrorInfo(call.handle(), VI_FALSE, ZR_ERROR_INVALID_PARAMETER, 0, elaboration.c_str());
-  return call.Step(ZR_ERROR_INVALID_PARAMETER, true).Report(param);
-}
-
 // A filter string between double quotes, its double quotes doubled.
 std::string QuotedFilter(const std::string& text) {
   std::string quoted = "\"";
@@ -66,7 +51,7 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisResultsAll(ViSession instrumen
                                                              const ViBoolean resultsState[]) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
-    RequirePointer(call, resultsState, {3, "Results State"});
+    call.CheckPointer(resultsState, {3, "Results State"});
     if (!call.running()) return;
     std::string states;
     for (ViInt32 i = 0; i < kResultViewCount; ++i) {
@@ -164,32 +149,27 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPAnalysisFlowFilterExtensions(ViSession
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
     tvx::CheckInstance(call, instance);
     if (filterLines > 0) {
-      RequirePointer(call, enabled, {4, "Enabled"});
-      RequirePointer(call, type, {5, "Type"});
+      call.CheckPointer(enabled, {4, "Enabled"}).CheckPointer(type, {5, "Type"});
     }
-    RequirePointer(call, filterString, {6, "Filter String"});
+    call.CheckPointer(filterString, {6, "Filter String"});
     if (!call.running()) return;
     const std::vector<std::string> filters = tvx::SplitResponse(filterString);
     std::string command = ZrCore_Format(kZrCommandMax, "CONF:DATA:MEAS%ld:IPAN:IPC:FILT:EXT ", static_cast<long>(instance));
     for (ViInt32 line = 0; line < filterLines; ++line) {
       if (type[line] < 0 || type[line] >= kFilterTypeCount) {
-        Refuse(call,
-               ZrCore_Format(kZrMessageMax, "InvalidViInt32Range: value %ld is out of allowed range 0..%ld",
-                             static_cast<long>(type[line]), static_cast<long>(kFilterTypeCount - 1)),
-               {5, "Type"});
+        call.Refuse({5, "Type"}, ZrCore_Format(kZrMessageMax, "InvalidViInt32Range: value %ld is out of allowed range 0..%ld",
+                             static_cast<long>(type[line]), static_cast<long>(kFilterTypeCount - 1)));
         return;
       }
       if (static_cast<size_t>(line) >= filters.size()) {
-        Refuse(call,
-               ZrCore_Format(kZrMessageMax, "Filter line %ld has no filter string (%ld given)",
-                             static_cast<long>(line + 1), static_cast<long>(filters.size())),
-               {6, "Filter String"});
+        call.Refuse({6, "Filter String"}, ZrCore_Format(kZrMessageMax, "Filter line %ld has no filter string (%ld given)",
+                             static_cast<long>(line + 1), static_cast<long>(filters.size())));
         return;
       }
       command += std::string(tvx::OnOff(enabled[line])) + ',' + kFilterTypes[type[line]] + ',' +
                  QuotedFilter(filters[line]) + ',';
       if (command.size() - 1 > kZrCommandMax) {
-        Refuse(call, "The filter lines do not fit in one command", {3, "Filter Lines"});
+        call.Refuse({3, "Filter Lines"}, "The filter lines do not fit in one command");
         return;
       }
     }

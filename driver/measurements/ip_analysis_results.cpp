@@ -404,12 +404,10 @@ TOLVANEX_API ViStatus tolvanex_FetchDataPerLayer(ViSession instrumentHandle, ViI
   // Refused whatever the range checking: the query would go out without its depth.
   if (layerDepth < 0 || layerDepth >= kLayerDepthCount) {
     return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-      tvx::CheckInstance(call, instance);
-      if (!call.running()) return;
-      ZrCore_SetErrorInfoF(instrumentHandle, VI_FALSE, ZR_ERROR_INVALID_PARAMETER, 0,
-                           "InvalidViInt32Range: value %ld is out of allowed range 0..%ld",
-                           static_cast<long>(layerDepth), static_cast<long>(kLayerDepthCount - 1));
-      call.Step(ZR_ERROR_INVALID_PARAMETER, true).Report({5, "Layer Depth"});
+      tvx::CheckInstance(call, instance)
+          .Refuse({5, "Layer Depth"},
+                  ZrCore_Format(kZrMessageMax, "InvalidViInt32Range: value %ld is out of allowed range 0..%ld",
+                                static_cast<long>(layerDepth), static_cast<long>(kLayerDepthCount - 1)));
     });
   }
   return FetchDistribution(instrumentHandle, instance, "FETC:DATA:MEAS%ld:IPAN:DPCP:DPL? %s",

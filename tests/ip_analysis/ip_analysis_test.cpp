@@ -243,6 +243,40 @@ TEST_F(IpAnalysisTest, FilterStringsAreQuotedSafely) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// An error a caller left unread does not stand in for a refusal's own reason.
+TEST_F(IpAnalysisTest, RefusalsReplaceAnEarlierCallsError) {
+  const ViBoolean on[] = {1, 1};
+  const ViInt32 badType[] = {9};
+  const ViInt32 types[] = {0, 1};
+  ViChar names[8];
+  ViInt32 data[1];
+  ViReal64 percent[1];
+  struct Case {
+    const char* name;
+    std::function<ViStatus()> call;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"FilterType",
+       [&] { return tolvanex_ConfigureIPAnalysisFlowFilterExtensions(handle_, 1, 1, on, badType, Text("a")); },
+       "InvalidViInt32Range: value 9 is out of allowed range 0..7"},
+      {"FilterString",
+       [&] { return tolvanex_ConfigureIPAnalysisFlowFilterExtensions(handle_, 1, 2, on, types, Text("a")); },
+       "Filter line 2 has no filter string (1 given)"},
+      {"LayerDepth",
+       [&] { return tolvanex_FetchDataPerLayer(handle_, 1, 1, 8, 7, nullptr, names, data, percent, nullptr); },
+       "InvalidViInt32Range: value 7 is out of allowed range 0..4"},
+  };
+  for (const Case& c : cases) {
+    // A failure of the caller's own that nobody read.
+    ASSERT_EQ(tolvanex_ConfigureIPAnalysisFlowFilterExtensions(handle_, 0, 0, on, types, Text("")), kInvalidParameter);
+    ClearLog();
+    EXPECT_EQ(c.call(), kInvalidParameter) << c.name;
+    EXPECT_NE(Elaboration().find(c.reason), std::string::npos) << c.name << ": " << Error();
+    EXPECT_TRUE(Sent().empty()) << c.name;
+  }
+}
+
 TEST_F(IpAnalysisTest, SettingsReadBack) {
   ASSERT_EQ(tolvanex_ConfigureIPAnalysisKeywordImport(handle_, 1, Text("k.txt")), VI_SUCCESS) << Error();
   Answer("SENS:DATA:MEAS2:IPAN:EXP:FILE:PATH?", "'/db/export.db'");
