@@ -11,6 +11,7 @@
 
 #include "attributes.h"
 #include "emulator_link.h"
+#include "engine_rows.h"
 #include "error_text.h"
 #include "errors.h"
 #include "host_files.h"
@@ -31,14 +32,9 @@ using test::RecordingInstrument;
 using test::TempPath;
 using test::WriteHostFile;
 
-// The engine's attribute rows as the null-terminated table sessions copy.
+// The engine's attribute rows alone.
 inline const ZrCoreAttribute* const* EngineTable() {
-  static const std::vector<const ZrCoreAttribute*> table = [] {
-    std::vector<const ZrCoreAttribute*> rows;
-    for (const ZrCoreAttribute& row : kZrEngineAttributes) rows.push_back(&row);
-    rows.push_back(nullptr);
-    return rows;
-  }();
+  static const test::AttributeTable table;
   return table.data();
 }
 

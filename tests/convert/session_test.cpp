@@ -8,6 +8,7 @@
 #include "attributes.h"
 #include "convert.h"
 #include "convert_test_support.h"
+#include "engine_rows.h"
 #include "lifecycle.h"
 #include "session.h"
 #include "status.h"
@@ -17,8 +18,6 @@ namespace {
 class SimulatedSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const ZrCoreAttribute& row : kZrEngineAttributes) table_.push_back(&row);
-    table_.push_back(nullptr);
     ASSERT_EQ(ZrCore_CreateSession("TCPIP::127.0.0.1::INSTR", "tolvanex", "Simulate=1", table_.data(),
                                    ZrSessionDefaults{}, &handle_),
               0)
@@ -29,7 +28,7 @@ class SimulatedSession : public ::testing::Test {
     if (handle_ != 0) ZrCore_DisposeSession(handle_);
   }
 
-  std::vector<const ZrCoreAttribute*> table_;
+  tvx::test::AttributeTable table_;
   ViSession handle_ = 0;
 };
 

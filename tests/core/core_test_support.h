@@ -1,5 +1,5 @@
-// Helpers shared by the core tests: the shared error texts and sessions that
-// close themselves.
+// Helpers shared by the core tests: the shared error texts and engine table,
+// and sessions that close themselves.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "attributes.h"
+#include "engine_rows.h"
 #include "error_text.h"
 #include "errors.h"
 #include "lifecycle.h"
@@ -18,21 +19,7 @@ namespace tvx::coretest {
 using tvx::test::ElaborationOf;
 using tvx::test::ErrorOf;
 using tvx::test::Hex;
-
-// The engine's rows followed by `extra`, as the null-terminated table the core copies.
-class AttributeTable {
- public:
-  explicit AttributeTable(std::vector<ZrCoreAttribute> extra = {}) : extra_(std::move(extra)) {
-    for (const ZrCoreAttribute& row : kZrEngineAttributes) pointers_.push_back(&row);
-    for (const ZrCoreAttribute& row : extra_) pointers_.push_back(&row);
-    pointers_.push_back(nullptr);
-  }
-  const ZrCoreAttribute* const* data() const { return pointers_.data(); }
-
- private:
-  std::vector<ZrCoreAttribute> extra_;
-  std::vector<const ZrCoreAttribute*> pointers_;
-};
+using tvx::test::AttributeTable;
 
 // A core session (ZrCore_CreateSession) that is disposed at scope end.
 class CoreSession {

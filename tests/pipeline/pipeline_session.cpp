@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "status.h"
 #include "callbacks.h"
+#include "engine_rows.h"
 #include "io_primitives.h"
 #include "rangetable.h"
 #include "repcap.h"
@@ -125,13 +126,7 @@ const ZrCoreAttribute kTestRows[] = {
 };
 
 const ZrCoreAttribute* const* TestTable() {
-  static const std::vector<const ZrCoreAttribute*> table = [] {
-    std::vector<const ZrCoreAttribute*> rows;
-    for (const ZrCoreAttribute& row : kZrEngineAttributes) rows.push_back(&row);
-    for (const ZrCoreAttribute& row : kTestRows) rows.push_back(&row);
-    rows.push_back(nullptr);
-    return rows;
-  }();
+  static const AttributeTable table(std::vector<ZrCoreAttribute>(std::begin(kTestRows), std::end(kTestRows)));
   return table.data();
 }
 
