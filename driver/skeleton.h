@@ -284,6 +284,41 @@ class Call {
   Call& ParseResult(std::initializer_list<Field> fields);
   Call& CheckStatus();
 
+  // ---- Steps of the utility functions (utility_steps.cpp) ----
+  // A caller command of at least one character, reported at `param`.
+  Call& CheckCommand(const char* command, Param param);
+  // work() while the call runs: a negative result ends the call, a warning
+  // lasts only until the next step.
+  template <typename Work>
+  Call& Then(Work&& work) {
+    if (running_) Step(work(), false);
+    return *this;
+  }
+  // check() while the call runs: any result but 0 ends the call and is
+  // reported at `param`.
+  template <typename Check>
+  Call& CheckedBy(Param param, Check&& check) {
+    if (running_) Checked(check(), param);
+    return *this;
+  }
+  // The caller's command as it is (no fields filled in) and its response of
+  // any length without the final line feed, kept for the steps that follow.
+  Call& QueryCommand(const char* command);
+  // The same with operation complete (timeout 0 or negative: the OPC
+  // timeout) and the instrument status checked by the wait.
+  Call& QueryCommandWithOpc(ViInt32 timeout, const char* command);
+  // The instrument's pending response of any length without its final line
+  // feed, kept for the steps that follow.
+  Call& ReadResponse();
+  // The kept response without its leading and trailing white space.
+  Call& TrimResponse();
+  // The kept response's length into *count (skipped when null), at most 0xFFFFFFFF.
+  Call& ResponseLength(ViUInt32* count);
+  // At most bufferSize - 1 bytes of the kept response and a terminator into
+  // `buffer`; a call that had ended with 0 then answers the size the whole
+  // response needs when it did not fit.
+  Call& CopyRequired(ViInt32 bufferSize, ViChar* buffer);
+
   // The response of the last Query, for a grammar of the function's own.
   const std::string& response() const { return response_; }
   // What TakeReliability left of it.

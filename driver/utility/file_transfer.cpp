@@ -10,7 +10,7 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_ReadToFileFromInstrument(ViSession instrumentHandle, ViConstString source,
                                                         ViConstString destination) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::utility::Then(call, [&] { return ZrCore_ReadFileFromInstrument(instrumentHandle, source, destination); });
+    call.Then([&] { return ZrCore_ReadFileFromInstrument(instrumentHandle, source, destination); });
     call.CheckStatus();
   });
 }
@@ -18,7 +18,7 @@ TOLVANEX_API ViStatus tolvanex_ReadToFileFromInstrument(ViSession instrumentHand
 TOLVANEX_API ViStatus tolvanex_WriteFromFileToInstrument(ViSession instrumentHandle, ViConstString source,
                                                          ViConstString destination) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::utility::Then(call, [&] { return ZrCore_WriteFileToInstrument(instrumentHandle, source, destination); });
+    call.Then([&] { return ZrCore_WriteFileToInstrument(instrumentHandle, source, destination); });
     call.CheckStatus();
   });
 }

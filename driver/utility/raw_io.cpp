@@ -16,27 +16,20 @@
 namespace {
 
 using tvx::Call;
-using tvx::utility::Checked;
-using tvx::utility::CopyRequiredSize;
-using tvx::utility::FinishWithRequired;
-using tvx::utility::Then;
 
 constexpr ViInt32 kIdQueryResponseSize = 256;
+constexpr tvx::Param kCommand = {2, "Command (null string length)"};
 constexpr tvx::Param kTimeout = {3, "Timeout"};
 
 // The command and output checks of the typed queries, the query, the status check.
 template <typename T, typename Query>
 ViStatus TypedQuery(ViSession handle, ViConstString command, T* value, Query query) {
   return tvx::Run(handle, [&](Call& call) {
-    Checked(call, {2, "Command (null string length)"}, [&] { return InvalidStringLength(handle, command, 1, -1); });
-    Checked(call, {3, "Value"}, [&] { return InvalidNullPointer(handle, value); });
-    Then(call, [&] { return query(handle, command, value); });
-    call.CheckStatus();
+    call.CheckCommand(command, kCommand)
+        .CheckPointer(value, {3, "Value"})
+        .Then([&] { return query(handle, command, value); })
+        .CheckStatus();
   });
-}
-
-ViUInt32 Length(const std::string& text) {
-  return text.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ViUInt32>(text.size());
 }
 
 }  // namespace
@@ -51,22 +44,13 @@ TOLVANEX_API ViStatus tolvanex_IDQueryResponse(ViSession instrumentHandle, ViCha
 
 TOLVANEX_API ViStatus tolvanex_WriteInstrData(ViSession instrumentHandle, ViConstString writeBuffer) {
   return tvx::Run(instrumentHandle,
-                  [&](Call& call) { Then(call, [&] { return ZrCore_Write(instrumentHandle, writeBuffer); }); });
+                  [&](Call& call) { call.Then([&] { return ZrCore_Write(instrumentHandle, writeBuffer); }); });
 }
 
 TOLVANEX_API ViStatus tolvanex_ReadInstrData(ViSession instrumentHandle, ViInt32 numberofBytesToRead,
                                              ViChar readBuffer[], ViUInt32* numBytesRead) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    std::string response;
-    Then(call, [&] {
-      ViInt64 count = 0;
-      return ZrCore_ReadViStringUnknownLength(instrumentHandle, VI_TRUE, response, count);
-    });
-    if (!call.running()) return;
-    if (!response.empty() && response.back() == '\n') response.pop_back();
-    // Null outputs are skipped rather than written through.
-    if (numBytesRead) *numBytesRead = Length(response);
-    FinishWithRequired(call, CopyRequiredSize(response, numberofBytesToRead, readBuffer));
+    call.ReadResponse().ResponseLength(numBytesRead).CopyRequired(numberofBytesToRead, readBuffer);
   });
 }
 
@@ -91,8 +75,7 @@ TOLVANEX_API ViStatus tolvanex_QueryViString(ViSession instrumentHandle, ViConst
 TOLVANEX_API ViStatus tolvanex_WriteCommandWithOPCSync(ViSession instrumentHandle, ViConstString writeBuffer,
                                                        ViUInt32 timeout) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    call.CheckUnsigned(timeout, kTimeout);
-    Then(call, [&] {
+    call.CheckUnsigned(timeout, kTimeout).Then([&] {
       return ZrCore_WriteCommandWithOpc(instrumentHandle, writeBuffer, static_cast<ViInt32>(timeout));
     });
   });
@@ -101,16 +84,11 @@ TOLVANEX_API ViStatus tolvanex_WriteCommandWithOPCSync(ViSession instrumentHandl
 TOLVANEX_API ViStatus tolvanex_QueryWithOPCSync(ViSession instrumentHandle, ViConstString writeBuffer, ViUInt32 timeout,
                                                 ViInt32 bufferSize, ViChar readBuffer[], ViUInt32* numBytesRead) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    std::string response;
-    call.CheckUnsigned(timeout, kTimeout);
-    Then(call, [&] {
-      return ZrCoreInt_QueryUnknownLengthWithOpc(instrumentHandle, writeBuffer, VI_TRUE, static_cast<ViInt32>(timeout),
-                                                 response, nullptr);
-    });
-    if (!call.running()) return;
-    ZrCore_TrimString(response, ZR_TRIM_WHITESPACE);
-    if (numBytesRead) *numBytesRead = Length(response);
-    FinishWithRequired(call, CopyRequiredSize(response, bufferSize, readBuffer));
+    call.CheckUnsigned(timeout, kTimeout)
+        .QueryCommandWithOpc(static_cast<ViInt32>(timeout), writeBuffer)
+        .TrimResponse()
+        .ResponseLength(numBytesRead)
+        .CopyRequired(bufferSize, readBuffer);
   });
 }
 

@@ -17,8 +17,6 @@
 namespace {
 
 using tvx::Call;
-using tvx::utility::Checked;
-using tvx::utility::Then;
 
 constexpr char kSelfTestPassed[] = "Self-Test Passed.";
 constexpr char kSelfTestFailed[] = "Self-Test Failed.";
@@ -58,16 +56,16 @@ TOLVANEX_API ViStatus tolvanex_reset(ViSession instrumentHandle) {
     if (!call.running()) return;
     if (!ZrCoreInt_IsSimulated(instrumentHandle)) {
       // A failure while clearing ends the reset before "*RST".
-      Then(call, [&] {
+      call.Then([&] {
         return tvx::utility::Relocked(instrumentHandle, [&] {
           const ViStatus status = ZrCore_ClearDeviceAndStatus(instrumentHandle);
           return status < 0 ? status : ZrCore_CheckStatus(instrumentHandle);
         });
       });
-      Then(call, [&] { return ZrCore_Write(instrumentHandle, "*RST"); });
-      Then(call, [&] { return ZrCoreInt_QueryViString64(instrumentHandle, "*OPC?", nullptr); });
+      call.Then([&] { return ZrCore_Write(instrumentHandle, "*RST"); });
+      call.Then([&] { return ZrCoreInt_QueryViString64(instrumentHandle, "*OPC?", nullptr); });
     }
-    Then(call, [&] { return ZrCore_ApplyDefaultSetup(instrumentHandle); });
+    call.Then([&] { return ZrCore_ApplyDefaultSetup(instrumentHandle); });
     call.CheckStatus();
   });
 }
@@ -75,10 +73,9 @@ TOLVANEX_API ViStatus tolvanex_reset(ViSession instrumentHandle) {
 TOLVANEX_API ViStatus tolvanex_self_test(ViSession instrumentHandle, ViInt16* selfTestResult,
                                          ViChar selfTestMessage[]) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    Checked(call, {2, "Null address for Test Result"}, [&] { return InvalidNullPointer(instrumentHandle, selfTestResult); });
-    Checked(call, {3, "Null address for Test Message"},
-            [&] { return InvalidNullPointer(instrumentHandle, selfTestMessage); });
-    Then(call, [&] { return RunSelfTest(instrumentHandle, selfTestResult); });
+    call.CheckPointer(selfTestResult, {2, "Null address for Test Result"});
+    call.CheckPointer(selfTestMessage, {3, "Null address for Test Message"});
+    call.Then([&] { return RunSelfTest(instrumentHandle, selfTestResult); });
     if (!call.running()) return;
     std::strcpy(selfTestMessage, *selfTestResult == 0 ? kSelfTestPassed : kSelfTestFailed);
     call.CheckStatus();

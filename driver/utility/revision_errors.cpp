@@ -15,8 +15,6 @@
 namespace {
 
 using tvx::Call;
-using tvx::utility::Checked;
-using tvx::utility::Then;
 
 constexpr ViInt32 kRevisionSize = 256;
 constexpr ViInt32 kErrorMessageSize = 1024;
@@ -89,15 +87,13 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_revision_query(ViSession instrumentHandle, ViChar instrumentDriverRevision[],
                                               ViChar firmwareRevision[]) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    Checked(call, {2, "Null address for Instrument Driver Revision"},
-            [&] { return InvalidNullPointer(instrumentHandle, instrumentDriverRevision); });
-    Checked(call, {3, "Null address for Instrument Revision"},
-            [&] { return InvalidNullPointer(instrumentHandle, firmwareRevision); });
-    Then(call, [&] {
+    call.CheckPointer(instrumentDriverRevision, {2, "Null address for Instrument Driver Revision"});
+    call.CheckPointer(firmwareRevision, {3, "Null address for Instrument Revision"});
+    call.Then([&] {
       return ZrCore_GetAttributeViString(instrumentHandle, "", ZR_ATTR_SPECIFIC_DRIVER_REVISION, 0, kRevisionSize,
                                          instrumentDriverRevision);
     });
-    Then(call, [&] {
+    call.Then([&] {
       return ZrCore_GetAttributeViString(instrumentHandle, "", ZR_ATTR_INSTRUMENT_FIRMWARE_REVISION, 0,
                                          kRevisionSize, firmwareRevision);
     });
@@ -113,18 +109,17 @@ TOLVANEX_API ViStatus tolvanex_SystemVersion(ViSession instrumentHandle, ViInt32
 
 TOLVANEX_API ViStatus tolvanex_error_query(ViSession instrumentHandle, ViInt32* errorCode, ViChar errorMessage[]) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    Checked(call, {2, "Null address for Error Code"}, [&] { return InvalidNullPointer(instrumentHandle, errorCode); });
-    Checked(call, {3, "Null address for Error Message"},
-            [&] { return InvalidNullPointer(instrumentHandle, errorMessage); });
-    Then(call, [&] { return ZrCore_ReadErrorQueue(instrumentHandle, errorCode, kErrorMessageSize, errorMessage); });
+    call.CheckPointer(errorCode, {2, "Null address for Error Code"});
+    call.CheckPointer(errorMessage, {3, "Null address for Error Message"});
+    call.Then([&] { return ZrCore_ReadErrorQueue(instrumentHandle, errorCode, kErrorMessageSize, errorMessage); });
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ErrorList(ViSession instrumentHandle, ViInt32 bufferSize, ViChar errors[]) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
     call.CheckMin(bufferSize, 0, {2, "Buffer Size"});
-    Checked(call, {3, "Null address for Errors"}, [&] { return InvalidNullPointer(instrumentHandle, errors); });
-    Then(call, [&] { return tolvanex_GetAttributeViString(instrumentHandle, nullptr, TOLVANEX_ATTR_SYST_ERR_ALL, bufferSize, errors); });
+    call.CheckPointer(errors, {3, "Null address for Errors"});
+    call.Then([&] { return tolvanex_GetAttributeViString(instrumentHandle, nullptr, TOLVANEX_ATTR_SYST_ERR_ALL, bufferSize, errors); });
   });
 }
 

@@ -15,9 +15,7 @@
 namespace {
 
 using tvx::Call;
-using tvx::utility::Checked;
 using tvx::utility::Relocked;
-using tvx::utility::Then;
 
 
 // The three switches take no lock: they only change the session's settings.
@@ -38,7 +36,7 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_SetOPCTimeout(ViSession instrumentHandle, ViInt32 timeout) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
     // An internal set: the attribute is not the user's to write, and nothing is sent.
-    Checked(call, {2, "Timeout"}, [&] {
+    call.CheckedBy({2, "Timeout"}, [&] {
       return Relocked(instrumentHandle,
                       [&] { return ZrCore_SetAttributeViInt32(instrumentHandle, "", ZR_ATTR_OPC_TIMEOUT, 0, timeout); });
     });
@@ -47,7 +45,7 @@ TOLVANEX_API ViStatus tolvanex_SetOPCTimeout(ViSession instrumentHandle, ViInt32
 
 TOLVANEX_API ViStatus tolvanex_GetOPCTimeout(ViSession instrumentHandle, ViInt32* timeout) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    Checked(call, {2, "Timeout"}, [&] {
+    call.CheckedBy({2, "Timeout"}, [&] {
       return Relocked(instrumentHandle, [&] {
         const ViStatus status = InvalidNullPointer(instrumentHandle, timeout);
         if (status < 0) return status;
@@ -59,19 +57,19 @@ TOLVANEX_API ViStatus tolvanex_GetOPCTimeout(ViSession instrumentHandle, ViInt32
 
 TOLVANEX_API ViStatus tolvanex_SetVISATimeout(ViSession instrumentHandle, ViUInt32 visaTimeout) {
   return tvx::Run(instrumentHandle,
-                  [&](Call& call) { Then(call, [&] { return ZrCore_SetVisaTimeout(instrumentHandle, visaTimeout); }); });
+                  [&](Call& call) { call.Then([&] { return ZrCore_SetVisaTimeout(instrumentHandle, visaTimeout); }); });
 }
 
 TOLVANEX_API ViStatus tolvanex_GetVISATimeout(ViSession instrumentHandle, ViUInt32* visaTimeout) {
   return tvx::Run(instrumentHandle,
-                  [&](Call& call) { Then(call, [&] { return ZrCore_GetVisaTimeout(instrumentHandle, visaTimeout); }); });
+                  [&](Call& call) { call.Then([&] { return ZrCore_GetVisaTimeout(instrumentHandle, visaTimeout); }); });
 }
 
 TOLVANEX_API ViStatus tolvanex_Preset(ViSession instrumentHandle) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
     {
       ZrSessionGuard again(instrumentHandle);
-      Then(call, [&] { return again.status(); });
+      call.Then([&] { return again.status(); });
       call.Fire(TOLVANEX_ATTR_SYST_PRES);
     }
     call.CheckStatus();
@@ -82,24 +80,24 @@ TOLVANEX_API ViStatus tolvanex_ClearStatus(ViSession instrumentHandle) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
     // The rest of a response refused for its size first: on a raw socket no
     // device clear stops it.
-    Then(call, [&] { return ZrCoreInt_DiscardRefusedResponse(instrumentHandle); });
-    Then(call, [&] { return ZrCore_ClearDeviceAndStatus(instrumentHandle); });
+    call.Then([&] { return ZrCoreInt_DiscardRefusedResponse(instrumentHandle); });
+    call.Then([&] { return ZrCore_ClearDeviceAndStatus(instrumentHandle); });
     call.CheckStatus();
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_ProcessAllPreviousCommands(ViSession instrumentHandle) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
-    Then(call, [&] { return Relocked(instrumentHandle, [&] { return ZrCore_Write(instrumentHandle, "*WAI"); }); });
+    call.Then([&] { return Relocked(instrumentHandle, [&] { return ZrCore_Write(instrumentHandle, "*WAI"); }); });
   });
 }
 
 TOLVANEX_API ViStatus tolvanex_QueryOPC(ViSession instrumentHandle, ViInt32* opc) {
   return tvx::Run(instrumentHandle, [&](Call& call) {
     ZrSessionGuard again(instrumentHandle);
-    Then(call, [&] { return again.status(); });
-    Checked(call, {2, "Value"}, [&] { return InvalidNullPointer(instrumentHandle, opc); });
-    Then(call, [&] { return ZrCore_QueryViInt32(instrumentHandle, "*OPC?", opc); });
+    call.Then([&] { return again.status(); });
+    call.CheckPointer(opc, {2, "Value"});
+    call.Then([&] { return ZrCore_QueryViInt32(instrumentHandle, "*OPC?", opc); });
     call.CheckStatus();
   });
 }

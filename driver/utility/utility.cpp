@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "errors.h"
-#include "query.h"
 #include "caller_text.h"
 
 namespace tvx::utility {
@@ -19,19 +17,12 @@ ViStatus CopyRequiredSize(const std::string& response, ViInt32 bufferSize, ViCha
   return length >= 0x7FFFFFFF ? static_cast<ViStatus>(0x7FFFFFFF) : static_cast<ViStatus>(length + 1);
 }
 
-void FinishWithRequired(Call& call, ViStatus required) {
-  if (call.running() && call.status() == 0) call.Step(required, false);
-}
-
 ViStatus QueryText(Call& call, const char* command, ViInt32 bufferSize, ViChar* value, Param valueParam) {
-  const ViSession handle = call.handle();
-  Checked(call, {2, "Command (null string length)"}, [&] { return InvalidStringLength(handle, command, 1, -1); });
-  Checked(call, valueParam, [&] { return InvalidNullPointer(handle, value); });
-  std::string response;
-  Then(call, [&] { return ZrCore_QueryViStringUnknownLength(handle, command, response); });
-  call.CheckStatus();
-  if (!call.running()) return call.status();
-  FinishWithRequired(call, CopyRequiredSize(response, bufferSize, value));
+  call.CheckCommand(command, {2, "Command (null string length)"})
+      .CheckPointer(value, valueParam)
+      .QueryCommand(command)
+      .CheckStatus()
+      .CopyRequired(bufferSize, value);
   return call.status();
 }
 
