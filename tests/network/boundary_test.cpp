@@ -245,37 +245,19 @@ TEST_F(BoundaryTest, HugeFieldsOfResultsAndApplicationEntries) {
 // list or a repCap never reads past it.
 TEST_F(BoundaryTest, ValuesOutsideTheirListsWithRangeCheckingOff) {
   RangeCheckOff();
-  struct Case {
-    const char* name;
-    std::function<ViStatus(ViSession)> call;
-    ViStatus status;
-    const char* report;  // null: none expected
-    Lines sent;
-  };
-  const Case cases[] = {
+  const RefusedCase cases[] = {
       {"DNSServerNegative", [](ViSession h) { return tolvanex_ConfigureDNSType(h, -1, 1); }, kIndexOutOfRange,
-       "Error related to function parameter no. 2 - 'DNS Server'.", {}},
+       2, "DNS Server", {}},
       {"ForeignDNSServerHuge",
        [](ViSession h) { return tolvanex_ConfigureForeignDNSServer(h, 0x7FFFFFFF, Text("1.2.3.4"), Text("::1")); },
-       kIndexOutOfRange, "Error related to function parameter no. 2 - 'DNS Server'.", {}},
+       kIndexOutOfRange, 2, "DNS Server", {}},
       {"ServiceNegative", [](ViSession h) { return tolvanex_ConfigureServiceState(h, -1, VI_TRUE); },
-       kIndexOutOfRange, "Error related to function parameter no. 2 - 'Service'.", {}},
+       kIndexOutOfRange, 2, "Service", {}},
       {"ProtocolOutsideTheList",
        [](ViSession h) { return tolvanex_AddApplicationEntry(h, Text("a"), Text("b"), -5, 80); }, kInvalidParameter,
-       "Error related to function parameter no. 4 - 'Protocol'.", {}},
+       4, "Protocol", {}},
   };
-  for (const Case& c : cases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), c.status) << c.name << ": " << Error();
-    if (c.report) {
-      EXPECT_EQ(Elaboration().rfind(c.report, 0), 0u) << c.name << ": " << Error();
-    }
-    EXPECT_EQ(Sent(), c.sent) << c.name;
-    ViStatus code = 0;
-    ViChar description[256];
-    tolvanex_GetError(handle_, &code, sizeof description, description);  // clears it for the next case
-    ASSERT_EQ(ZrCore_Write(handle_, "*CLS"), VI_SUCCESS);
-  }
+  ExpectEachRefuses(cases);
 }
 
 }  // namespace

@@ -390,32 +390,22 @@ TEST_F(NetworkTest, ApplicationCatalogRejectsUnknownProtocolAndNegativePort) {
 }
 
 TEST_F(NetworkTest, UnhandledParametersFailAtTheirPositionAndSendNothing) {
-  struct Case {
-    const char* name;
-    std::function<ViStatus(ViSession)> call;
-    const char* report;
-  };
-  const Case cases[] = {
+  const RefusedCase cases[] = {
       {"ServiceState", [](ViSession h) { return tolvanex_ConfigureServiceState(h, 4, VI_TRUE); },
-       "Error related to function parameter no. 2 - 'Service'."},
+       kInvalidParameter, 2, "Service", {}},
       {"ApplicationProtocol",
        [](ViSession h) { return tolvanex_AddApplicationEntry(h, Text("a"), Text("b"), 2, 80); },
-       "Error related to function parameter no. 4 - 'Protocol'."},
+       kInvalidParameter, 4, "Protocol", {}},
       {"DNSServer", [](ViSession h) { return tolvanex_ConfigureDNSType(h, 2, 0); },
-       "Error related to function parameter no. 2 - 'DNS Server'."},
+       kInvalidParameter, 2, "DNS Server", {}},
       {"IPv4CatalogMode",
        [](ViSession h) {
          ViChar list[8];
          return tolvanex_QueryIPv4AddressesCatalog(h, 3, sizeof list, list, nullptr);
        },
-       "Error related to function parameter no. 2 - 'Mode'."},
+       kInvalidParameter, 2, "Mode", {}},
   };
-  for (const Case& c : cases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), kInvalidParameter) << c.name;
-    EXPECT_EQ(Elaboration().rfind(c.report, 0), 0u) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), Lines{}) << c.name;
-  }
+  ExpectEachRefuses(cases);
 }
 
 TEST_F(NetworkTest, MtuRangeIsTheEnginesAndOffWithRangeChecking) {

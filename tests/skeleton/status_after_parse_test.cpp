@@ -80,35 +80,25 @@ TEST_F(StatusAfterParseTest, AnErrorQueuedByTheQueryIsFoundOnlyAfterListsAndResu
 }
 
 TEST_F(StatusAfterParseTest, AFailingSizeCheckSendsNothing) {
-  struct Case {
-    const char* name;
-    std::function<ViStatus(ViSession)> call;
-    const char* report;
-  };
   static ViChar a[8], b[8];
   static ViInt32 numbers[2];
   static ViBoolean flags[2];
-  const Case cases[] = {
+  const RefusedCase cases[] = {
       {"DNSEntries", [](ViSession h) { return tolvanex_QueryDNSEntriesCatalog(h, 2, 0, a, b, numbers); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"ApplicationEntries",
        [](ViSession h) { return tolvanex_QueryApplicationEntriesCatalog(h, 2, -1, a, b, numbers, numbers, numbers); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"FTPUsers", [](ViSession h) { return tolvanex_QueryFTPUsersCatalog(h, 2, 0, a, flags, flags, flags, numbers); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"Routing", [](ViSession h) { return tolvanex_QueryIPv6RoutingCatalog(h, 2, 0, a, b, numbers); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"IPv4Addresses", [](ViSession h) { return tolvanex_QueryIPv4AddressesCatalog(h, 0, 0, a, numbers); },
-       "Error related to function parameter no. 3 - 'Buffer Size'."},
+       kInvalidParameter, 3, "Buffer Size", {}},
       {"IPv6PrefixesType", [](ViSession h) { return tolvanex_QueryIPv6PrefixesCatalog(h, 3, 8, a, numbers); },
-       "Error related to function parameter no. 2 - 'Type'."},
+       kInvalidParameter, 2, "Type", {}},
   };
-  for (const Case& c : cases) {
-    ClearLog();
-    EXPECT_EQ(c.call(handle_), kInvalidParameter) << c.name;
-    EXPECT_EQ(Elaboration().rfind(c.report, 0), 0u) << c.name << ": " << Error();
-    EXPECT_EQ(Sent(), Lines{}) << c.name;
-  }
+  ExpectEachRefuses(cases);
 }
 
 // Report follows checks, selections, sets and gets only: a failing event,
