@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kPrintableLimit = 1000;
 constexpr size_t kJoinedSegmentLimit = 4096;
+// Segment lists of answers read, kept for the next answers.
+constexpr size_t kSpareSegmentLists = 4;
 
 Answer textAnswer(std::string text) {
   Answer a;
@@ -89,6 +91,39 @@ struct OutputMessage {
       }
     }
   }
+};
+
+// Response messages in order, in a ring that keeps its room: a deque would
+// allocate a block every few messages as they pass through.
+class OutputQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  OutputMessage& front() { return ring_[head_]; }
+  void push_back(OutputMessage&& m) {
+    if (count_ == ring_.size()) grow();
+    ring_[(head_ + count_) % ring_.size()] = std::move(m);
+    ++count_;
+  }
+  void pop_front() {
+    ring_[head_] = OutputMessage();
+    head_ = (head_ + 1) % ring_.size();
+    --count_;
+  }
+  void clear() {
+    while (!empty()) pop_front();
+  }
+
+ private:
+  void grow() {
+    std::vector<OutputMessage> bigger(std::max<size_t>(4, ring_.size() * 2));
+    for (size_t i = 0; i < count_; ++i) bigger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
+    ring_.swap(bigger);
+    head_ = 0;
+  }
+  std::vector<OutputMessage> ring_;
+  size_t head_ = 0;
+  size_t count_ = 0;
 };
 
 class ClientImpl;
@@ -240,6 +275,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     if (front.done()) {
       chunk.end = true;
       outputBytes_ -= front.materialised;
+      recycle(std::move(front.segments));
       output_.pop_front();
       outputChanged();
     }
@@ -474,15 +510,15 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
     std::string value;
     if (core().config.knownHeadersOnly &&
         core().measurements.query(unit.header, core().store, Clock::now(), value)) {
-      respond(textAnswer(value));
+      respondText(std::move(value));
       return;
     }
     if (core().lists.query(unit.header, value)) {
-      respond(textAnswer(value));
+      respondText(std::move(value));
       return;
     }
     if (core().config.knownHeadersOnly && core().ims.query(unit.header, core().store, value)) {
-      respond(textAnswer(value));
+      respondText(std::move(value));
       return;
     }
     const CommandNode* node = knownNode(unit);
@@ -491,7 +527,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       return;
     }
     if (core().store.lookup(unit.storeHeader(), unit.params, value)) {
-      respond(textAnswer(value));
+      respondText(std::move(value));
       return;
     }
     if (rule) return;
@@ -500,13 +536,29 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
       return;
     }
     if (node) {
-      respond(textAnswer(CommandTree::defaultAnswer(*node, unit.params)));
+      respondText(CommandTree::defaultAnswer(*node, unit.params));
       return;
     }
     core().status.pushError(kErrUndefinedHeader);
   }
 
   void respond(const Answer& answer) { respond(Answer(answer)); }
+  // A text answer in a segment list that a read answer gave back: a steady
+  // exchange of queries allocates none.
+  void respondText(std::string text) {
+    Answer a;
+    if (!spareSegments_.empty()) {
+      a.segments = std::move(spareSegments_.back());
+      spareSegments_.pop_back();
+    }
+    a.segments.push_back(ResponseSegment{.bytes = std::move(text)});
+    respond(std::move(a));
+  }
+  void recycle(std::vector<ResponseSegment>&& segments) {
+    if (spareSegments_.size() >= kSpareSegmentLists) return;
+    segments.clear();
+    spareSegments_.push_back(std::move(segments));
+  }
   void respond(Answer&& answer) {
     const uint64_t size = answer.materialisedSize();
     if (run_.answerBytes + size > core().config.maxOutputBytes) {
@@ -767,7 +819,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
           status.pushError(kErrFileNameNotFound);
           return true;
         }
-        respond(textAnswer(definiteBlockHeader(bytes->size()) + *bytes));
+        respondText(definiteBlockHeader(bytes->size()) + *bytes);
         return true;
       }
       default:
@@ -775,7 +827,7 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
         status.pushError(kErrUndefinedHeader);
         return true;
     }
-    respond(textAnswer(std::move(text)));
+    respondText(std::move(text));
     return true;
   }
 
@@ -783,12 +835,13 @@ class ClientImpl : public Client, public std::enable_shared_from_this<ClientImpl
   std::string name_;
   MessageFramer framer_;
   std::vector<FramedMessage> framed_;  // reused by every write
+  std::vector<std::vector<ResponseSegment>> spareSegments_;
   Run run_;
   bool waiting_ = false;
   bool dropped_ = false;
   std::deque<std::string> queued_;
   size_t queuedBytes_ = 0;
-  std::deque<OutputMessage> output_;
+  OutputQueue output_;
   uint64_t outputBytes_ = 0;
   bool counted_ = false;  // in Core::clientsWithOutput
   std::condition_variable outputCv_;  // waits with the instrument's lock

@@ -76,7 +76,10 @@ size_t blockExtent(std::string_view text, size_t pos, bool& truncated) {
 
 std::string upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // Program headers are ASCII: no locale decides what a letter is.
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   return out;
 }
 

@@ -128,6 +128,7 @@ struct SocketServer::Impl {
   // Connections whose Client has output, filled by their listeners.
   std::mutex readyMutex;
   std::vector<uint64_t> ready;
+  std::vector<uint64_t> taken;  // the loop's own
   bool wakePending = false;
   std::thread::id loopThread;
 
@@ -187,11 +188,12 @@ struct SocketServer::Impl {
     wake.ring();
   }
 
-  std::vector<uint64_t> takeReady() {
-    std::vector<uint64_t> ids;
+  // The ready list, swapped with the loop's own so that neither is allocated again.
+  std::vector<uint64_t>& takeReady() {
+    taken.clear();
     std::lock_guard<std::mutex> lock(readyMutex);
-    ids.swap(ready);
-    return ids;
+    taken.swap(ready);
+    return taken;
   }
 
   bool anyReady() {
