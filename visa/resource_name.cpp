@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "os_serial.h"
 #include "transports.h"
 
 namespace tvx::visa {
@@ -167,8 +168,8 @@ ViStatus parseAsrl(const std::vector<std::string_view>& t, std::string_view path
     r.devicePath = std::string(path);
     r.canonical = "ASRL" + r.devicePath + "::INSTR";
   } else {
-    // ASRL1 is the first port, as COM1 is elsewhere.
-    r.devicePath = "/dev/ttyS" + std::to_string(r.board > 0 ? r.board - 1 : 0);
+    // ASRL1 is the first port, COM1 on Windows.
+    r.devicePath = os::serialPortName(r.board);
     r.canonical = boardText("ASRL", r.board) + "::INSTR";
   }
   return VI_SUCCESS;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 
+#include "os_serial.h"
 #include "transports.h"
 
 namespace tvx::visa {
@@ -48,6 +49,8 @@ std::string usbCode(const std::string& sysfsHex) {
 
 std::vector<std::string> listResources(const std::string& devDirectory, const std::string& usbmiscDirectory) {
   std::vector<std::string> names;
+  // Ports the system numbers itself (COMn on Windows) are ASRLn.
+  for (const unsigned number : os::numberedSerialPorts()) names.push_back("ASRL" + std::to_string(number) + "::INSTR");
   // USB serial adapters; built-in ttyS ports exist whether or not a line is there.
   for (const char* prefix : {"ttyUSB", "ttyACM"}) {
     for (const std::string& device : entriesStartingWith(devDirectory, prefix)) {

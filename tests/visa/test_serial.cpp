@@ -1,6 +1,9 @@
 // The serial transport over a pseudo-terminal pair: the session opens the slave
 // side, the in-test peer answers on the master side.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -77,17 +80,41 @@ TEST_F(SerialSession, LineSettingsAreCheckedAndApplied) {
 }
 
 // A pseudo-terminal is always eight bits without parity: a line that cannot take
-// a setting refuses it and keeps the old one.
-TEST_F(SerialSession, SettingsTheLineCannotTakeAreRefused) {
-  for (ViAttr id : {ViAttr{VI_ATTR_ASRL_DATA_BITS}, ViAttr{VI_ATTR_ASRL_PARITY}}) {
-    SCOPED_TRACE(id);
-    const ViAttrState value = id == VI_ATTR_ASRL_DATA_BITS ? 7 : VI_ASRL_PAR_EVEN;
-    const ViStatus status = viSetAttribute(vi_, id, value);
-    ASSERT_TRUE(status == VI_SUCCESS || status == VI_ERROR_NSUP_ATTR_STATE) << test::describe(status);
-    ViAttrState after = 0;
-    ASSERT_VI(viGetAttribute(vi_, id, &after), VI_SUCCESS);
-    EXPECT_EQ(after, status == VI_SUCCESS ? value : (id == VI_ATTR_ASRL_DATA_BITS ? 8 : VI_ASRL_PAR_NONE));
+// a setting refuses it and keeps the old one; what it takes reaches the line.
+TEST_F(SerialSession, SettingsReachTheLineOrAreRefused) {
+  const std::string slave = resource_.substr(4, resource_.size() - 4 - 7);
+  const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << slave;
+  struct Case {
+    const char* name;
+    ViAttr id;
+    ViAttrState value;
+    ViStatus expected;
+  };
+  const Case cases[] = {
+      {"seven data bits", VI_ATTR_ASRL_DATA_BITS, 7, VI_ERROR_NSUP_ATTR_STATE},
+      {"even parity", VI_ATTR_ASRL_PARITY, VI_ASRL_PAR_EVEN, VI_ERROR_NSUP_ATTR_STATE},
+      {"mark parity", VI_ATTR_ASRL_PARITY, VI_ASRL_PAR_MARK, VI_ERROR_NSUP_ATTR_STATE},
+      {"baud 19200", VI_ATTR_ASRL_BAUD, 19200, VI_SUCCESS},
+      {"two stop bits", VI_ATTR_ASRL_STOP_BITS, VI_ASRL_STOP_TWO, VI_SUCCESS},
+      {"RTS/CTS", VI_ATTR_ASRL_FLOW_CNTRL, VI_ASRL_FLOW_RTS_CTS, VI_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViAttrState before = 0, after = 0;
+    ASSERT_VI(viGetAttribute(vi_, c.id, &before), VI_SUCCESS);
+    EXPECT_VI(viSetAttribute(vi_, c.id, c.value), c.expected);
+    ASSERT_VI(viGetAttribute(vi_, c.id, &after), VI_SUCCESS);
+    EXPECT_EQ(after, c.expected == VI_SUCCESS ? c.value : before);
   }
+  termios line{};
+  ASSERT_EQ(tcgetattr(fd, &line), 0);
+  ::close(fd);
+  EXPECT_EQ(cfgetospeed(&line), speed_t{B19200});
+  EXPECT_EQ(line.c_cflag & CSIZE, tcflag_t{CS8});
+  EXPECT_EQ(line.c_cflag & (PARENB | CMSPAR), 0u);
+  EXPECT_NE(line.c_cflag & CSTOPB, 0u);
+  EXPECT_NE(line.c_cflag & CRTSCTS, 0u);
 }
 
 TEST_F(SerialSession, QueryEndsOnLineFeedWithEndInTermchar) {
