@@ -15,6 +15,7 @@ the emulator closes the connection, removing the link.
 import os
 import pty
 import select
+import signal
 import socket
 import sys
 import termios
@@ -45,6 +46,8 @@ def line_settings(fd):
 
 def main():
     link, host, port, seconds = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
+    # Stopped by the test script: the link still goes.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     master, slave = pty.openpty()
     # The slave side stays open here too: its settings are read from it, and a
     # pseudo-terminal whose slave is closed by everyone hangs up the master.
