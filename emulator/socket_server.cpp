@@ -245,7 +245,7 @@ struct SocketServer::Impl {
     return true;
   }
 
-  void acceptSome(Clock::time_point now) {
+  void acceptSome(Clock::time_point now, std::string& buffer) {
     for (int i = 0; i < kAcceptsPerTurn; ++i) {
       const int fd = os::acceptSocket(listenFd);
       if (fd < 0) return;
@@ -264,6 +264,10 @@ struct SocketServer::Impl {
       Connection* raw = c.get();
       c->client->setOutputListener([this, raw] { markReady(*raw); });
       connections.emplace(raw->id, std::move(c));
+      // A client's first message often comes with its connection: it is
+      // answered now, not a turn of the loop later.
+      raw->receive(now, buffer);
+      if (!raw->closing) raw->flush(now);
     }
   }
 
@@ -307,7 +311,7 @@ struct SocketServer::Impl {
           if (revents & (os::kPollIn | os::kPollHup | os::kPollErr)) c.receive(now, buffer);
           if (!c.closing) c.flush(now);
         }
-        if (fds[0].revents & os::kPollIn) acceptSome(now);
+        if (fds[0].revents & os::kPollIn) acceptSome(now, buffer);
       }
       serveReady(now);
       if (now - lastReap >= kReapInterval) {
