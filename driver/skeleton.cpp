@@ -644,6 +644,19 @@ Call& Call::CopyResponse(ViInt32 bufferSize, ViChar* text) {
   return *this;
 }
 
+Call& Call::QueryIntegers(const char* format, std::initializer_list<Arg> args, ViInt32 arraySize, ViInt32 values[],
+                          ViInt32* returnedValues) {
+  if (!Queried(format, args)) return *this;
+  ZrArray<ViInt32> array;
+  ViInt32 count = 0;
+  if (Step(QueryIntegerArray(handle_, query_.c_str(), 0, 0, nullptr, nullptr, array, &count), false).status_ < 0)
+    return *this;
+  const ViInt32 n = static_cast<ViInt32>(array.size());
+  if (values && arraySize > 0) std::copy_n(array.data(), std::min(arraySize, n), values);
+  if (returnedValues) *returnedValues = n;
+  return CheckStatus();
+}
+
 Call& Call::ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count) {
   if (!running_) return *this;
   return Step(ZrCore_ParseCatalog(unread().c_str(), bufferSize, list, count), true);

@@ -253,6 +253,12 @@ class Call {
   // The whole response into the caller's text, cut to bufferSize - 1
   // characters; a cut text is no failure.
   Call& CopyResponse(ViInt32 bufferSize, ViChar* text);
+  // An integer array without a reliability indicator (ASCII list or block),
+  // then the status check. `returnedValues` (may be null) gets the number the
+  // instrument sent; at most arraySize are copied, and a smaller array is no
+  // failure: the count tells the caller.
+  Call& QueryIntegers(const char* format, std::initializer_list<Arg> args, ViInt32 arraySize, ViInt32 values[],
+                      ViInt32* returnedValues);
   // Simple catalog of the response; no status check follows.
   Call& ParseCatalog(ViInt32 bufferSize, ViChar* list, ViInt32* count);
   // The reliability indicator in front of a result: the response's first
@@ -271,9 +277,16 @@ class Call {
   // followed by the status check.
   template <typename Grammar>
   Call& ParseTokens(Grammar&& read) {
+    return ParseText([&](const std::string& text) {
+      TokenReader tokens(text);
+      return read(tokens);
+    });
+  }
+  // The same for a grammar that cuts the unread text itself.
+  template <typename Grammar>
+  Call& ParseText(Grammar&& read) {
     if (!running_) return *this;
-    TokenReader tokens(unread());
-    const std::string why = read(tokens);
+    const std::string why = read(unread());
     if (!why.empty()) return IncorrectResponse(why);
     return CheckStatus();
   }

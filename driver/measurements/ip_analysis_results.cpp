@@ -269,18 +269,8 @@ TOLVANEX_API ViStatus tolvanex_QueryIPConnectivityStatistics(ViSession instrumen
                                                              ViInt32 arraySize, ViInt32 results[],
                                                              ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    tvx::CheckInstance(call, instance);
-    tvx::Then(call, [&] {
-      const std::string query = tvx::MeasurementQuery("SENS:DATA:MEAS%ld:IPAN:IPC:STAT?", {instance});
-      ZrArray<ViInt32> values;
-      ViInt32 count = 0;
-      const ViStatus status = QueryIntegerArray(instrumentHandle, query.c_str(), 0, 0, nullptr, nullptr, values, &count);
-      if (status < 0) return status;
-      const ViInt32 n = static_cast<ViInt32>(values.size());
-      if (results && arraySize > 0) std::copy_n(values.data(), std::min(arraySize, n), results);
-      Store(returnedValues, 0, n);
-      return ZrCore_CheckStatus(instrumentHandle);
-    });
+    tvx::CheckInstance(call, instance)
+        .QueryIntegers("SENS:DATA:MEAS%ld:IPAN:IPC:STAT?", {instance}, arraySize, results, returnedValues);
   });
 }
 

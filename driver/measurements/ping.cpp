@@ -15,16 +15,14 @@
 namespace {
 
 // Reliability, one token the list does not use, then timestamp and latency
-// pairs; at most arraySize pairs are read, the rest is not counted. Then the
-// status check.
-tvx::Call& ParseTimestampedResults(tvx::Call& call, ViInt32 arraySize, ViInt32 bufferSize, ViInt32* reliability,
-                                   ViChar timestamp[], ViReal64 latency[], ViInt32* returnedValues) {
-  if (!call.running()) return call;
-  const std::string& response = call.response();
+// pairs; at most arraySize pairs are read, the rest is not counted.
+std::string ReadTimestampedResults(const std::string& response, ViInt32 arraySize, ViInt32 bufferSize,
+                                   ViInt32* reliability, ViChar timestamp[], ViReal64 latency[],
+                                   ViInt32* returnedValues) {
   // The reliability indicator ends at the first comma only.
   const size_t comma = response.find(',');
   const std::string first = response.substr(0, comma);
-  if (first.empty()) return call.IncorrectResponse("no reliability indicator");
+  if (first.empty()) return "no reliability indicator";
   if (reliability) *reliability = ZrCore_ParseViInt32(first.c_str());
   const std::vector<std::string> tokens =
       comma == std::string::npos ? std::vector<std::string>{} : tvx::SplitResponse(response.substr(comma + 1));
@@ -42,7 +40,14 @@ tvx::Call& ParseTimestampedResults(tvx::Call& call, ViInt32 arraySize, ViInt32 b
   if (!stamps.empty() && stamps.back() == ',') stamps.pop_back();
   ZrCore_CopyCut(timestamp, bufferSize, stamps);
   if (returnedValues) *returnedValues = pairs;
-  return call.CheckStatus();
+  return {};
+}
+
+tvx::Call& ParseTimestampedResults(tvx::Call& call, ViInt32 arraySize, ViInt32 bufferSize, ViInt32* reliability,
+                                   ViChar timestamp[], ViReal64 latency[], ViInt32* returnedValues) {
+  return call.ParseText([&](const std::string& response) {
+    return ReadTimestampedResults(response, arraySize, bufferSize, reliability, timestamp, latency, returnedValues);
+  });
 }
 
 }  // namespace

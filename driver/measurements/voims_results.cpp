@@ -13,6 +13,7 @@
 #include "status_check.h"
 #include "tolvanex.h"
 #include "caller_text.h"
+#include "format.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ ViStatus QueryIntegers(ViSession handle, const char* format, ViInt32 instance, V
 }
 
 // Split at commas only: two unused tokens, seven bit rates, three bandwidths.
-ViStatus ParseCmr(const std::string& response, ViInt32 bitrateArraySize, ViInt32 bandwidthsArraySize,
-                  ViInt32 bitrates[], ViInt32 bandwidths[]) {
+std::string ReadCmr(const std::string& response, ViInt32 bitrateArraySize, ViInt32 bandwidthsArraySize,
+                    ViInt32 bitrates[], ViInt32 bandwidths[]) {
   std::vector<std::string> tokens;
   for (size_t start = 0;;) {
     const size_t comma = response.find(',', start);
@@ -89,14 +90,14 @@ ViStatus ParseCmr(const std::string& response, ViInt32 bitrateArraySize, ViInt32
   if (response.empty()) tokens.clear();
   size_t next = 2;
   for (ViInt32 k = 0; k < 7; ++k, ++next) {
-    if (next >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
+    if (next >= tokens.size()) return ZrCore_Format(kZrMessageMax, "bit rate %ld is missing", static_cast<long>(k + 1));
     if (bitrates && k < bitrateArraySize) bitrates[k] = ZrCore_ParseViInt32(tokens[next].c_str());
   }
   for (ViInt32 k = 0; k < 3; ++k, ++next) {
-    if (next >= tokens.size()) return TVX_ERROR_RESPONSE_INCORRECT;
+    if (next >= tokens.size()) return ZrCore_Format(kZrMessageMax, "bandwidth %ld is missing", static_cast<long>(k + 1));
     if (bandwidths && k < bandwidthsArraySize) bandwidths[k] = ZrCore_ParseViInt32(tokens[next].c_str());
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -157,11 +158,10 @@ TOLVANEX_API ViStatus tolvanex_QueryIMSCMR(ViSession instrumentHandle, ViInt32 i
     tvx::CheckInstance(call, instance)
         .CheckRange(direction, 0, 2, {7, "Direction"})
         .Query("SENS:DATA:MEAS%ld:IPAN:VOIM:BITR:CMR? %ld,%ld,%s\n",
-               {instance, sessionID, flowID, call.Token(kDirections, direction, {7, "Direction"})});
-    tvx::Then(call, [&] {
-      return ParseCmr(call.response(), bitrateArraySize, bandwidthsArraySize, bitrates, bandwidths);
-    });
-    call.CheckStatus();
+               {instance, sessionID, flowID, call.Token(kDirections, direction, {7, "Direction"})})
+        .ParseText([&](const std::string& response) {
+          return ReadCmr(response, bitrateArraySize, bandwidthsArraySize, bitrates, bandwidths);
+        });
   });
 }
 

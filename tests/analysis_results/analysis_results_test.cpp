@@ -336,6 +336,9 @@ TEST_F(AnalysisTest, CmrSkipsTwoTokensAndKeepsWithinTheArrays) {
   Answer("SENS:DATA:MEAS1:IPAN:VOIM:BITR:CMR? 5,6,UL", "x,y,1,2,3,4,5,6,7,10,20");
   ViInt32 bitrates[7] = {}, bandwidths[3] = {-1, -1, -1};
   EXPECT_EQ(tolvanex_QueryIMSCMR(handle_, 1, 7, 3, 5, 6, 0, bitrates, bandwidths), kResponseIncorrect) << Error();
+  EXPECT_NE(Error().find("Incorrect response to 'SENS:DATA:MEAS1:IPAN:VOIM:BITR:CMR? 5,6,UL': bandwidth 3 is missing"),
+            std::string::npos)
+      << Error();
   EXPECT_EQ(Ints(bitrates, 7), "1,2,3,4,5,6,7");
   EXPECT_EQ(Ints(bandwidths, 3), "10,20,-1");
 }
