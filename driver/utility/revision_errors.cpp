@@ -130,7 +130,8 @@ TOLVANEX_API ViStatus tolvanex_ReliabilityIndicator(ViSession instrumentHandle, 
   if (reliabilityMessage) std::strcpy(reliabilityMessage, row ? row->text : kUnknownReliability);
   if (!row) return ZR_WARN_STATUS_NOT_CHECKED;
   if (row->code == 0) return VI_SUCCESS;
-  return tvx::Boundary(instrumentHandle, [&] {
+  // Explained here already: no second explanation at the edge.
+  return ZrCoreInt_Boundary([&] {
     return tvx::Explained(instrumentHandle, TVX_ERROR_RELIABILITY,
                           ZrCore_Format(kZrMessageMax, "Reliability indicator %ld: %s",
                                         static_cast<long>(reliabilityCode), row->text)

@@ -19,13 +19,15 @@ using tvx::utility::Relocked;
 
 
 // The three switches take no lock: they only change the session's settings.
+// They still pin the record, so a close on another thread cannot free it
+// under them, and a failure is explained through it.
 template <typename Body>
 ViStatus Unlocked(ViSession handle, Body&& body) {
-  return tvx::Boundary(handle, [&] {
-    ZrSession* session = nullptr;
-    const ViStatus status = ZrCore_FindSession(handle, &session);
-    if (status < 0) return status;
-    return body(*session);
+  return ZrCoreInt_Boundary([&] {
+    const ZrSessionGuard pin(handle, ZrSessionGuard::PinOnly{});
+    ZrSession* session = ZrCoreInt_PinnedSession(handle);
+    const ViStatus status = session ? ZrCoreInt_Boundary([&] { return body(*session); }) : ZR_ERROR_INVALID_SESSION;
+    return tvx::Explained(handle, status);
   });
 }
 

@@ -124,6 +124,36 @@ TEST_P(CloseRace, ThreadsAtWorkWhenTheSessionCloses) {
   for (std::thread& worker : workers) worker.join();
 }
 
+// The settings switches take no lock, but they still hold the record: a
+// thread switching while the session closes under it ends cleanly, each
+// switch either done or refused as a call on a closed session. (One thread:
+// the switches write plain settings, which two switching threads would race on.)
+TEST_P(CloseRace, SettingsSwitchesWhileTheSessionCloses) {
+  const ViSession vi = handle_;
+  int unexpected = 0;
+  std::thread worker([&unexpected, vi] {
+    for (int i = 0; i < 20000; ++i) {
+      const ViStatus results[] = {tolvanex_ConfigureErrorChecking(vi, VI_TRUE, VI_TRUE, VI_TRUE),
+                                  tolvanex_ConfigureAutoSystemErrQuery(vi, VI_FALSE)};
+      bool closed = false;
+      for (ViStatus result : results) {
+        if (result == ZR_ERROR_INVALID_SESSION) {
+          closed = true;
+        } else if (result != VI_SUCCESS) {
+          ++unexpected;
+        }
+      }
+      if (closed) break;
+    }
+  });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(tolvanex_close(vi), VI_SUCCESS);
+  handle_ = 0;
+  worker.join();
+  EXPECT_EQ(unexpected, 0);
+  EXPECT_EQ(tolvanex_ConfigureAutoSystemErrQuery(vi, VI_FALSE), ZR_ERROR_INVALID_SESSION);
+}
+
 // Eight threads take turns in slow calls on one locked session when another
 // thread closes it: the close waits for the one call inside, not for the
 // threads queued behind it, and every call that begins after the close has

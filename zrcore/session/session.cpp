@@ -239,8 +239,9 @@ bool InsideACallOn(ViSession handle, const std::shared_ptr<ZrSession>& session) 
   return false;
 }
 
-// `closer` is the close itself, which must get in.
-ViStatus LockPinned(ViSession handle, bool closer) {
+// `closer` is the close itself, which must get in; `takeLock` false pins the
+// record without the session lock.
+ViStatus LockPinned(ViSession handle, bool closer, bool takeLock = true) {
   std::shared_ptr<ZrSession> session = FindShared(handle);
   const bool inside = session && InsideACallOn(handle, session);
   // Every lock is paired with an unlock, failed or not, so a pin is always pushed.
@@ -250,7 +251,7 @@ ViStatus LockPinned(ViSession handle, bool closer) {
   const auto shutOut = [&] { return !closer && !inside && session->closing.load(); };
   if (closer && session->closing.exchange(true)) return ZR_ERROR_INVALID_SESSION;  // another close got there first
   if (shutOut()) return ZR_ERROR_INVALID_SESSION;
-  if (session->multiThreadLocking == VI_TRUE) {
+  if (takeLock && session->multiThreadLocking == VI_TRUE) {
     if (!session->lock.lock()) return ZR_ERROR_UNRECOVERABLE;
     // Close began, or ended, while this call waited for the lock: it never started.
     if (session->disposed.load() || shutOut()) {
@@ -268,6 +269,8 @@ ViStatus LockPinned(ViSession handle, bool closer) {
 ViStatus ZrCore_LockSession(ViSession handle) { return LockPinned(handle, false); }
 
 ViStatus ZrCore_LockSessionForClose(ViSession handle) { return LockPinned(handle, true); }
+
+ViStatus ZrCore_PinSession(ViSession handle) { return LockPinned(handle, false, false); }
 
 ViStatus ZrCore_UnlockSession(ViSession handle) {
   for (size_t i = tCallPins.size(); i-- > 0;) {

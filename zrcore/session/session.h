@@ -173,6 +173,10 @@ ViStatus ZrCore_UnlockSession(ViSession handle);
 // then waits only for the call inside it. 0xBFFC1190 when another close has
 // begun already. Released with ZrCore_UnlockSession like any lock.
 ViStatus ZrCore_LockSessionForClose(ViSession handle);
+// Pins the record for the call like ZrCore_LockSession but never takes the
+// session lock, for the calls that only change settings (one of them switches
+// the lock itself). Released with ZrCore_UnlockSession.
+ViStatus ZrCore_PinSession(ViSession handle);
 
 // Takes the session lock for a scope; status() is the lock's result, which
 // exported functions return when it is negative.
@@ -181,6 +185,8 @@ class ZrSessionGuard {
   explicit ZrSessionGuard(ViSession handle) : handle_(handle), status_(ZrCore_LockSession(handle)) {}
   struct ForClose {};
   ZrSessionGuard(ViSession handle, ForClose) : handle_(handle), status_(ZrCore_LockSessionForClose(handle)) {}
+  struct PinOnly {};
+  ZrSessionGuard(ViSession handle, PinOnly) : handle_(handle), status_(ZrCore_PinSession(handle)) {}
   ~ZrSessionGuard() { ZrCore_UnlockSession(handle_); }
   ZrSessionGuard(const ZrSessionGuard&) = delete;
   ZrSessionGuard& operator=(const ZrSessionGuard&) = delete;
