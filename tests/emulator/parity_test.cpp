@@ -5,16 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "emulator_link.h"
 #include "instrument.h"
-#include "socket_server.h"
 #include "tvx_visa.h"
-#include "vxi11_client.h"
-#include "vxi11_server.h"
 
 namespace tvx::emu::test {
 namespace {
 
-enum class Front { RawSocket, Vxi11 };
+using Front = ::tvx::test::Link;
 
 std::string describe(ViStatus status) {
   ViChar text[256] = {};
@@ -25,20 +23,10 @@ std::string describe(ViStatus status) {
 class Parity : public ::testing::TestWithParam<Front> {
  protected:
   void SetUp() override {
+    link_ = std::make_unique<::tvx::test::EmulatorLink>(*instrument_, GetParam());
     std::string error;
-    std::string resource;
-    if (GetParam() == Front::RawSocket) {
-      socket_ = std::make_unique<SocketServer>(*instrument_, "127.0.0.1", 0);
-      ASSERT_TRUE(socket_->start(error)) << error;
-      resource = socket_->resourceString();
-    } else {
-      Vxi11ServerOptions options;
-      options.registration = Vxi11ServerOptions::Registration::OwnOnPort;
-      vxi11_ = std::make_unique<Vxi11Server>(*instrument_, "127.0.0.1", options);
-      ASSERT_TRUE(vxi11_->start(error)) << error;
-      visa::vxi11SetPortmapperPort(vxi11_->portmapperPort());
-      resource = vxi11_->resourceString();
-    }
+    ASSERT_TRUE(link_->start(error)) << error;
+    const std::string& resource = link_->resource();
     ASSERT_EQ(visa::viOpenDefaultRM(&rm_), VI_SUCCESS);
     const ViStatus s = visa::viOpen(rm_, resource.c_str(), VI_NULL, 0, &vi_);
     ASSERT_EQ(s, VI_SUCCESS) << describe(s) << " for " << resource;
@@ -50,9 +38,7 @@ class Parity : public ::testing::TestWithParam<Front> {
   }
   void TearDown() override {
     if (rm_ != VI_NULL) visa::viClose(rm_);
-    if (socket_) socket_->stop();
-    if (vxi11_) vxi11_->stop();
-    visa::vxi11SetPortmapperPort(0);
+    link_.reset();
   }
 
   ViStatus write(const std::string& bytes, bool end = true) {
@@ -83,8 +69,7 @@ class Parity : public ::testing::TestWithParam<Front> {
   }
 
   std::unique_ptr<Instrument> instrument_ = Instrument::create();
-  std::unique_ptr<SocketServer> socket_;
-  std::unique_ptr<Vxi11Server> vxi11_;
+  std::unique_ptr<::tvx::test::EmulatorLink> link_;
   ViSession rm_ = VI_NULL;
   ViSession vi_ = VI_NULL;
 };
@@ -143,8 +128,7 @@ TEST_P(Parity, DelayedOperationAndScriptedAnswers) {
   EXPECT_EQ(ask("FETC:TRAC?"), "#13x;y\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fronts, Parity, ::testing::Values(Front::RawSocket, Front::Vxi11),
-                         [](const auto& info) { return info.param == Front::RawSocket ? "RawSocket" : "Vxi11"; });
+INSTANTIATE_TEST_SUITE_P(Fronts, Parity, ::testing::Values(Front::RawSocket, Front::Vxi11), ::tvx::test::LinkName);
 
 }  // namespace
 }  // namespace tvx::emu::test
