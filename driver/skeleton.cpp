@@ -457,6 +457,27 @@ Call& Call::SelectByIndex(ViAttr attribute, const char* repCapName, ViInt32 inde
   return *this;
 }
 
+Call& Call::AppendByIndex(ViAttr attribute, const char* repCapName, ViInt32 index, Param param) {
+  if (!running_) return *this;
+  char name[kSelectionBufferSize] = {};
+  Checked(ZrCore_GetAttributeRepCapName(handle_, attribute, repCapName, index, kSelectionBufferSize, name), param);
+  return running_ ? AppendName(name) : *this;
+}
+
+Call& Call::AppendName(const char* valueName) {
+  if (!valueNames_.empty()) valueNames_ += ',';
+  valueNames_ += valueName ? valueName : "";
+  return *this;
+}
+
+Call& Call::CheckCount(const char* repCapName, ViInt32 value, Param param) {
+  if (!running_) return *this;
+  ViInt32 count = 0;
+  if (Checked(ZrCore_GetRepCapValueCount(handle_, repCapName, &count), param).running_)
+    CheckRange(value, 1, count, param);
+  return *this;
+}
+
 Call& Call::Prefix(const char* prefix) {
   prefix_ = prefix ? prefix : "";
   return *this;

@@ -214,6 +214,15 @@ class Call {
   Call& CheckIndexes(const char* format, std::initializer_list<Named> items);
   // The value name at 0-based `index` of the attribute's repCap `repCapName`.
   Call& SelectByIndex(ViAttr attribute, const char* repCapName, ViInt32 index, Param param);
+  // A fixed value name added to the selection after a comma.
+  Call& AppendName(const char* valueName);
+  // SelectByIndex that adds the value name to the selection, after a comma,
+  // instead of replacing it.
+  Call& AppendByIndex(ViAttr attribute, const char* repCapName, ViInt32 index, Param param);
+  // A 1-based value checked against the number of value names of the repCap
+  // `repCapName` (with the range checks); a failed count lookup is reported
+  // at `param` too.
+  Call& CheckCount(const char* repCapName, ViInt32 value, Param param);
   // A fixed value name and comma put in front of the looked-up name ("IPv4,").
   Call& Prefix(const char* prefix);
 

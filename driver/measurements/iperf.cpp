@@ -17,36 +17,11 @@ constexpr tvx::Param kIndex = {3, "Index"};
 constexpr tvx::Param kProtocolAt4 = {4, "Protocol"};
 constexpr tvx::Param kPortAt5 = {5, "Port"};
 
-// The value names of a looked-up selection, joined by commas as they are found.
-class Names {
- public:
-  // The value name at 0-based `index` of the attribute's `repCap`.
-  tvx::Call& Append(tvx::Call& call, ViAttr attribute, const char* repCap, ViInt32 index, tvx::Param param) {
-    if (!call.running()) return call;
-    char name[128] = {};
-    call.Step(ZrCore_GetAttributeRepCapName(call.handle(), attribute, repCap, index, sizeof name, name), true);
-    if (!call.running()) return call.Report(param);
-    Literal(name);
-    return call;
-  }
-  // A 1-based slot checked against the number of value names the table holds.
-  tvx::Call& Slot(tvx::Call& call, ViAttr attribute, const char* repCap, ViInt32 slot, tvx::Param param) {
-    if (!call.running()) return call;
-    ViInt32 count = 0;
-    call.Step(ZrCore_GetRepCapValueCount(call.handle(), repCap, &count), true);
-    if (!call.running()) return call.Report(param);
-    call.CheckRange(slot, 1, count, param);
-    return Append(call, attribute, repCap, tvx::ZeroBased(slot), param);
-  }
-  void Literal(const char* name) {
-    if (!text_.empty()) text_ += ',';
-    text_ += name;
-  }
-  const char* text() const { return text_.c_str(); }
-
- private:
-  std::string text_;
-};
+// A 1-based slot checked against the number of value names the table holds,
+// its value name added to the selection.
+tvx::Call& Slot(tvx::Call& call, ViAttr attribute, const char* repCap, ViInt32 slot, tvx::Param param) {
+  return call.CheckCount(repCap, slot, param).AppendByIndex(attribute, repCap, tvx::ZeroBased(slot), param);
+}
 
 // instance and slot checked, then "i<instance>,iperf<slot>" and `suffix`.
 tvx::Call& SelectSlot(tvx::Call& call, ViInt32 instance, ViInt32 slot, tvx::Param param, const char* suffix) {
@@ -74,12 +49,11 @@ extern "C" {
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfState(ViSession instrumentHandle, ViInt32 instance,
                                                    ViInt32 iperfInstance, ViInt32 configure, ViBoolean clientState) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    Names names;
-    names.Slot(call, TOLVANEX_ATTR_IPER_ENAB, "instance", instance, tvx::kInstance);
-    names.Slot(call, TOLVANEX_ATTR_IPER_ENAB, "IPerfInstance", iperfInstance, kIperfInstance);
-    names.Append(call, TOLVANEX_ATTR_IPER_ENAB, "clientServer", configure, kConfigure)
-        .Select(names.text())
-        .SetBoolean(TOLVANEX_ATTR_IPER_ENAB, clientState, {5, "Client State"});
+    constexpr ViAttr kEnabled = TOLVANEX_ATTR_IPER_ENAB;
+    Slot(call, kEnabled, "instance", instance, tvx::kInstance);
+    Slot(call, kEnabled, "IPerfInstance", iperfInstance, kIperfInstance)
+        .AppendByIndex(kEnabled, "clientServer", configure, kConfigure)
+        .SetBoolean(kEnabled, clientState, {5, "Client State"});
   });
 }
 
@@ -128,10 +102,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientBitRate(ViSession instrumentH
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientReverseModeEnabled(ViSession instrumentHandle, ViInt32 instance,
                                                                       ViInt32 client, ViBoolean reverseMode) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    Names names;
-    names.Slot(call, TOLVANEX_ATTR_IPER_CLI_REV, "instance", instance, tvx::kInstance);
-    names.Slot(call, TOLVANEX_ATTR_IPER_CLI_REV, "IPerfInstance", client, kClient)
-        .Select(names.text())
+    Slot(call, TOLVANEX_ATTR_IPER_CLI_REV, "instance", instance, tvx::kInstance);
+    Slot(call, TOLVANEX_ATTR_IPER_CLI_REV, "IPerfInstance", client, kClient)
         .SetBoolean(TOLVANEX_ATTR_IPER_CLI_REV, reverseMode, {4, "Reverse Mode"});
   });
 }
@@ -139,11 +111,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfClientReverseModeEnabled(ViSession 
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNetworkAddressTranslation(ViSession instrumentHandle, ViInt32 instance,
                                                                        ViInt32 index, ViInt32 protocol, ViInt32 port) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    Names names;
-    names.Slot(call, TOLVANEX_ATTR_IPER_PROT, "instance", instance, tvx::kInstance);
-    names.Literal("NAT");
-    names.Slot(call, TOLVANEX_ATTR_IPER_PROT, "IPerfInstance", index, kIndex)
-        .Select(names.text())
+    Slot(call, TOLVANEX_ATTR_IPER_PROT, "instance", instance, tvx::kInstance);
+    call.AppendName("NAT");
+    Slot(call, TOLVANEX_ATTR_IPER_PROT, "IPerfInstance", index, kIndex)
         .SetInt32(TOLVANEX_ATTR_IPER_PROT, protocol, kProtocolAt4)
         .SetInt32(TOLVANEX_ATTR_IPER_PORT, port, kPortAt5);
   });
@@ -152,10 +122,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNetworkAddressTranslation(ViSession
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATParallelConnections(ViSession instrumentHandle, ViInt32 instance,
                                                                     ViInt32 index, ViInt32 parallelConnections) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    Names names;
-    names.Slot(call, TOLVANEX_ATTR_IPER_NAT_PCON, "instance", instance, tvx::kInstance);
-    names.Slot(call, TOLVANEX_ATTR_IPER_NAT_PCON, "IPerfInstance", index, kIndex)
-        .Select(names.text())
+    Slot(call, TOLVANEX_ATTR_IPER_NAT_PCON, "instance", instance, tvx::kInstance);
+    Slot(call, TOLVANEX_ATTR_IPER_NAT_PCON, "IPerfInstance", index, kIndex)
         .SetInt32(TOLVANEX_ATTR_IPER_NAT_PCON, parallelConnections, {4, "Parallel Connections"});
   });
 }
@@ -163,10 +131,8 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATParallelConnections(ViSession in
 TOLVANEX_API ViStatus tolvanex_ConfigureIPerfNATBitRate(ViSession instrumentHandle, ViInt32 instance, ViInt32 index,
                                                         ViReal64 bitrate) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    Names names;
-    names.Slot(call, TOLVANEX_ATTR_IPER_NAT_BITR, "instance", instance, tvx::kInstance);
-    names.Slot(call, TOLVANEX_ATTR_IPER_NAT_BITR, "IPerfInstance", index, kIndex)
-        .Select(names.text())
+    Slot(call, TOLVANEX_ATTR_IPER_NAT_BITR, "instance", instance, tvx::kInstance);
+    Slot(call, TOLVANEX_ATTR_IPER_NAT_BITR, "IPerfInstance", index, kIndex)
         .SetReal64(TOLVANEX_ATTR_IPER_NAT_BITR, bitrate, {4, "Bit Rate"});
   });
 }
@@ -175,11 +141,9 @@ TOLVANEX_API ViStatus tolvanex_ConfigureIPerfSocketBufferSize(ViSession instrume
                                                               ViInt32 iperfInstance, ViInt32 configure,
                                                               ViReal64 socketBufferSize) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    Names names;
-    names.Slot(call, TOLVANEX_ATTR_IPER_SBS, "instance", instance, tvx::kInstance);
-    names.Slot(call, TOLVANEX_ATTR_IPER_SBS, "IPerfInstance", iperfInstance, kIperfInstance);
-    names.Append(call, TOLVANEX_ATTR_IPER_SBS, "clientServer", configure, kConfigure)
-        .Select(names.text())
+    Slot(call, TOLVANEX_ATTR_IPER_SBS, "instance", instance, tvx::kInstance);
+    Slot(call, TOLVANEX_ATTR_IPER_SBS, "IPerfInstance", iperfInstance, kIperfInstance)
+        .AppendByIndex(TOLVANEX_ATTR_IPER_SBS, "clientServer", configure, kConfigure)
         .SetReal64(TOLVANEX_ATTR_IPER_SBS, socketBufferSize, {5, "Socket Buffer Size"});
   });
 }
@@ -217,11 +181,8 @@ TOLVANEX_API ViStatus tolvanex_FetchIPerfMeasurementPacketloss(ViSession instrum
                                                                ViInt32 arraySize, ViInt32* reliability,
                                                                ViReal64 packetloss[], ViInt32* returnedValues) {
   return tvx::Run(instrumentHandle, [&](tvx::Call& call) {
-    ViInt32 instances = 0;
-    call.Step(ZrCore_GetRepCapValueCount(instrumentHandle, "instance", &instances), true);
-    if (!call.running()) call.Report(tvx::kInstance);
-    call.CheckRange(instance, tvx::kFirstInstance, instances, tvx::kInstance);
-    call.QueryArray(0, "FETC:DATA:MEAS%d:IPER:PACK?", {instance}, arraySize, reliability, packetloss, returnedValues);
+    call.CheckCount("instance", instance, tvx::kInstance)
+        .QueryArray(0, "FETC:DATA:MEAS%d:IPER:PACK?", {instance}, arraySize, reliability, packetloss, returnedValues);
   });
 }
 
