@@ -1,7 +1,6 @@
 // The shared routines of the measurement functions.
 #include "measurement.h"
 
-#include "io_primitives.h"
 
 namespace tvx {
 namespace {
@@ -28,10 +27,6 @@ Call& QueryStates(Call& call, const char* format, std::initializer_list<Arg> arg
   return call.QueryBounded(format, args)
       .ParseResult({TokenField(kMainStates, mainState), TokenField(kSyncStates, syncState),
                     TokenField(kResourceStates, resourcesState)});
-}
-
-std::string MeasurementQuery(const char* format, std::initializer_list<Arg> args) {
-  return Compose(format, args, kZrCommandMax);
 }
 
 }  // namespace tvx

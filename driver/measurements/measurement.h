@@ -26,14 +26,4 @@ Call& CheckInstance(Call& call, ViInt32 instance);
 Call& QueryStates(Call& call, const char* format, std::initializer_list<Arg> args, ViInt32* mainState,
                   ViInt32* syncState, ViInt32* resourcesState);
 
-// A query formatted from its "%ld" and "%s" fields.
-std::string MeasurementQuery(const char* format, std::initializer_list<Arg> args);
-
-// A step computed only while the call still runs: negative results end it.
-template <typename Work>
-Call& Then(Call& call, Work&& work) {
-  if (call.running()) call.Step(work(), false);
-  return call;
-}
-
 }  // namespace tvx
