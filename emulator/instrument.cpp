@@ -19,6 +19,7 @@
 #include "ims_store.h"
 #include "list_store.h"
 #include "measurements.h"
+#include "os_thread_exit.h"
 #include "settings_store.h"
 #include "status_model.h"
 
@@ -216,6 +217,21 @@ struct Core {
 
 void wakeClients(const std::vector<std::shared_ptr<ClientImpl>>& clients);
 
+using ClientList = std::vector<std::shared_ptr<ClientImpl>>;
+
+// This thread's spare wake list. Thread-local state stays trivially
+// destructible (mingw-w64 runs thread_local destructors unreliably), so the
+// list lives on the heap and a thread-exit hook frees it.
+ClientList& spareWakeList() {
+  static const os::ThreadExitHook hook([](void* data) { delete static_cast<ClientList*>(data); });
+  thread_local ClientList* spare = nullptr;
+  if (!spare) {
+    spare = new ClientList();
+    hook.arm(spare);
+  }
+  return *spare;
+}
+
 // Takes the lock, lets time pass, and on release wakes waiters and fires a
 // service request that appeared meanwhile.
 class Transaction {
@@ -227,8 +243,8 @@ class Transaction {
     core_.newOps = false;
     // The list swaps with this thread's spare one, so neither is allocated
     // again; a listener that starts a transaction of its own finds no spare.
-    thread_local std::vector<std::shared_ptr<ClientImpl>> spare;
-    std::vector<std::shared_ptr<ClientImpl>> signalled(std::move(spare));
+    ClientList& spare = spareWakeList();
+    ClientList signalled(std::move(spare));
     signalled.clear();
     signalled.swap(core_.signalled);
     lock_.unlock();

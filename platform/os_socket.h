@@ -30,6 +30,9 @@ void closeSocket(int fd);
 // Wakes another thread's send or recv on a blocking socket where the system
 // lets a shutdown do that (see wakesBlockedReceive).
 void shutdownSocket(int fd);
+// Ends the sending half only: the peer reads the end of the stream, and
+// answers still come back.
+void finishSending(int fd);
 bool setNonBlocking(int fd, bool on);
 bool setOption(int fd, int level, int name, int value);
 // Lets a listener bind again at once after a restart, without letting another

@@ -26,6 +26,10 @@ void shutdownSocket(int fd) {
   if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
+void finishSending(int fd) {
+  if (fd >= 0) ::shutdown(fd, SHUT_WR);
+}
+
 bool wakesBlockedReceive() { return true; }
 
 bool setNonBlocking(int fd, bool on) {

@@ -40,6 +40,10 @@ void shutdownSocket(int fd) {
   if (fd >= 0) ::shutdown(native(fd), SD_BOTH);
 }
 
+void finishSending(int fd) {
+  if (fd >= 0) ::shutdown(native(fd), SD_SEND);
+}
+
 bool wakesBlockedReceive() { return false; }
 
 bool setNonBlocking(int fd, bool on) {

@@ -35,16 +35,22 @@ for flavour in 64 32 asan tsan; do
       echo "=== build $windows"
       bash scripts/build.sh "$windows" -DTVX_LINE_TABLES_ONLY=ON \
         -DTVX_HOST_EMULATOR="$root/build/64/emulator/tolvanex-emulator"
-      # Under wine only what shows the Windows side: the platform layer, the
-      # exports, the C clients in simulation, over raw socket and HiSLIP and
-      # through visaNN.dll, the demo and the table tests (tests/CMakeLists.txt).
-      # Measured cold (no ccache, TVX_JOBS=2, loaded machine): about 3.5 min
-      # to build and 20 s to test per flavour.
+      # The whole suite under wine, less what only Linux offers (README,
+      # cmake/TvxTest.cmake). Measured cold (no ccache, TVX_JOBS=2, loaded
+      # machine) per flavour: about 13 min to build and 3 min to test (win32 at
+      # TVX_JOBS=2; with ccache warm the build takes a fraction of that).
       echo "=== test $windows (wine)"
-      # One wine prefix per build, made before the tests share it.
-      WINEDEBUG=-all WINEPREFIX="$root/build/$windows/wineprefix" wineboot -i >/dev/null 2>&1
-      ctest --test-dir "build/$windows" --output-on-failure -j "$jobs" --timeout 600
-      WINEPREFIX="$root/build/$windows/wineprefix" wineserver -k 2>/dev/null || true
+      # One wine prefix per build, booted before the tests share it, and one
+      # wineserver kept up for the whole run: test programs started at once
+      # beside a wineserver that is still starting could hang.
+      export WINEPREFIX="$root/build/$windows/wineprefix"
+      WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+      wineserver -p
+      status=0
+      ctest --test-dir "build/$windows" --output-on-failure -j "$jobs" --timeout 600 || status=$?
+      wineserver -k 2>/dev/null || true
+      unset WINEPREFIX
+      [ "$status" = 0 ] || exit "$status"
       done_with "$windows"
     done
   fi

@@ -1,12 +1,7 @@
 #include "emulator_test_support.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "net.h"
+#include "os_socket.h"
 
 namespace tvx::emu::test {
 
@@ -35,42 +30,36 @@ std::string drainErrors(Client& client) {
 SocketClient::~SocketClient() { close(); }
 
 void SocketClient::close() {
-  if (fd_ >= 0) ::close(fd_);
+  tvx::os::closeSocket(fd_);
   fd_ = -1;
 }
 
 bool SocketClient::connect(uint16_t port) {
   close();
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) return false;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int on = 1;
-  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  return ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  oncrpc::Socket socket;
+  std::string error;
+  if (oncrpc::connectTcp(0x7f000001, port, oncrpc::Deadline::after(kGenerous), socket, error) !=
+      oncrpc::IoResult::Ok) {
+    return false;
+  }
+  tvx::os::setOption(socket.fd(), IPPROTO_TCP, TCP_NODELAY, 1);
+  fd_ = socket.release();
+  return true;
 }
 
 bool SocketClient::send(const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
+  return oncrpc::sendAll(fd_, bytes.data(), bytes.size(), oncrpc::Deadline::after(kGenerous)) == oncrpc::IoResult::Ok;
 }
 
 bool SocketClient::fill(std::chrono::steady_clock::time_point deadline) {
   if (eof_ || fd_ < 0) return false;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   if (left.count() <= 0) return false;
-  pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-  if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+  tvx::os::PollEntry p{.fd = fd_, .events = tvx::os::kPollIn, .revents = 0};
+  if (tvx::os::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
   char buffer[65536];
-  const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+  const long n = tvx::os::receiveNow(fd_, buffer, sizeof buffer);
+  if (n < 0 && tvx::os::isWouldBlock(tvx::os::lastError())) return true;
   if (n <= 0) {
     eof_ = true;
     return false;

@@ -10,10 +10,9 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #include "emulator_test_support.h"
 #include "instrument.h"
+#include "os_socket.h"
 
 namespace tvx::emu::test {
 namespace {
@@ -410,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptFileFault, ::testing::ValuesIn(kBadScripts
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scripted, ScriptFileIsLoadedFromDisk) {
-  const std::string path = ::testing::TempDir() + "tvx_emulator_script_" + std::to_string(::getpid()) + ".txt";
+  const std::string path = ::testing::TempDir() + "tvx_emulator_script_" + std::to_string(tvx::os::processId()) + ".txt";
   {
     std::ofstream out(path);
     out << "answer *IDN? => From,File,0,0\r\n";

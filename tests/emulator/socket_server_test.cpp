@@ -1,8 +1,6 @@
 // The raw-socket front end over loopback with a plain socket client.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <random>
 #include <string>
 #include <thread>
@@ -10,6 +8,7 @@
 
 #include "emulator_test_support.h"
 #include "instrument.h"
+#include "os_socket.h"
 #include "socket_server.h"
 
 namespace tvx::emu::test {
@@ -89,7 +88,7 @@ TEST_F(SocketFront, ConnectionsShareTheInstrument) {
 
 TEST_F(SocketFront, PeerThatStopsSendingStillGetsTheReadyAnswers) {
   ASSERT_TRUE(client_.send("*IDN?\n*OPT?\n*TST?\n"));
-  ::shutdown(client_.fd(), SHUT_WR);
+  tvx::os::finishSending(client_.fd());
   EXPECT_EQ(client_.readLine(), "Orvanta,VQM,123456/789,1.23\n");
   EXPECT_EQ(client_.readLine(), "0\n");
   EXPECT_EQ(client_.readLine(), "0\n");
@@ -124,7 +123,7 @@ TEST_F(SocketFront, AbruptDisconnectsDuringResponses) {
     ASSERT_TRUE(c.connect(server_.port()));
     ASSERT_TRUE(c.send("BIG?\n"));
     EXPECT_EQ(c.readBytes(1000).size(), 1000u);
-    ::shutdown(c.fd(), SHUT_RDWR);
+    tvx::os::shutdownSocket(c.fd());
   }
   EXPECT_EQ(ask("*OPT?"), "0\n");
 }

@@ -3,8 +3,6 @@
 // client sends (message ids, splitting, RMT-delivered) is as the protocol says.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <functional>
 #include <atomic>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "hislip_proto.h"
+#include "os_socket.h"
 #include "transports.h"
 
 using namespace tvx;
@@ -65,7 +64,7 @@ class ScriptedServer {
   ~ScriptedServer() {
     // Wakes a scenario waiting on a channel; the sockets close when it has ended.
     for (const std::atomic<int>* fd : {&syncFd_, &asyncFd_}) {
-      if (*fd >= 0) ::shutdown(*fd, SHUT_RDWR);
+      os::shutdownSocket(*fd);
     }
     done_ = true;
     thread_.join();
@@ -74,8 +73,10 @@ class ScriptedServer {
  private:
   bool accept(oncrpc::Socket& out) {
     for (int i = 0; i < 300 && !done_; ++i) {
-      const int fd = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = os::acceptSocket(listener_.fd());
       if (fd >= 0) {
+        // The channels are read by blocking reads, whatever mode the listener hands on.
+        os::setNonBlocking(fd, false);
         out = oncrpc::Socket(fd);
         return true;
       }
@@ -156,9 +157,9 @@ TEST(HislipFaults, EachFaultEndsTheCallWithAClearStatusInTime) {
          c.next(true, m);
          std::string cut = hislip::encodeMessage(Type::DataEnd, 0, m.header.parameter, std::string(100, 'x'));
          cut.resize(hislip::kHeaderSize + 10);
-         ::send(c.sync, cut.data(), cut.size(), MSG_NOSIGNAL);
-         ::shutdown(c.sync, SHUT_RDWR);
-         ::shutdown(c.async, SHUT_RDWR);
+         oncrpc::sendAll(c.sync, cut.data(), cut.size(), Deadline::after(std::chrono::seconds(2)));
+         os::shutdownSocket(c.sync);
+         os::shutdownSocket(c.async);
        },
        .statusQuery = false, .status = VI_ERROR_CONN_LOST, .afterwards = VI_ERROR_CONN_LOST},
       {.name = "fatal error",
@@ -188,7 +189,7 @@ TEST(HislipFaults, EachFaultEndsTheCallWithAClearStatusInTime) {
        .scenario = [](Channels& c) {
          Message m;
          c.next(true, m);
-         ::send(c.sync, "XX\x07\0\0\0\0\0\0\0\0\0\0\0\0\0", 16, MSG_NOSIGNAL);
+         oncrpc::sendAll(c.sync, "XX\x07\0\0\0\0\0\0\0\0\0\0\0\0\0", 16, Deadline::after(std::chrono::seconds(2)));
        },
        .statusQuery = false, .status = VI_ERROR_IO, .afterwards = VI_ERROR_CONN_LOST},
   };

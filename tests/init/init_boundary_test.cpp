@@ -2,16 +2,12 @@
 // separators only, and failures repeated past the registry's size.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "attributes.h"
 #include "errors.h"
 #include "init_fixture.h"
+#include "net.h"
 #include "session.h"
 #include "tolvanex.h"
 
@@ -83,15 +79,12 @@ TEST(InitBoundary, ALongOpcWaitModeValueIsCutInItsMessage) {
 // Resources that open nothing fail the init without keeping a slot.
 TEST(InitBoundary, ResourcesThatOpenNothingKeepNoSlot) {
   const std::string closedPort = [] {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return "TCPIP0::127.0.0.1::" + std::to_string(ntohs(address.sin_port)) + "::SOCKET";
+    // A port that was free a moment ago, and is closed again.
+    tvx::oncrpc::Socket listener;
+    uint16_t port = 0;
+    std::string error;
+    EXPECT_TRUE(tvx::oncrpc::listenTcp("127.0.0.1", 0, listener, port, error)) << error;
+    return "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET";
   }();
   const std::string resources[] = {closedPort, "NOSUCH0::INSTR", "", "TCPIP0::" + std::string(5000, '9') + "::SOCKET"};
   const ViInt32 before = ZrCoreInt_SessionCount();

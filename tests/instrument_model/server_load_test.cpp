@@ -2,9 +2,6 @@
 // idle connections, one client asking for every link, an interrupt channel
 // aimed at another host. Each time a new client still gets served.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -15,6 +12,7 @@
 #include "emulator_test_support.h"
 #include "instrument.h"
 #include "net.h"
+#include "os_socket.h"
 #include "rpc_client.h"
 #include "rpc_server.h"
 #include "socket_server.h"
@@ -158,18 +156,13 @@ TEST_F(Vxi11Load, OneConnectionAskingForEveryLinkLeavesLinksForOthers) {
 
 TEST_F(Vxi11Load, AnInterruptChannelGoesToTheClientsOwnAddressOnly) {
   // A listener on another loopback address: the server must not connect to it.
-  const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-  ASSERT_GE(other, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(0x7F000002u);
-  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(other, 4), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(other, reinterpret_cast<sockaddr*>(&address), &length);
+  tvx::oncrpc::Socket other;
+  uint16_t otherPort = 0;
+  std::string listenError;
+  ASSERT_TRUE(tvx::oncrpc::listenTcp("127.0.0.2", 0, other, otherPort, listenError)) << listenError;
 
   const std::string reply = Call(kVxi11CreateIntrChan, Vxi11RemoteFunc{.hostAddr = 0x7F000002u,
-                                                                       .hostPort = ntohs(address.sin_port),
+                                                                       .hostPort = otherPort,
                                                                        .progNum = kVxi11InterruptProgram,
                                                                        .progVers = kVxi11Version});
   XdrDecoder in(reply);
@@ -177,8 +170,8 @@ TEST_F(Vxi11Load, AnInterruptChannelGoesToTheClientsOwnAddressOnly) {
   ASSERT_TRUE(in.getI32(error));
   EXPECT_EQ(error, kVxi11ParameterError);
   std::this_thread::sleep_for(100ms);
-  EXPECT_LT(::accept(other, nullptr, nullptr), 0) << "the server connected to a host the client named";
-  ::close(other);
+  tvx::oncrpc::Socket accepted(tvx::os::acceptSocket(other.fd()));
+  EXPECT_FALSE(accepted.valid()) << "the server connected to a host the client named";
   ExpectANewClientIsServed(server_->resourceString());
 }
 

@@ -4,7 +4,6 @@
 // error at the limit, without holding more than about the limit in memory,
 // and the session answers again after a device clear.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "binblock.h"
 #include "unit_session.h"
 #include "io_primitives.h"
+#include "os_memory.h"
 #include "query.h"
 #include "status.h"
 #include "status_check.h"
@@ -33,23 +33,11 @@ constexpr bool kRssIsMeaningful = false;
 constexpr bool kRssIsMeaningful = true;
 #endif
 
-// The peak resident size of this process in KiB, after resetting it to the
-// current size where the kernel allows; -1 when it cannot be read.
-long PeakRssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  rusage usage{};
-  return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : -1;
-}
-long ResetPeakRssKb() {
-  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
-  return PeakRssKb();
-}
+// The peak resident size of this process in KiB; -1 when it cannot be read.
+long PeakRssKb() { return tvx::os::peakResidentKb(); }
+// The same after resetting the peak to the current size; -1 where the system
+// cannot reset it, as a whole-life peak says nothing about one call's growth.
+long ResetPeakRssKb() { return tvx::os::resetPeakResident() ? PeakRssKb() : -1; }
 
 class ResponseLimit : public LinkSession {
  protected:

@@ -3,10 +3,6 @@
 // pair whose master side a bridge connects to an emulator client.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -34,13 +30,13 @@ enum class Front { Socket, Vxi11, Serial };
 class SerialBridge {
  public:
   SerialBridge(int master, std::shared_ptr<emu::Client> client) : master_(master), client_(std::move(client)) {
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    test::setTerminalNonBlocking(master_);
     thread_ = std::thread([this] { run(); });
   }
   ~SerialBridge() {
     stop_ = true;
     thread_.join();
-    if (master_ >= 0) ::close(master_);
+    test::closeTerminal(master_);
   }
   SerialBridge(const SerialBridge&) = delete;
   SerialBridge& operator=(const SerialBridge&) = delete;
@@ -49,20 +45,20 @@ class SerialBridge {
   void run() {
     std::string toLine;
     while (!stop_) {
-      pollfd p = {master_, static_cast<short>(POLLIN | (toLine.empty() ? 0 : POLLOUT)), 0};
-      if (::poll(&p, 1, 5) < 0) return;
+      os::PollEntry p = {master_, static_cast<short>(os::kPollIn | (toLine.empty() ? 0 : os::kPollOut)), 0};
+      if (os::poll(&p, 1, 5) < 0) return;
       // The session side closed: nothing more will come.
-      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return;
-      if (p.revents & POLLIN) {
+      if (p.revents & (os::kPollHup | os::kPollErr | os::kPollNval)) return;
+      if (p.revents & os::kPollIn) {
         char chunk[4096];
-        const ssize_t n = ::read(master_, chunk, sizeof chunk);
+        const long n = test::readTerminal(master_, chunk, sizeof chunk);
         if (n <= 0) return;
         client_->write(std::string(chunk, static_cast<size_t>(n)), false);
       }
       for (;;) {
         const emu::ReadChunk c = client_->read(4096, std::chrono::milliseconds(0));
         if (c.dropped) {
-          ::close(master_);
+          test::closeTerminal(master_);
           master_ = -1;
           return;
         }
@@ -70,7 +66,7 @@ class SerialBridge {
         toLine += c.data;
       }
       if (!toLine.empty()) {
-        const ssize_t n = ::write(master_, toLine.data(), toLine.size());
+        const long n = test::writeTerminal(master_, toLine.data(), toLine.size());
         if (n > 0) toLine.erase(0, static_cast<size_t>(n));
       }
     }
@@ -102,6 +98,7 @@ class EmulatorFront : public testing::TestWithParam<Front> {
         resource = vxi11_->resourceString();
         break;
       case Front::Serial:
+        if (!test::pseudoTerminalsExist()) GTEST_SKIP() << "no pseudo-terminal to stand in for the serial line here";
         master = test::openPseudoTerminal(resource);
         ASSERT_GE(master, 0);
         break;
@@ -110,7 +107,7 @@ class EmulatorFront : public testing::TestWithParam<Front> {
     const ViStatus opened = viOpen(rm_, resource.c_str(), VI_NULL, 0, &vi_);
     // The bridge starts once the session has made the line raw.
     if (master >= 0) {
-      if (opened != VI_SUCCESS) ::close(master);
+      if (opened != VI_SUCCESS) test::closeTerminal(master);
       else bridge_ = std::make_unique<SerialBridge>(master, instrument_->connect("serial:1"));
     }
     ASSERT_VI(opened, VI_SUCCESS);

@@ -6,13 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
@@ -21,6 +16,8 @@
 #include <vector>
 
 #include "net.h"
+#include "os_socket.h"
+#include "pseudo_terminal.h"
 #include "tvx_visa.h"
 
 namespace tvx::visa::test {
@@ -82,20 +79,6 @@ inline ViStatus writeText(ViSession vi, const std::string& text) {
   return status == VI_SUCCESS && written != text.size() ? VI_ERROR_IO : status;
 }
 
-// The master side of a new pseudo-terminal pair (or -1), and the ASRL resource
-// naming its slave side.
-inline int openPseudoTerminal(std::string& resource) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0) return -1;
-  const char* slave = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
-  if (slave == nullptr) {
-    ::close(master);
-    return -1;
-  }
-  resource = std::string("ASRL") + slave + "::INSTR";
-  return master;
-}
-
 class LinePeer {
  public:
   // Accepts one client on a free loopback port.
@@ -105,10 +88,11 @@ class LinePeer {
     thread_ = std::thread([this] { run(); });
   }
   // Talks over an already open descriptor (a pseudo-terminal master); takes ownership.
-  explicit LinePeer(int fd) : fd_(fd) { thread_ = std::thread([this] { run(); }); }
+  explicit LinePeer(int fd) : terminal_(fd) { thread_ = std::thread([this] { run(); }); }
   ~LinePeer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
+    closeTerminal(terminal_);
   }
   LinePeer(const LinePeer&) = delete;
   LinePeer& operator=(const LinePeer&) = delete;
@@ -147,33 +131,42 @@ class LinePeer {
     return {};
   }
 
-  // MSG_NOSIGNAL: a client that has gone must not kill the test with SIGPIPE.
+  // Answers are short; a client that has gone fails the send, never the test.
   bool send(const std::string& bytes) {
-    ssize_t n = ::send(fd_.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == ENOTSOCK) n = ::write(fd_.fd(), bytes.data(), bytes.size());
-    return n == static_cast<ssize_t>(bytes.size());
+    if (terminal_ >= 0) return writeTerminal(terminal_, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+    return oncrpc::sendAll(fd_.fd(), bytes.data(), bytes.size(), oncrpc::Deadline::after(std::chrono::seconds(10))) ==
+           oncrpc::IoResult::Ok;
+  }
+
+  long receive(char* data, size_t size) {
+    if (terminal_ >= 0) return readTerminal(terminal_, data, size);
+    const long n = os::receiveNow(fd_.fd(), data, size);
+    // Readable yet nothing there: wait again.
+    if (n < 0 && os::isWouldBlock(os::lastError())) return -2;
+    return n;
   }
 
   bool waitReadable(int fd) {
     while (!stop_) {
-      pollfd p = {fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0) return true;
+      os::PollEntry p = {fd, os::kPollIn, 0};
+      if (os::poll(&p, 1, 20) > 0) return true;
     }
     return false;
   }
 
   void run() {
-    if (fd_.fd() < 0) {
+    if (terminal_ < 0) {
       if (!waitReadable(listener_.fd())) return;
-      fd_.reset(::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+      fd_.reset(os::acceptSocket(listener_.fd()));
       if (fd_.fd() < 0) return;
     }
+    const int fd = terminal_ >= 0 ? terminal_ : fd_.fd();
     std::string pending;
-    while (waitReadable(fd_.fd())) {
+    while (waitReadable(fd)) {
       char chunk[4096];
-      const ssize_t n = ::read(fd_.fd(), chunk, sizeof chunk);
+      const long n = receive(chunk, sizeof chunk);
       if (n <= 0) {
-        if (n < 0 && errno == EAGAIN) continue;
+        if (n == -2 || (n < 0 && terminal_ >= 0 && errno == EAGAIN)) continue;
         return;
       }
       pending.append(chunk, static_cast<size_t>(n));
@@ -189,6 +182,8 @@ class LinePeer {
         if (!reply.empty() && !send(reply)) return;
         if (close) {
           fd_.reset();
+          closeTerminal(terminal_);
+          terminal_ = -1;
           return;
         }
       }
@@ -196,6 +191,7 @@ class LinePeer {
   }
 
   oncrpc::Socket listener_, fd_;
+  int terminal_ = -1;  // a pseudo-terminal master instead of a socket, owned
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;

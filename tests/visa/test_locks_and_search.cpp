@@ -3,8 +3,6 @@
 // parsing and buffer flushes.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -133,16 +131,23 @@ TEST(ResourceSearch, ExpressionsFollowVisaRules) {
 }
 
 TEST(ResourceSearch, ListsSerialAdaptersAndUsbtmcDevicesFromTheSystemTree) {
-  char pattern[] = "/tmp/tvx-find-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string root = pattern;
+  namespace fs = std::filesystem;
+  const std::string root =
+      (fs::temp_directory_path() / ("tvx-find-" + std::to_string(tvx::os::processId()))).generic_string();
+  fs::remove_all(root);
   const std::string dev = root + "/dev", usbmisc = root + "/usbmisc", usb = root + "/usb1";
-  for (const std::string& dir : {dev, usbmisc, usb, usb + "/intf", usbmisc + "/usbtmc0"}) mkdir(dir.c_str(), 0700);
+  for (const std::string& dir : {dev, usbmisc, usb, usb + "/intf", usbmisc + "/usbtmc0"}) fs::create_directories(dir);
   for (const char* name : {"ttyUSB0", "ttyACM3", "ttyS0", "null"}) std::ofstream(dev + "/" + name);
   std::ofstream(usb + "/idVendor") << "0aad\n";
   std::ofstream(usb + "/idProduct") << "0117\n";
   std::ofstream(usb + "/serial") << "100234\n";
-  ASSERT_EQ(symlink((usb + "/intf").c_str(), (usbmisc + "/usbtmc0/device").c_str()), 0);
+  std::error_code linked;
+  fs::create_directory_symlink(usb + "/intf", usbmisc + "/usbtmc0/device", linked);
+  if (linked == std::errc::function_not_supported) {
+    fs::remove_all(root);
+    GTEST_SKIP() << "the sysfs tree needs a symbolic link, which this system does not make";
+  }
+  ASSERT_FALSE(linked) << linked.message();
   const std::vector<std::string> expected = {
       "ASRL" + dev + "/ttyUSB0::INSTR", "ASRL" + dev + "/ttyACM3::INSTR", "USB0::0x0AAD::0x0117::100234::INSTR"};
   EXPECT_EQ(listResources(dev, usbmisc), expected);

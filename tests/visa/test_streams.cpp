@@ -29,6 +29,7 @@ class StreamSession : public testing::TestWithParam<Stream> {
       ASSERT_NE(peer_->port(), 0);
       resource = peer_->socketResource();
     } else {
+      if (!test::pseudoTerminalsExist()) GTEST_SKIP() << "no pseudo-terminal to stand in for the serial line here";
       const int master = test::openPseudoTerminal(resource);
       ASSERT_GE(master, 0);
       peer_ = std::make_unique<LinePeer>(master);

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "host_files.h"
 #include "opc.h"
+#include "os_environment.h"
 #include "oncrpc/net.h"
 #include "status.h"
 #include "tolvanex.h"
@@ -34,11 +35,13 @@ class LoadedLibrary : public LinkSession {
  protected:
   void SetUp() override {
     LinkSession::SetUp();
-    if (GetParam() == Link::Vxi11) setenv("TVX_VISA_PORTMAPPER_PORT", std::to_string(link_->portmapperPort()).c_str(), 1);
+    if (GetParam() == Link::Vxi11) {
+      tvx::os::setEnvironment("TVX_VISA_PORTMAPPER_PORT", std::to_string(link_->portmapperPort()).c_str());
+    }
   }
   void TearDown() override {
     LinkSession::TearDown();
-    unsetenv("TVX_VISA_PORTMAPPER_PORT");
+    tvx::os::setEnvironment("TVX_VISA_PORTMAPPER_PORT", nullptr);
     std::remove(trace_.c_str());
   }
   // The session through the standalone library, traced.

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <poll.h>
 #include <mutex>
 
+#include "os_socket.h"
 #include "portmapper.h"
 #include "rpc_server.h"
 #include "test_helpers.h"
@@ -177,7 +177,8 @@ TEST_F(HostileServer, BrokenReadRepliesGiveErrorsWithinTheBuffer) {
     setAnswer(c.answer);
     connection.reset();
     ASSERT_EQ(open(), VI_SUCCESS) << c.name << ": " << reason;
-    const ViStatus s = readInto(16);
+    // A timeout generous enough for the thousand empty replies of a slow loopback.
+    const ViStatus s = readInto(16, 10000);
     EXPECT_EQ(s, c.expected) << c.name << ": " << hex(s);
   }
 }
@@ -208,8 +209,8 @@ TEST_F(HostileServer, SilentServerTimesOutAndTheConnectionIsThenLost) {
   // The reply to device_read never comes: the socket wait gives up after the
   // VISA timeout and its margin.
   setAnswer([this](uint32_t, XdrEncoder&, RpcRequest&) {
-    pollfd stopped{core.wakeFd(), POLLIN, 0};
-    ::poll(&stopped, 1, -1);
+    tvx::os::PollEntry stopped{core.wakeFd(), tvx::os::kPollIn, 0};
+    tvx::os::poll(&stopped, 1, -1);
     return AcceptStat::SystemErr;
   });
   EXPECT_EQ(readInto(16, 100), VI_ERROR_TMO);

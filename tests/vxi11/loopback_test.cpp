@@ -2,15 +2,13 @@
 // loopback, with a portmapper of the server's own on a free port.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include "os_socket.h"
 #include "instrument.h"
 #include "portmap.h"
 #include "portmapper.h"
@@ -622,7 +620,7 @@ TEST(Vxi11Portmapper, SetGetUnsetDumpOverTheWire) {
   EXPECT_EQ(list.size(), 3u) << "itself over TCP and UDP, and the core channel";
 
   // Clients built on some RPC libraries ask over UDP: one datagram, no record marking.
-  Socket udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  Socket udp(tvx::os::openSocket(AF_INET, SOCK_DGRAM));
   ASSERT_TRUE(udp.valid());
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -636,12 +634,12 @@ TEST(Vxi11Portmapper, SetGetUnsetDumpOverTheWire) {
   call.version = kPmapVersion;
   call.procedure = kPmapProcGetPort;
   const std::string datagram = encodeCall(call, query.bytes());
-  ASSERT_EQ(::sendto(udp.fd(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
-            static_cast<ssize_t>(datagram.size()));
-  pollfd p{udp.fd(), POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 5000), 1) << "no UDP answer";
+  ASSERT_EQ(::connect(udp.fd(), reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  ASSERT_EQ(tvx::os::sendNow(udp.fd(), datagram.data(), datagram.size()), static_cast<long>(datagram.size()));
+  tvx::os::PollEntry p{udp.fd(), tvx::os::kPollIn, 0};
+  ASSERT_EQ(tvx::os::poll(&p, 1, 5000), 1) << "no UDP answer";
   char reply[512];
-  const ssize_t n = ::recv(udp.fd(), reply, sizeof reply, 0);
+  const long n = tvx::os::receiveNow(udp.fd(), reply, sizeof reply);
   ASSERT_GT(n, 0);
   const std::string message(reply, static_cast<size_t>(n));
   XdrDecoder in(message);

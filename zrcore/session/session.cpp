@@ -82,59 +82,69 @@ struct CallPin {
   bool entered;  // the call got in; false when a close had shut it out
 };
 // Thread-local state stays trivially destructible (mingw-w64 runs the
-// destructors of thread_local objects unreliably at thread exit). The pins
-// live in place in the thread's own storage, so a call allocates nothing;
-// nesting deeper than that goes to the heap, freed when it empties. Every pin
-// is gone when the thread's outermost call ends.
+// destructors of thread_local objects unreliably at thread exit), and what the
+// thread-exit hook is given lives on the heap: mingw's thread-local storage is
+// freed before such a hook runs. The pins live in place in a block made at
+// the thread's first call, so a call allocates nothing; nesting deeper than
+// that goes to the heap, freed when it empties. Every pin is gone when the
+// thread's outermost call ends.
 class CallPinStack {
  public:
-  size_t size() const { return count_; }
-  CallPin& at(size_t i) { return i < kInline ? *Slot(i) : (*deeper_)[i - kInline]; }
-  CallPin& back() { return at(count_ - 1); }
+  size_t size() const { return block_ ? block_->count : 0; }
+  CallPin& at(size_t i) { return block_->at(i); }
+  CallPin& back() { return at(block_->count - 1); }
   void push(CallPin pin) {
-    if (!exitHookArmed_) {
-      ExitHook().arm(this);
-      exitHookArmed_ = true;
+    if (!block_) {
+      block_ = new Block();
+      ExitHook().arm(block_);
     }
-    if (count_ < kInline) {
-      new (Slot(count_)) CallPin(std::move(pin));
-    } else {
-      if (!deeper_) deeper_ = new std::vector<CallPin>();
-      deeper_->push_back(std::move(pin));
-    }
-    ++count_;
+    block_->push(std::move(pin));
   }
-  void erase(size_t i) {
-    for (size_t j = i; j + 1 < count_; ++j) at(j) = std::move(at(j + 1));
-    --count_;
-    if (count_ < kInline) {
-      Slot(count_)->~CallPin();
-    } else {
-      deeper_->pop_back();
-    }
-    if (deeper_ && deeper_->empty()) {
-      delete deeper_;
-      deeper_ = nullptr;
-    }
-  }
+  void erase(size_t i) { block_->erase(i); }
 
  private:
+  struct Block {
+    CallPin& at(size_t i) { return i < kInline ? *Slot(i) : (*deeper)[i - kInline]; }
+    void push(CallPin pin) {
+      if (count < kInline) {
+        new (Slot(count)) CallPin(std::move(pin));
+      } else {
+        if (!deeper) deeper = new std::vector<CallPin>();
+        deeper->push_back(std::move(pin));
+      }
+      ++count;
+    }
+    void erase(size_t i) {
+      for (size_t j = i; j + 1 < count; ++j) at(j) = std::move(at(j + 1));
+      --count;
+      if (count < kInline) {
+        Slot(count)->~CallPin();
+      } else {
+        deeper->pop_back();
+      }
+      if (deeper && deeper->empty()) {
+        delete deeper;
+        deeper = nullptr;
+      }
+    }
+    CallPin* Slot(size_t i) { return std::launder(reinterpret_cast<CallPin*>(storage + i * sizeof(CallPin))); }
+    static constexpr size_t kInline = 8;
+    alignas(CallPin) unsigned char storage[kInline * sizeof(CallPin)];
+    size_t count = 0;
+    std::vector<CallPin>* deeper = nullptr;
+  };
   // A thread that ends inside a call (its lock left for another to take over)
   // drops its pins then, so the records they hold are not kept for ever.
   static void DropAll(void* data) {
-    auto& pins = *static_cast<CallPinStack*>(data);
-    while (pins.count_ > 0) pins.erase(pins.count_ - 1);
+    auto* block = static_cast<Block*>(data);
+    while (block->count > 0) block->erase(block->count - 1);
+    delete block;
   }
   static const tvx::os::ThreadExitHook& ExitHook() {
     static const tvx::os::ThreadExitHook hook(DropAll);
     return hook;
   }
-  static constexpr size_t kInline = 8;
-  CallPin* Slot(size_t i) { return std::launder(reinterpret_cast<CallPin*>(storage_ + i * sizeof(CallPin))); }
-  alignas(CallPin) unsigned char storage_[kInline * sizeof(CallPin)];
-  size_t count_;
-  std::vector<CallPin>* deeper_;
-  bool exitHookArmed_;  // armed once per thread, so a call pays nothing for it
+  Block* block_;  // made at the thread's first call, freed by the exit hook
 };
 static_assert(std::is_trivially_destructible_v<CallPinStack>);
 thread_local CallPinStack tCallPins;
