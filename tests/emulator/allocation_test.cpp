@@ -2,10 +2,6 @@
 // and the raw-socket server reuse their buffers, lists and answer pieces.
 // This binary counts every operator new of the process.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +11,8 @@
 #include <string>
 
 #include "instrument.h"
+#include "net.h"
+#include "os_socket.h"
 #include "socket_server.h"
 
 namespace {
@@ -68,24 +66,24 @@ TEST(SteadyQueries, TheRawSocketServerAllocatesNextToNothing) {
   SocketServer server(*instrument, "127.0.0.1", 0);
   std::string error;
   ASSERT_TRUE(server.start(error)) << error;
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(server.port());
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  oncrpc::Socket socket;
+  ASSERT_EQ(oncrpc::connectTcp(0x7F000001u, server.port(), oncrpc::Deadline::after(std::chrono::seconds(10)), socket,
+                               error),
+            oncrpc::IoResult::Ok)
+      << error;
+  const int fd = socket.fd();
+  os::setOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
   bool answered = true;
   long before = 0;
   char answer[64];
   for (int i = 0; i < kWarmUp + kQueries && answered; ++i) {
     if (i == kWarmUp) before = allocations.load();
-    answered = ::send(fd, "*STB?\n", 6, MSG_NOSIGNAL) == 6;
+    // The socket is non-blocking: each receive waits for the bytes first.
+    answered = os::sendNow(fd, "*STB?\n", 6) == 6;
     size_t got = 0;
     while (answered && (got == 0 || answer[got - 1] != '\n')) {
-      const ssize_t n = ::recv(fd, answer + got, sizeof answer - got, 0);
+      os::PollEntry readable{fd, os::kPollIn, 0};
+      const long n = os::poll(&readable, 1, 10000) == 1 ? os::receiveNow(fd, answer + got, sizeof answer - got) : -1;
       answered = n > 0;
       if (answered) got += static_cast<size_t>(n);
       answered = answered && got < sizeof answer;
@@ -93,7 +91,7 @@ TEST(SteadyQueries, TheRawSocketServerAllocatesNextToNothing) {
     answered = answered && got == 2 && std::memcmp(answer, "0\n", 2) == 0;
   }
   const long used = allocations.load() - before;
-  ::close(fd);
+  socket.reset();
   server.stop();
   EXPECT_TRUE(answered);
   EXPECT_LT(used, kAllowed) << used << " allocations for " << kQueries << " queries";

@@ -63,7 +63,8 @@ TEST(ResourceNames, KeepTheFieldsTransportsNeed) {
   ASSERT_EQ(parseResourceName("ASRL/dev/pts/7::INSTR", r), VI_SUCCESS);
   EXPECT_EQ(r.devicePath, "/dev/pts/7");
   ASSERT_EQ(parseResourceName("ASRL2", r), VI_SUCCESS);
-  EXPECT_EQ(r.devicePath, "/dev/ttyS1");
+  // Serial port 2: the second ttyS on Linux, COM2 on Windows.
+  EXPECT_EQ(r.devicePath, TVX_TEST_LOCAL_BUS ? "/dev/ttyS1" : "COM2");
   ASSERT_EQ(parseResourceName("GPIB0::7::3::INSTR", r), VI_SUCCESS);
   EXPECT_EQ(r.gpibPrimary, 7);
   EXPECT_EQ(r.gpibSecondary, 3);

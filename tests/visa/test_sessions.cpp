@@ -263,17 +263,16 @@ TEST(OpenFailures, InterfacesWithoutTransportAreNotFoundAndSayWhy) {
   ASSERT_TRUE(oncrpc::listenTcp("127.0.0.1", 0, probe, freePort, error)) << error;
   probe.reset();
   const std::string refused = "TCPIP::127.0.0.1::" + std::to_string(freePort) + "::SOCKET";
-  // Without the Linux device transports (Windows) these say what to use instead.
+  // Without the Linux device transports (Windows: COM ports, USB through an
+  // installed VISA) these say so in the system's words.
   constexpr bool kLocalBus = TVX_TEST_LOCAL_BUS;
-  const char* const kNeedsVisa = "need an installed VISA";
-  const char* const kNoSerial = "serial lines are not available";
   const Case cases[] = {
       {"GPIB0::5::INSTR", VI_ERROR_RSRC_NFOUND, "GPIB"},
       {"GPIB0::INTFC", VI_ERROR_RSRC_NFOUND, "no transport"},
-      {"USB::0x0AAD::0x0117::123::INSTR", VI_ERROR_RSRC_NFOUND, kLocalBus ? "no USBTMC device 0x0AAD:0x0117" : kNeedsVisa},
+      {"USB::0x0AAD::0x0117::123::INSTR", VI_ERROR_RSRC_NFOUND, kLocalBus ? "no USBTMC device 0x0AAD:0x0117" : "need an installed VISA"},
       {"USB::0x0AAD::0x0117::123::RAW", VI_ERROR_RSRC_NFOUND, "USB RAW"},
-      {"ASRL/dev/tolvanex-no-such-tty::INSTR", VI_ERROR_RSRC_NFOUND, kLocalBus ? "no-such-tty" : kNoSerial},
-      {"ASRL/dev/null::INSTR", VI_ERROR_RSRC_NFOUND, kLocalBus ? "not a serial line" : kNoSerial},
+      {"ASRL/dev/tolvanex-no-such-tty::INSTR", VI_ERROR_RSRC_NFOUND, "no-such-tty"},
+      {"ASRL/dev/null::INSTR", VI_ERROR_RSRC_NFOUND, kLocalBus ? "not a serial line" : "/dev/null"},
       {refused.c_str(), VI_ERROR_RSRC_NFOUND, "refused"},
       {"TCPIP::no-such-host.invalid::5025::SOCKET", VI_ERROR_RSRC_NFOUND, "no-such-host"},
       {"TCPIP0::host::0::SOCKET", VI_ERROR_INV_RSRC_NAME, "not a resource name"},

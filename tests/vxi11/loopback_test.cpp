@@ -466,7 +466,7 @@ TEST_F(Vxi11Raw, ALockWaitEndsWhenTheHolderUnlocksAndHoldsNoOneElseUp) {
 TEST_F(Vxi11Raw, ASlowInterruptChannelHoldsNoOneElseUp) {
   // A listener on the client's own address that never accepts, its backlog
   // full, so that a connect to it waits.
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int listener = tvx::os::openSocket(AF_INET, SOCK_STREAM);
   ASSERT_GE(listener, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -477,7 +477,8 @@ TEST_F(Vxi11Raw, ASlowInterruptChannelHoldsNoOneElseUp) {
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
   std::vector<int> queued;
   for (int i = 0; i < 8; ++i) {
-    queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    queued.push_back(tvx::os::openSocket(AF_INET, SOCK_STREAM));
+    tvx::os::setNonBlocking(queued.back(), true);
     ::connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
   }
   RpcClient a, b;
@@ -489,10 +490,10 @@ TEST_F(Vxi11Raw, ASlowInterruptChannelHoldsNoOneElseUp) {
                    Deadline::after(std::chrono::seconds(5))),
             CallResult::Ok);
   createLink(b);
-  pollfd answered{a.fd(), POLLIN, 0};
-  EXPECT_EQ(::poll(&answered, 1, 0), 0) << "b was served only once a's interrupt channel had been tried";
-  for (int fd : queued) ::close(fd);
-  ::close(listener);
+  tvx::os::PollEntry answered{a.fd(), tvx::os::kPollIn, 0};
+  EXPECT_EQ(tvx::os::poll(&answered, 1, 0), 0) << "b was served only once a's interrupt channel had been tried";
+  for (int fd : queued) tvx::os::closeSocket(fd);
+  tvx::os::closeSocket(listener);
 }
 
 struct BadStream {
