@@ -42,10 +42,14 @@ for flavour in 64 32 asan tsan; do
       echo "=== test $windows (wine)"
       # One wine prefix per build, booted before the tests share it, and one
       # wineserver kept up for the whole run: test programs started at once
-      # beside a wineserver that is still starting could hang.
+      # beside a wineserver that is still starting could hang. The persistent
+      # server comes first, because the one a boot starts for itself may still
+      # be up, and then a second -p fails.
       export WINEPREFIX="$root/build/$windows/wineprefix"
-      WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+      wineserver -k 2>/dev/null || true
+      mkdir -p "$WINEPREFIX"
       wineserver -p
+      WINEDEBUG=-all wineboot -i >/dev/null 2>&1
       status=0
       ctest --test-dir "build/$windows" --output-on-failure -j "$jobs" --timeout 600 || status=$?
       wineserver -k 2>/dev/null || true
