@@ -339,18 +339,22 @@ bool RpcServer::start(const std::string& address, uint16_t port, std::string& er
     error = "cannot create a wake-up pipe";
     return false;
   }
-  if (!listenTcp(address, port, listener_, port_, error)) return false;
-  if (!os::setNonBlocking(listener_.fd(), true)) {
-    error = "cannot make the listening socket non-blocking";
-    listener_.reset();
-    return false;
-  }
-  if (withUdp) {
-    uint16_t udpPort = 0;
-    if (!bindUdp(address, port_, udp_, udpPort, error)) {
+  // Any free port, when the caller names none: the UDP side needs the TCP
+  // side's number, which another program may hold for UDP, so a few fresh
+  // numbers are tried.
+  const int attempts = withUdp && port == 0 ? 16 : 1;
+  for (int attempt = 1;; ++attempt) {
+    if (!listenTcp(address, port, listener_, port_, error)) return false;
+    if (!os::setNonBlocking(listener_.fd(), true)) {
+      error = "cannot make the listening socket non-blocking";
       listener_.reset();
       return false;
     }
+    if (!withUdp) break;
+    uint16_t udpPort = 0;
+    if (bindUdp(address, port_, udp_, udpPort, error)) break;
+    listener_.reset();
+    if (attempt == attempts) return false;
   }
   started_ = true;
   loop_ = std::make_unique<Loop>(*this);
